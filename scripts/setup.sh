@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Parlo needs to build, test and run. Safe to run
+# again: when everything is there it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+    cmake ninja-build g++ pkg-config git
+    qt6-base-dev libgl-dev
+    libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libsoxr-dev libsndfile1-dev
+    clang libclang-rt-14-dev
+    fonts-noto-cjk fonts-dejavu-core xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "setup: need root or sudo to install packages" >&2; exit 1; }
+    SUDO=sudo
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,31 @@
+#pragma once
+// parlo-cli: the jobs of the window from a shell. Each subcommand lives in
+// its own file and registers itself here.
+
+#include <functional>
+
+#include <CLI/CLI.hpp>
+
+namespace parlo::cli {
+
+// Exit codes, the same for every subcommand.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitFailure = 1,        // bad input, a file that cannot be read or written
+    kExitUsage = 2,          // wrong command line
+    kExitRefused = 3,        // the radio model is refused
+    kExitNoConnection = 4,   // no connection to the radio
+    kExitTransferFailed = 5, // a flash command failed or the verify found a difference
+};
+
+// What a parsed subcommand runs; set by the subcommand's callback.
+using Action = std::function<int()>;
+
+// Subcommand registrations. Each adds its subcommand to `app` and, when the
+// subcommand is parsed, stores what it will run in `action`.
+void AddLangCommand(CLI::App& app, Action& action);
+
+// Runs the command line; returns the process exit code.
+int Main(int argc, char** argv);
+
+}  // namespace parlo::cli

@@ -1,0 +1,77 @@
+// parlo-cli lang: shows which language file the program would use and checks
+// it for missing texts, so translators can test a file before shipping it.
+
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "cli/cli.h"
+#include "i18n/text_numbers.h"
+#include "i18n/xstring_file.h"
+
+namespace parlo::cli {
+namespace {
+
+struct LangOptions {
+    std::string file;  // check this file instead of the chosen one
+    int text = -1;
+    int caption = -1;
+};
+
+int RunLang(const LangOptions& opt) {
+    CXStringFile strings = TheStringFile();
+    strings.SelectLanguageFile(strings.ReadLanguageIndex());
+    if (!opt.file.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(opt.file, ec)) {
+            std::cerr << opt.file << ": no such language file\n";
+            return kExitFailure;
+        }
+        strings.UseLanguageFile(opt.file);
+    }
+    if (opt.text >= 0 || opt.caption >= 0) {
+        std::cout << strings.GetLangString(opt.text >= 0 ? opt.text : opt.caption, opt.caption >= 0)
+                  << '\n';
+        return kExitOk;
+    }
+
+    std::cout << "Language file: " << strings.LanguageFilePath().string() << '\n'
+              << "Language: " << strings.LanguageName() << '\n';
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(strings.LanguageFilePath(), ec)) {
+        std::cerr << strings.LanguageFilePath().string() << ": language file not found\n";
+        return kExitFailure;
+    }
+    int missing = 0;
+    auto check = [&](int number, bool caption) {
+        if (!strings.GetLangString(number, caption).empty()) return;
+        ++missing;
+        std::cout << "missing " << (caption ? "caption" : "language") << " text " << number
+                  << " (key " << TextKey(caption ? "S02" : "S01", number) << ")\n";
+    };
+    for (int n : kLanguageTextNumbers) check(n, false);
+    for (int n : kCaptionTextNumbers) check(n, true);
+    const size_t total = kLanguageTextNumbers.size() + kCaptionTextNumbers.size();
+    if (missing > 0) {
+        std::cout << missing << " of " << total << " texts missing\n";
+        return kExitFailure;
+    }
+    std::cout << "all " << total << " texts present\n";
+    return kExitOk;
+}
+
+}  // namespace
+
+void AddLangCommand(CLI::App& app, Action& action) {
+    auto opt = std::make_shared<LangOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "lang", "Show the language file in use and list the texts it lacks (exit 1 if any)");
+    sub->add_option("--file", opt->file, "Check this .lng file instead of the one in use");
+    auto* text = sub->add_option("--text", opt->text, "Print language text N")->check(CLI::NonNegativeNumber);
+    sub->add_option("--caption", opt->caption, "Print caption text N")
+        ->check(CLI::NonNegativeNumber)
+        ->excludes(text);
+    sub->callback([opt, &action] { action = [opt] { return RunLang(*opt); }; });
+}
+
+}  // namespace parlo::cli

@@ -1,0 +1,106 @@
+#include "i18n/ini_file.h"
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+
+#include "i18n/text_encoding.h"
+
+namespace parlo {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+IniDocument IniDocument::FromBytes(std::string_view bytes) {
+    IniDocument doc;
+    const std::string text = DecodeTextFile(bytes);
+    std::string section;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line = Trim(std::string_view(text).substr(pos, end - pos));
+        pos = end + 1;
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') {
+            size_t close = line.find(']');
+            section = std::string(Trim(line.substr(1, close == std::string_view::npos
+                                                           ? std::string_view::npos
+                                                           : close - 1)));
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        doc.m_entries.push_back(
+            {section, std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))});
+    }
+    return doc;
+}
+
+IniDocument IniDocument::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return FromBytes(bytes);
+}
+
+std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
+    for (const Entry& e : m_entries) {
+        if (EqualsIgnoreCase(e.section, section) && EqualsIgnoreCase(e.key, key)) return e.value;
+    }
+    return std::nullopt;
+}
+
+std::string GetProfileString(const std::filesystem::path& file, std::string_view section,
+                             std::string_view key, std::string_view defaultValue,
+                             size_t bufferSize) {
+    if (bufferSize == 0) return {};
+    std::optional<std::string> value = IniDocument::Load(file).Find(section, key);
+    return CutToUtf16Units(value ? *value : defaultValue, bufferSize - 1);
+}
+
+std::optional<int> ParseLeadingInt(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                               text[i] == '\r' || text[i] == '\v' || text[i] == '\f')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    if (value < INT_MIN) value = INT_MIN;
+    return static_cast<int>(value);
+}
+
+int GetProfileInt(const std::filesystem::path& file, std::string_view section,
+                  std::string_view key, int defaultValue) {
+    std::optional<std::string> value = IniDocument::Load(file).Find(section, key);
+    if (!value) return defaultValue;
+    return ParseLeadingInt(*value).value_or(0);
+}
+
+}  // namespace parlo

@@ -1,0 +1,60 @@
+#pragma once
+// Our stand-in for the platform's INI profile functions: the value of a key
+// in a section of a text file, with the matching and length rules the
+// language files and Settings.ini were written for.
+//
+// Sections and keys match without regard to ASCII case; blanks and tabs around
+// names and values are removed; the first matching line wins. Keys standing
+// before any section header and keys under "[]" belong to the section with
+// the empty name. Lines starting with ';' are comments. Files may be UTF-8
+// (with or without a byte order mark) or UTF-16LE with a byte order mark.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parlo {
+
+class IniDocument {
+public:
+    // Parses text already in memory (any of the accepted encodings).
+    static IniDocument FromBytes(std::string_view bytes);
+    // Reads a file; a file that cannot be read gives an empty document.
+    static IniDocument Load(const std::filesystem::path& file);
+
+    // The value of the first matching key, or nothing when no line has it.
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+private:
+    struct Entry {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// The value of a key cut to bufferSize - 1 UTF-16 code units (the platform
+// reads into a buffer of bufferSize characters), or the default when the key
+// is missing. A key present with an empty value answers the empty text.
+std::string GetProfileString(const std::filesystem::path& file, std::string_view section,
+                             std::string_view key, std::string_view defaultValue,
+                             size_t bufferSize);
+
+// The value of a key read as a signed decimal integer (leading blanks and a
+// sign allowed, reading stops at the first non-digit, no digits gives 0); the
+// default when the key is missing.
+int GetProfileInt(const std::filesystem::path& file, std::string_view section,
+                  std::string_view key, int defaultValue);
+
+// Reads a signed decimal integer the way the C library's "%d" does at the
+// start of a text: leading blanks, an optional sign, digits. Nothing when
+// there are no digits. Values outside int are clamped.
+std::optional<int> ParseLeadingInt(std::string_view text);
+
+// ASCII case-insensitive equality.
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace parlo

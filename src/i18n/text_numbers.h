@@ -1,0 +1,27 @@
+#pragma once
+// Every text number the program looks up, so a language file can be checked
+// for completeness (`parlo-cli lang`).
+
+#include <array>
+
+namespace parlo {
+
+inline constexpr int kTextWriteFailed = 8460;      // path + text: a file could not be written
+inline constexpr int kTextTransferRunning = 8461;  // closing refused while a transfer runs
+inline constexpr int kTextBadImage = 8462;         // path + text: image or project file unusable
+inline constexpr int kTextReadFailed = 8463;       // path + text: a file could not be read
+
+inline constexpr std::array<int, 32> kLanguageTextNumbers = {
+    8400, 8401, 8402, 8403, 8404, 8405, 8406, 8407, 8408, 8409, 8410,
+    8411, 8412, 8413, 8414, 8415, 8422, 8423, 8424, 8425, 8426, 8450,
+    8451, 8452, 8456, 8457, 8458, 8459, kTextWriteFailed, kTextTransferRunning,
+    kTextBadImage, kTextReadFailed};
+
+// Window title, the captions of the buttons and static texts, the two
+// top-level menus (8431 + position), the menu commands and the file filter of
+// "Burn .Bin File".
+inline constexpr std::array<int, 19> kCaptionTextNumbers = {
+    8436, 8416, 8417, 8418, 8419, 8420, 8421, 8442, 8445, 8446,
+    8447, 8431, 8432, 8427, 8428, 8429, 8430, 8454, 8455};
+
+}  // namespace parlo

@@ -1,0 +1,73 @@
+#pragma once
+// The language file: which *.lng file the program speaks, and the lookups of
+// its texts by number. Every user-visible text but a handful is read from it.
+//
+// Keys are "S01" (language text), "S02" (caption text) or "S00" (disable
+// flag) followed by the number written with at least five digits. Texts and
+// captions live in section "Setting"; disable flags in the section with the
+// empty name. Each lookup reads the file again: a changed file takes effect at
+// once, and nothing is ever written to it.
+
+#include <filesystem>
+#include <string>
+
+namespace parlo {
+
+inline constexpr size_t kNameBufferSize = 100;    // "Language", "LanguageList"
+inline constexpr size_t kTextBufferSize = 25600;  // language and caption texts
+
+class CXStringFile {
+public:
+    CXStringFile() = default;
+    virtual ~CXStringFile() = default;
+
+    // Sets the program directory and the settings path. The default is the
+    // folder of the running executable, or the installed data folder when that
+    // folder holds no language file.
+    void InitLanguagePaths();
+    void InitLanguagePaths(const std::filesystem::path& programDir);
+
+    // Reads the language index from Settings.ini (0 when missing).
+    int ReadLanguageIndex() const;
+
+    // Chooses the language file whose own name stands at the index in its
+    // LanguageList; falls back to VRL_S.lng named "English".
+    void SelectLanguageFile(int languageIndex);
+
+    // Uses the given file as the language file, named by its own "Language"
+    // key; for checking a file that is not (yet) in the program directory.
+    void UseLanguageFile(const std::filesystem::path& file);
+
+    std::string GetLangString(int number, bool captionFamily) const;
+    bool FindCaptionString(int number, std::string& text) const;
+    int GetDisableFlag(int number) const;
+
+    const std::filesystem::path& ProgramDir() const { return m_programDir; }
+    const std::filesystem::path& SettingsPath() const { return m_settingsPath; }
+    const std::filesystem::path& LanguageFilePath() const { return m_langFilePath; }
+    const std::string& LanguageName() const { return m_langName; }
+
+private:
+    std::filesystem::path m_programDir;
+    std::filesystem::path m_settingsPath;
+    std::filesystem::path m_langFilePath;
+    std::string m_langName;
+    std::string m_disableSection;  // stays empty: disable flags use the unnamed section
+};
+
+// "S01" / "S02" / "S00" + "%05d".
+std::string TextKey(const char* family, int number);
+
+// The folder of the running executable.
+std::filesystem::path ExecutableDir();
+
+// The single text-file object of the process and the free functions that
+// every part of the program uses on it.
+CXStringFile& TheStringFile();
+void InitLanguagePaths();
+void SelectLanguageFile(int languageIndex);
+std::string GetLangString(int number, bool captionFamily = false);
+bool FindCaptionString(int number, std::string& text);
+int GetDisableFlag(int number);
+
+}  // namespace parlo

@@ -1,0 +1,144 @@
+#include "i18n/xstring_file.h"
+
+#include <gtest/gtest.h>
+
+#include "i18n/text_format.h"
+#include "support/test_support.h"
+
+namespace parlo {
+namespace {
+
+// A language file naming itself `name` with the given list, plus one text.
+std::string LanguageFile(const std::string& nameLine, const std::string& listLine) {
+    return "[Setting]\n" + nameLine + "\n" + listLine + "\nS0108411=text of " + nameLine + "\n";
+}
+
+struct SelectCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // file name, contents
+    int index;
+    std::string expectedFile;  // "VRL_S.lng" for the fallback
+    std::string expectedName;
+};
+
+TEST(SelectLanguageFile, ChoosesTheFileNamedAtTheIndex) {
+    const std::string list = "LanguageList=English,Chinese";
+    const SelectCase cases[] = {
+        {"index 0", {{"en.lng", LanguageFile("Language=English", list)}}, 0, "en.lng", "English"},
+        {"index 1",
+         {{"en.lng", LanguageFile("Language=English", list)},
+          {"zh.lng", LanguageFile("Language=Chinese", list)}},
+         1, "zh.lng", "Chinese"},
+        {"blank after comma is kept",
+         {{"zh.lng", LanguageFile("Language=Chinese", "LanguageList=English, Chinese")}},
+         1, "VRL_S.lng", "English"},
+        {"missing Language key counts as English",
+         {{"x.lng", LanguageFile("", list)}}, 0, "x.lng", "English"},
+        {"empty Language value skips the file",
+         {{"x.lng", LanguageFile("Language=", list)}}, 0, "VRL_S.lng", "English"},
+        {"case matters", {{"x.lng", LanguageFile("Language=english", list)}}, 0, "VRL_S.lng",
+         "English"},
+        {"index past the list",
+         {{"en.lng", LanguageFile("Language=English", "LanguageList=English,Chinese,Korean")}},
+         5, "VRL_S.lng", "English"},
+        {"negative index", {{"en.lng", LanguageFile("Language=English", list)}}, -1, "VRL_S.lng",
+         "English"},
+        {"missing list", {{"en.lng", LanguageFile("Language=English", "")}}, 0, "VRL_S.lng",
+         "English"},
+        {"other extensions ignored", {{"en.txt", LanguageFile("Language=English", list)}}, 0,
+         "VRL_S.lng", "English"},
+        {"extension case ignored", {{"EN.LNG", LanguageFile("Language=English", list)}}, 0,
+         "EN.LNG", "English"},
+        {"binary file skipped", {{"bin.lng", std::string("\x00\xFF\xFE\x01\x02", 5)}}, 0,
+         "VRL_S.lng", "English"},
+    };
+    for (const SelectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        for (const auto& [file, contents] : c.files) test::WriteFile(dir / file, contents);
+        CXStringFile strings;
+        strings.InitLanguagePaths(dir.path());
+        strings.SelectLanguageFile(c.index);
+        EXPECT_EQ(strings.LanguageFilePath(), dir / c.expectedFile);
+        EXPECT_EQ(strings.LanguageName(), c.expectedName);
+    }
+}
+
+TEST(SelectLanguageFile, DirectoriesNamedLikeLanguageFilesAreSkipped) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.lng");
+    CXStringFile strings;
+    strings.InitLanguagePaths(dir.path());
+    strings.SelectLanguageFile(0);
+    EXPECT_EQ(strings.LanguageFilePath(), dir / "VRL_S.lng");
+}
+
+TEST(ReadLanguageIndex, ComesFromSettingsIni) {
+    test::TempDir dir;
+    CXStringFile strings;
+    strings.InitLanguagePaths(dir.path());
+    EXPECT_EQ(strings.ReadLanguageIndex(), 0);
+    test::WriteFile(dir / "Settings.ini", "[Setting]\nLanguage=1\n");
+    EXPECT_EQ(strings.ReadLanguageIndex(), 1);
+}
+
+TEST(TextLookup, KeysAndEmptyAnswers) {
+    test::TempDir dir;
+    test::WriteFile(dir / "VRL_S.lng",
+                    "S0008418=1\nS0008416= -3abc\nS0008417=x\n[Setting]\nS0108411=no link\n"
+                    "S0208436=Title\nS0208431=\nS0100007=seven\nS0108400=" +
+                        std::string(30000, 'y') + "\n");
+    CXStringFile strings;
+    strings.InitLanguagePaths(dir.path());
+    strings.SelectLanguageFile(0);
+
+    EXPECT_EQ(TextKey("S01", 8411), "S0108411");
+    EXPECT_EQ(TextKey("S01", 7), "S0100007");
+    EXPECT_EQ(strings.GetLangString(8411, false), "no link");
+    EXPECT_EQ(strings.GetLangString(8436, true), "Title");
+    EXPECT_EQ(strings.GetLangString(7, false), "seven");
+    EXPECT_EQ(strings.GetLangString(8436, false), "");
+    EXPECT_EQ(strings.GetLangString(8400, false).size(), 25599u);
+
+    std::string text = "old";
+    EXPECT_TRUE(strings.FindCaptionString(8436, text));
+    EXPECT_EQ(text, "Title");
+    EXPECT_FALSE(strings.FindCaptionString(8431, text));
+    EXPECT_EQ(text, "");
+
+    EXPECT_EQ(strings.GetDisableFlag(8418), 1);
+    EXPECT_EQ(strings.GetDisableFlag(8416), -3);
+    EXPECT_EQ(strings.GetDisableFlag(8417), 0);
+    EXPECT_EQ(strings.GetDisableFlag(8419), 0);
+}
+
+TEST(TextLookup, MissingLanguageFileAnswersEmpty) {
+    test::TempDir dir;
+    CXStringFile strings;
+    strings.InitLanguagePaths(dir.path());
+    strings.SelectLanguageFile(0);
+    EXPECT_EQ(strings.GetLangString(8411, false), "");
+    EXPECT_EQ(strings.GetDisableFlag(8418), 0);
+}
+
+TEST(TextLookup, ShippedFilesAreComplete) {
+    // Both shipped language files answer every text the program uses.
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        CXStringFile strings;
+        strings.InitLanguagePaths(test::SourceDir() / "lang");
+        strings.SelectLanguageFile(index);
+        EXPECT_EQ(strings.LanguageName(), index == 0 ? "English" : "Chinese");
+        EXPECT_FALSE(strings.GetLangString(8415, false).empty());
+    }
+}
+
+TEST(FormatText, OnlyFillsPercentS) {
+    EXPECT_EQ(FormatText("File %s missing", "/a/1.wav"), "File /a/1.wav missing");
+    EXPECT_EQ(FormatText("100%% of %s", "x"), "100% of x");
+    EXPECT_EQ(FormatText("%d %n %s %s", "x"), "%d %n x x");
+    EXPECT_EQ(FormatText("trailing %", "x"), "trailing %");
+}
+
+}  // namespace
+}  // namespace parlo

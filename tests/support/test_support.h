@@ -1,0 +1,43 @@
+#pragma once
+// Helpers shared by the test programs.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace parlo::test {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(std::string_view name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+std::string ReadFile(const std::filesystem::path& file);
+
+// The source tree and the folder of the built programs and language files.
+std::filesystem::path SourceDir();
+std::filesystem::path BinDir();
+
+// Runs a shell command line and collects its exit status and its output
+// (stdout and stderr together).
+struct CommandResult {
+    int status = -1;  // exit code, -1 when it did not exit normally
+    std::string output;
+};
+CommandResult RunCommand(const std::string& commandLine);
+
+// Runs build/bin/parlo-cli with the given arguments (a shell fragment).
+CommandResult RunCli(const std::string& args);
+
+}  // namespace parlo::test
