@@ -1,0 +1,27 @@
+#pragma once
+// Whole-file reads and atomic writes. Every file the program writes for the
+// user goes to a temporary file beside its target and is renamed into place,
+// so a failed write leaves the old file as it was.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace parlo {
+
+// The whole file, or nothing when it cannot be opened or read, or is longer
+// than maxBytes. `error` (when given) receives a short reason.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
+                                                       std::uintmax_t maxBytes,
+                                                       std::string* error = nullptr);
+
+// Writes the bytes to a temporary file in the target's folder, flushes it to
+// disk and renames it over the target. On failure the temporary file is
+// removed, the target is untouched, and `error` receives the reason.
+bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                         std::string* error = nullptr);
+
+}  // namespace parlo
