@@ -1,36 +1,261 @@
 #include "app/parlo_dlg.h"
 
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <filesystem>
 
+#include "app/about_dlg.h"
+#include "app/language_list.h"
+#include "app/prompt_grid.h"
 #include "i18n/xstring_file.h"
 
 namespace parlo {
 namespace {
-QString Caption(int number, const char* fallback) {
-    std::string text;
-    return FindCaptionString(number, text) ? QString::fromStdString(text) : QString(fallback);
+
+constexpr const char* kProgramVersion = PARLO_PROGRAM_VERSION;
+constexpr const char* kStartPackVersion = "T1.00.01";
+constexpr const char* kVersionPaneText = "Version";  // string resource 8434
+constexpr const char* kAboutMenuText = "&About Parlo...";  // string resource 8433
+constexpr int kGridLineWidth = 1;
+constexpr int kBrowseButtonWidth = 22;
+const QColor kListBackground(247, 247, 255);
+const QColor kListText(0, 0, 255);
+
+QWidget* MakeControl(const TemplateControl& c, QWidget* parent) {
+    switch (c.kind) {
+        case ControlKind::Button: return new QPushButton(QString::fromUtf8(c.text), parent);
+        case ControlKind::Static: return new QLabel(QString::fromUtf8(c.text), parent);
+        case ControlKind::Edit: return new QLineEdit(parent);
+        case ControlKind::ComboBox: return new QComboBox(parent);
+        case ControlKind::ListView: return new LanguageList(parent);
+        case ControlKind::TabControl: return new QTabBar(parent);
+        case ControlKind::Progress: return new QProgressBar(parent);
+        case ControlKind::Grid: return new PromptGrid(parent);
+    }
+    return nullptr;
 }
+
+QString LangText(int number) { return QString::fromStdString(GetLangString(number)); }
+
 }  // namespace
 
-CParloDlg::CParloDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Caption(8436, "Parlo"));
-    m_maps = LanguageMaps(ParseLanguageNames(GetLangString(kLanguageNamesText)));
-    BuildMenu();
-    setFixedSize(640, 480);
+CParloDlg::CParloDlg(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
+    : QDialog(parent),
+      m_prompts(prompts ? std::move(prompts) : MakeQtUserPrompts()),
+      m_units(DialogFont()) {
+    setWindowTitle(QStringLiteral("Parlo"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+    CreateControls();
+    OnInitDialog();
 }
 
-void CParloDlg::BuildMenu() {
-    m_menuBar = new QMenuBar(this);
+CParloDlg::~CParloDlg() = default;
+
+QWidget* CParloDlg::GetDlgItem(int id) const {
+    for (QWidget* w : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (ControlIdOf(w) == id) return w;
+    }
+    return nullptr;
+}
+
+// Every control of the template at its place; the window's size follows
+// from the client area plus menu and status bar and cannot be changed.
+void CParloDlg::CreateControls() {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_menuBar = new QMenuBar(this);
     layout->setMenuBar(m_menuBar);
-    QMenu* file = m_menuBar->addMenu(Caption(8431, "File"));
-    file->addAction(Caption(8427, "New File"));
-    file->addAction(Caption(8428, "Import File"));
-    file->addAction(Caption(8429, "Export File"));
-    file->addAction(Caption(8430, "Close"), this, &QDialog::reject);
-    QMenu* operate = m_menuBar->addMenu(Caption(8432, "Operate"));
-    operate->addAction(Caption(8454, "Burn .Bin File"));
+    m_client = new QWidget(this);
+    m_client->setFixedSize(m_units.X(kMainTemplateSize.width()), m_units.Y(kMainTemplateSize.height()));
+    layout->addWidget(m_client);
+    m_wndStatusBar = new QStatusBar(this);
+    m_wndStatusBar->setSizeGripEnabled(false);
+    layout->addWidget(m_wndStatusBar);
+
+    for (const TemplateControl& c : MainWindowTemplate()) {
+        QWidget* w = MakeControl(c, m_client);
+        w->setObjectName(QString::number(c.id));
+        w->setProperty(kControlIdProperty, c.id);
+        w->setProperty(kControlClassProperty, QString::fromLatin1(ClassNameOf(c.kind)));
+        w->setGeometry(m_units.ToPixels(c.rect));
+    }
+    m_comboPort = static_cast<QComboBox*>(GetDlgItem(IDC_PORT));
+    m_editPackVer = static_cast<QLineEdit*>(GetDlgItem(IDC_PACK_VER));
+    m_progress = static_cast<QProgressBar*>(GetDlgItem(IDC_PROGRESS));
+    m_btnBrowse = static_cast<QPushButton*>(GetDlgItem(IDC_BROWSE));
+    m_grid = static_cast<PromptGrid*>(GetDlgItem(IDC_GRID));
+    m_listAll = static_cast<LanguageList*>(GetDlgItem(IDC_LIST_ALL));
+    m_listChosen = static_cast<LanguageList*>(GetDlgItem(IDC_LIST_CHOSEN));
+    m_tabLang = static_cast<QTabBar*>(GetDlgItem(IDC_TAB_LANG));
+    m_staticPackVer = static_cast<QLabel*>(GetDlgItem(IDC_PACK_VER_LABEL));
+    m_btnBrowse->raise();  // it sits on the grid
+}
+
+void CParloDlg::OnInitDialog() {
+    setWindowIcon(MakeProgramIcon());
+    m_progress->hide();
+    m_tabLang->hide();
+    m_tabLang->setExpanding(false);
+    m_tabLang->setDrawBase(false);
+    SetUpStatusBar();
+    SetUpVersionControls();
+    m_nProgressPos = 1;
+    SetUpGrid();
+    m_maps = LanguageMaps(ParseLanguageNames(GetLangString(kLanguageNamesText)));
+    m_editPackVer->setText(QString::fromLatin1(kStartPackVersion));
+    SetUpLanguageList(m_listAll);
+    SetUpLanguageList(m_listChosen);
+    m_listAll->setSortingEnabled(false);  // the model keeps the sorted order
+    m_editor.ResetLists(m_maps.m_strLangNames);
+    ShowLists();
+    RelabelWindow();
+    BuildMenu();
+    ConnectRoutes();
+}
+
+void CParloDlg::SetUpStatusBar() {
+    auto* pane0 = new QLabel(QString::fromLatin1(kVersionPaneText));
+    auto* pane1 = new QLabel(QString::fromLatin1(kProgramVersion));
+    pane0->setFixedWidth(m_client->width() - 100);
+    m_wndStatusBar->addWidget(pane0);
+    m_wndStatusBar->addWidget(pane1, 1);
+}
+
+// The voice-pack version box shows only where "voicepack.bin" lies beside
+// the program; Convert reads the box either way.
+void CParloDlg::SetUpVersionControls() {
+    std::error_code ec;
+    const bool present = std::filesystem::exists(TheStringFile().ProgramDir() / "voicepack.bin", ec);
+    m_editPackVer->setVisible(present);
+    m_staticPackVer->setVisible(present);
+}
+
+void CParloDlg::SetUpGrid() {
+    const GridGeometry geometry = ComputeGridGeometry(m_grid->width(), m_grid->height(),
+                                                      m_grid->logicalDpiX(), m_grid->logicalDpiY(),
+                                                      kGridLineWidth);
+    m_grid->ApplyGeometry(geometry);
+    for (int row = 1; row < kGridRows; ++row) m_grid->SetTextMatrix(row, 0, QString::number(row));
+    for (int col = 0; col < kGridCols; ++col) m_grid->SetTextMatrix(0, col, LangText(8422 + col));
+    connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::PlaceBrowseButton);
+    m_grid->SetCurrentCell(16, 3);
+}
+
+void CParloDlg::SetUpLanguageList(LanguageList* list) {
+    list->setColumnCount(2);
+    list->setHeaderLabels({LangText(8422), LangText(8426)});
+    list->setColumnWidth(0, 50);
+    list->setColumnWidth(1, 105);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->header()->setSectionsMovable(false);
+    list->header()->setStretchLastSection(true);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, kListBackground);
+    palette.setColor(QPalette::Text, kListText);
+    list->setPalette(palette);
+}
+
+// The menu of the template relabelled from the language file; the About
+// entry stands in for the system menu's.
+void CParloDlg::BuildMenu() {
+    QMenu* file = m_menuBar->addMenu(QStringLiteral("File"));
+    QMenu* operate = m_menuBar->addMenu(QStringLiteral("Operate"));
+    const std::pair<QMenu*, std::pair<int, const char*>> commands[] = {
+        {file, {ID_FILE_NEW, "New File"}},       {file, {ID_FILE_IMPORT, "Import File"}},
+        {file, {ID_FILE_EXPORT, "Export File"}}, {file, {ID_FILE_CLOSE, "Close"}},
+        {operate, {ID_OPERATE_BURN, "Burn .Bin File"}}};
+    for (const auto& [menu, command] : commands) {
+        QAction* action = menu->addAction(QString::fromLatin1(command.second));
+        action->setObjectName(QString::number(command.first));
+        action->setData(command.first);
+    }
+    RelabelMenu();
+    QAction* about = m_menuBar->addAction(QString::fromLatin1(kAboutMenuText));
+    about->setObjectName(QString::number(IDM_ABOUTBOX));
+    connect(about, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+}
+
+// The routing table: one handler per event, in the order the window looks
+// events up. Transfers and files are routed by ConnectTransferRoutes.
+void CParloDlg::ConnectRoutes() {
+    const auto click = [this](int id, void (CParloDlg::*handler)()) {
+        connect(static_cast<QPushButton*>(GetDlgItem(id)), &QPushButton::clicked, this, handler);
+    };
+    const auto command = [this](int id, void (CParloDlg::*handler)()) {
+        if (QAction* action = m_menuBar->findChild<QAction*>(QString::number(id))) {
+            connect(action, &QAction::triggered, this, handler);
+        }
+    };
+    LanguageList* listAll = m_listAll;
+    LanguageList* listChosen = m_listChosen;
+    click(IDC_BROWSE, &CParloDlg::ChoosePromptFile);
+    click(IDC_ADD_FILES, &CParloDlg::AddPromptFolder);
+    command(ID_FILE_CLOSE, &CParloDlg::OnExit);
+    command(ID_FILE_NEW, &CParloDlg::NewProject);
+    click(IDC_ADD_LANG, &CParloDlg::AddChosenLanguage);
+    connect(listAll, &LanguageList::RowClicked, this, &CParloDlg::OnClickListAll);
+    click(IDC_REMOVE_LANG, &CParloDlg::RemoveChosenLanguage);
+    connect(listChosen, &LanguageList::RowClicked, this, &CParloDlg::OnClickListChosen);
+    connect(listChosen, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListChosen);
+    click(IDC_EXIT, &CParloDlg::OnExit);
+    connect(m_tabLang, &QTabBar::currentChanged, this, &CParloDlg::OnTabChange);
+    connect(listAll, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListAll);
+    ConnectTransferRoutes();
+}
+
+void CParloDlg::OnSysCommand(int command) {
+    if ((command & 0xFFF0) == IDM_ABOUTBOX) m_prompts->ShowAbout(this);
+}
+
+void CParloDlg::OnExit() { reject(); }
+
+// The "..." button sits at the right end of the file column in the current
+// row, so it is always beside the path it changes.
+void CParloDlg::PlaceBrowseButton() {
+    const int row = m_grid->Row() < 1 ? 1 : m_grid->Row();
+    const QRect cell = m_grid->visualRect(m_grid->model()->index(row, 1));
+    const QPoint topRight = m_grid->viewport()->mapTo(m_client, cell.topRight());
+    m_btnBrowse->setGeometry(topRight.x() - kBrowseButtonWidth + 1, topRight.y(), kBrowseButtonWidth,
+                             cell.height());
+    m_btnBrowse->show();
+    m_btnBrowse->raise();
+}
+
+// Enter on anything but a push button ends the window, like Escape; on a
+// push button it presses that button.
+void CParloDlg::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier &&
+        qobject_cast<QPushButton*>(focusWidget()) == nullptr) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CParloDlg::Message(int textNumber, MessageIcon icon) { Message(GetLangString(textNumber), icon); }
+
+void CParloDlg::Message(const std::string& text, MessageIcon icon) {
+    m_prompts->ShowMessage(this, QString::fromStdString(text), icon);
 }
 
 }  // namespace parlo

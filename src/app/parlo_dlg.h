@@ -1,29 +1,134 @@
 #pragma once
-// The main window. It holds the widgets; the project it edits lives in the
-// Qt-free model.
+// The main window and the holder of the program's state. The project it
+// edits and the two language lists live in the Qt-free ProjectEditor; the
+// window mirrors them in its widgets and routes every user action to one
+// handler. The class is split by concern over several files:
+//   parlo_dlg.cpp           construction, layout, start-up population, routing, chrome
+//   relabel.cpp             captions, entries and disable flags from the language file
+//   language_selection.cpp  ">>", "<<", the lists, the tabs, New File
+//   prompt_assignment.cpp   "..." and "Add Files"
 
 #include <QDialog>
+#include <QString>
+#include <memory>
+#include <string>
 
+#include "app/dialog_template.h"
+#include "app/user_prompts.h"
 #include "project/language_table.h"
-#include "project/voice_project.h"
+#include "project/project_editor.h"
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTabBar;
 
 namespace parlo {
 
+class LanguageList;
+class PromptGrid;
+
 class CParloDlg : public QDialog {
 public:
-    explicit CParloDlg(QWidget* parent = nullptr);
+    // `prompts` is the way to the user's dialogs; the Qt dialogs when null.
+    explicit CParloDlg(std::unique_ptr<UserPrompts> prompts = nullptr, QWidget* parent = nullptr);
+    ~CParloDlg() override;
 
-    VoiceProject& Project() { return m_project; }
+    // The control with the given number, or null.
+    QWidget* GetDlgItem(int id) const;
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    PromptGrid* Grid() const { return m_grid; }
+    LanguageList* ListAll() const { return m_listAll; }
+    LanguageList* ListChosen() const { return m_listChosen; }
+    QTabBar* TabLang() const { return m_tabLang; }
+    QStatusBar* StatusBar() const { return m_wndStatusBar; }
+
+    const ProjectEditor& Editor() const { return m_editor; }
+    const VoiceProject& Project() const { return m_editor.m_project; }
     const LanguageMaps& Maps() const { return m_maps; }
 
-private:
-    void BuildMenu();
+    // The system menu's commands: the About box for 16 (whatever its low four
+    // bits hold).
+    void OnSysCommand(int command);
 
-    VoiceProject m_project;
+    // Fixed texts of the window.
+    std::string m_strDataVer = "V1.00.03.002";
+    std::string m_strPackageDir;  // where a package and read-back prompts go
+    std::string m_strLastDir;     // last folder used by "...", Import and Read
+    std::string m_strResFolder = "Resource";
+    int m_nProgressPos = 0;
+    int m_bConvertToFile = 1;
+    int m_bImageReady = 0;
+    bool m_bConvertOk = false;
+    int m_nReadSize = 921600;
+    int m_nImageLen = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // parlo_dlg.cpp
+    void OnInitDialog();
+    void CreateControls();
+    void SetUpStatusBar();
+    void SetUpVersionControls();
+    void SetUpGrid();
+    void SetUpLanguageList(LanguageList* list);
+    void BuildMenu();
+    void ConnectRoutes();
+    void ConnectTransferRoutes();
+    void PlaceBrowseButton();
+    void OnExit();
+
+    // relabel.cpp
+    void RelabelWindow();
+    void RelabelChild(QWidget* child);
+    void RelabelMenu();
+
+    // language_selection.cpp
+    void AddChosenLanguage();
+    void RemoveChosenLanguage();
+    void OnClickListAll(int row);
+    void OnDblClickListAll(int row);
+    void OnClickListChosen(int row);
+    void OnDblClickListChosen(int row);
+    void OnTabChange(int index);
+    void ShowLanguagePrompts(const std::string& name);
+    void ShowCurrentTabPrompts();
+    void ShowLists();
+    void NewProject();
+
+    // prompt_assignment.cpp
+    void ChoosePromptFile();
+    void AddPromptFolder();
+    void ScanPromptFolder(const std::string& folder, const std::string& language);
+    void ShowPromptTexts(int prompt, const std::string& path, const std::string& size,
+                         const std::string& state);
+
+    void Message(int textNumber, MessageIcon icon);
+    void Message(const std::string& text, MessageIcon icon);
+
+    std::unique_ptr<UserPrompts> m_prompts;
+    ProjectEditor m_editor;
     LanguageMaps m_maps;
+    DialogUnits m_units;
+    QWidget* m_client = nullptr;  // the template's area, between menu and status bar
+
+    QComboBox* m_comboPort = nullptr;
+    QLineEdit* m_editPackVer = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_btnBrowse = nullptr;
+    PromptGrid* m_grid = nullptr;
+    LanguageList* m_listAll = nullptr;
+    LanguageList* m_listChosen = nullptr;
+    QTabBar* m_tabLang = nullptr;
+    QLabel* m_staticPackVer = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    QStatusBar* m_wndStatusBar = nullptr;
 };
 
 }  // namespace parlo

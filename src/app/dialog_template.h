@@ -1,0 +1,94 @@
+#pragma once
+// The main window's template: every control with its number, kind, caption
+// and rectangle in dialog units, and the conversion of dialog units to
+// pixels from the dialog font (x: a quarter of the average character width,
+// y: an eighth of the character height).
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <span>
+
+class QWidget;
+
+namespace parlo {
+
+// Control numbers of the main window.
+enum ControlId : int {
+    IDC_READ = 8416,
+    IDC_WRITE = 8417,
+    IDC_CONVERT = 8418,
+    IDC_EXIT = 8419,
+    IDC_ADD_FILES = 8420,
+    IDC_USB_PORT_LABEL = 8421,
+    IDC_GRID = 8438,
+    IDC_PACK_VER = 8439,
+    IDC_PROGRESS = 8440,
+    IDC_PORT = 8441,
+    IDC_BROWSE = 8442,
+    IDC_LIST_ALL = 8443,
+    IDC_LIST_CHOSEN = 8444,
+    IDC_ADD_LANG = 8445,
+    IDC_REMOVE_LANG = 8446,
+    IDC_PACK_VER_LABEL = 8447,
+    IDC_TAB_LANG = 8448,
+};
+
+// Menu numbers: the menu itself, its two drop-downs at 8431 + position, and
+// the commands.
+enum MenuId : int {
+    IDR_MENU = 8431,
+    ID_FILE_NEW = 8427,
+    ID_FILE_IMPORT = 8428,
+    ID_FILE_EXPORT = 8429,
+    ID_FILE_CLOSE = 8430,
+    ID_OPERATE_BURN = 8454,
+};
+
+inline constexpr int IDD_MAIN = 8436;    // window title caption
+inline constexpr int IDI_PROGRAM = 8437; // program icon
+inline constexpr int IDM_ABOUTBOX = 16;  // "About Parlo..." command
+
+// The kinds of control, named as the language file's relabelling knows them.
+enum class ControlKind { Button, Static, Edit, ComboBox, ListView, TabControl, Progress, Grid };
+
+struct TemplateControl {
+    int id;
+    ControlKind kind;
+    const char* text;
+    QRect rect;  // dialog units
+};
+
+// Size of the main window's client area, in dialog units.
+inline constexpr QSize kMainTemplateSize{392, 382};
+
+std::span<const TemplateControl> MainWindowTemplate();
+
+// The window class name the relabelling compares against ("Button",
+// "Static", "ComboBox", "ListBox", ...).
+const char* ClassNameOf(ControlKind kind);
+
+// The font every dialog is laid out with.
+QFont DialogFont();
+
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font);
+    DialogUnits(int baseX, int baseY) : m_baseX(baseX), m_baseY(baseY) {}
+
+    int X(int dlu) const { return dlu * m_baseX / 4; }
+    int Y(int dlu) const { return dlu * m_baseY / 8; }
+    QRect ToPixels(const QRect& dlu) const;
+
+private:
+    int m_baseX;
+    int m_baseY;
+};
+
+// The property that carries a control's number on its widget.
+inline constexpr const char* kControlIdProperty = "controlId";
+inline constexpr const char* kControlClassProperty = "controlClass";
+
+int ControlIdOf(const QWidget* widget);
+
+}  // namespace parlo

@@ -1,0 +1,66 @@
+#include "app/language_list.h"
+
+#include <QMouseEvent>
+
+namespace parlo {
+
+LanguageList::LanguageList(QWidget* parent) : QTreeWidget(parent) {}
+
+void LanguageList::SetRows(const std::vector<LanguageRow>& rows) {
+    const int selected = SelectedRow();
+    while (topLevelItemCount() > static_cast<int>(rows.size())) delete takeTopLevelItem(topLevelItemCount() - 1);
+    while (topLevelItemCount() < static_cast<int>(rows.size())) addTopLevelItem(new QTreeWidgetItem(this));
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        QTreeWidgetItem* item = topLevelItem(i);
+        item->setText(0, QString::fromStdString(rows[i].number));
+        item->setText(1, QString::fromStdString(rows[i].name));
+    }
+    if (selected >= 0 && selected < topLevelItemCount()) topLevelItem(selected)->setSelected(true);
+}
+
+void LanguageList::SelectRow(int row) {
+    if (row < 0 || row >= topLevelItemCount()) return;
+    QTreeWidgetItem* item = topLevelItem(row);
+    setCurrentItem(item);
+    item->setSelected(true);
+    scrollToItem(item);
+    setFocus();
+}
+
+int LanguageList::SelectedRow() const {
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? -1 : indexOfTopLevelItem(items.first());
+}
+
+int LanguageList::RowAt(const QPoint& pos) const {
+    const QTreeWidgetItem* item = itemAt(pos);
+    return item != nullptr ? indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
+}
+
+// A press in the empty part of the list leaves the highlighted row alone.
+void LanguageList::mousePressEvent(QMouseEvent* event) {
+    if (RowAt(event->position().toPoint()) < 0) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void LanguageList::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    if (m_releaseEndsDoubleClick) {
+        m_releaseEndsDoubleClick = false;
+        return;
+    }
+    emit RowClicked(RowAt(event->position().toPoint()));
+}
+
+void LanguageList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    m_releaseEndsDoubleClick = true;
+    emit RowDoubleClicked(RowAt(event->position().toPoint()));
+}
+
+}  // namespace parlo

@@ -1,0 +1,42 @@
+#pragma once
+// A two-column list of languages (number, name) that reports every click
+// and double-click with the row hit, -1 when the click met no row.
+
+#include <QTreeWidget>
+#include <string>
+#include <vector>
+
+#include "project/language_table.h"
+
+namespace parlo {
+
+class LanguageList : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit LanguageList(QWidget* parent = nullptr);
+
+    // Shows the rows, keeping the highlighted row number where it was.
+    void SetRows(const std::vector<LanguageRow>& rows);
+
+    // Highlights and focuses a row and scrolls it into view; nothing for -1.
+    void SelectRow(int row);
+
+    // The first highlighted row, or -1.
+    int SelectedRow() const;
+
+signals:
+    void RowClicked(int row);
+    void RowDoubleClicked(int row);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int RowAt(const QPoint& pos) const;
+
+    bool m_releaseEndsDoubleClick = false;  // the release after a double-click is no click
+};
+
+}  // namespace parlo

@@ -1,0 +1,39 @@
+#pragma once
+// The one way the window talks to its user outside its own widgets: message
+// boxes, the open and save dialogs, the folder dialog and the About box.
+// Handlers never open these themselves, so tests can put a scripted
+// implementation in place and drive the real window offscreen.
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace parlo {
+
+enum class MessageIcon { None, Error, Warning, Information };
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    // A message box over `parent` with the program's title and an OK button.
+    virtual void ShowMessage(QWidget* parent, const QString& text, MessageIcon icon) = 0;
+
+    // `filter` is written "Description(*.ext)|*.ext||". Each returns the
+    // chosen path, or an empty text when the user cancelled.
+    virtual QString ChooseOpenFile(QWidget* parent, const QString& filter, const QString& startPath) = 0;
+    virtual QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& defaultSuffix,
+                                   const QString& startPath) = 0;
+    virtual QString ChooseFolder(QWidget* parent, const QString& title) = 0;
+
+    virtual void ShowAbout(QWidget* parent) = 0;
+};
+
+// The dialogs of Qt itself.
+std::unique_ptr<UserPrompts> MakeQtUserPrompts();
+
+// "Desc(*.a)|*.a|Other|*.b||" as a Qt name filter list ("Desc(*.a);;Other (*.b)").
+QString ToQtNameFilter(const QString& filter);
+
+}  // namespace parlo

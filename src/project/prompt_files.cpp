@@ -1,0 +1,67 @@
+#include "project/prompt_files.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "audio/prompt_check.h"
+#include "i18n/text_format.h"
+#include "project/voice_project.h"
+
+namespace parlo {
+
+PromptFileResult InspectPromptFile(const std::filesystem::path& file, const std::string& foundText,
+                                   const std::string& missingText) {
+    PromptFileResult result;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec) || !std::ifstream(file, std::ios::binary)) {
+        result.check = PromptFileCheck::Unopenable;
+        return result;
+    }
+    const auto fields = ReadPromptHeaderFields(file);
+    if (!fields || !PassesAssignmentCheck(*fields)) {
+        result.check = PromptFileCheck::Refused;
+        return result;
+    }
+    const std::uintmax_t length = std::filesystem::file_size(file, ec);
+    const bool found = std::filesystem::exists(file, ec);
+    result.check = PromptFileCheck::Accepted;
+    result.texts = {file.string(), MakeSizeText(ec ? 0 : length), found ? foundText : missingText};
+    return result;
+}
+
+std::string FolderOfFile(const std::string& path) {
+    return WithTrailingSeparator(std::filesystem::path(path).parent_path().string());
+}
+
+std::string WithTrailingSeparator(const std::string& folder) {
+    if (!folder.empty() && folder.back() == '/') return folder;
+    return folder + '/';
+}
+
+std::vector<ScannedPrompt> ScanPromptFolder(const std::string& folder, const std::string& foundText) {
+    std::vector<ScannedPrompt> scan;
+    for (int n = 1; n <= kPromptCount; ++n) {
+        ScannedPrompt step;
+        step.prompt = n;
+        step.fileName = std::to_string(n) + ".wav";
+        step.result = InspectPromptFile(folder + step.fileName, foundText, foundText);
+        scan.push_back(std::move(step));
+    }
+    return scan;
+}
+
+std::string MissingPromptsMessage(const std::string& folder, const std::vector<std::string>& missing,
+                                  const std::string& oneMissingText,
+                                  const std::string& manyMissingText) {
+    if (missing.empty()) return {};
+    if (missing.size() == 1) return FormatText(oneMissingText, folder + missing.front());
+    std::string text = FormatText(manyMissingText, folder);
+    for (size_t i = 0; i < missing.size(); ++i) {
+        text += ' ';
+        text += missing[i];
+        text += i + 1 < missing.size() ? ',' : '!';
+    }
+    return text;
+}
+
+}  // namespace parlo

@@ -1,0 +1,176 @@
+// The window as it starts: layout, start-up population, relabelling from the
+// language file, and the ways it ends.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+
+#include "app/about_dlg.h"
+#include "app/grid_geometry.h"
+#include "i18n/caption_entries.h"
+#include "window_fixture.h"
+
+namespace parlo::test {
+namespace {
+
+TEST(GridGeometry, ColumnsInProportionAndWindowFittedToThem) {
+    const GridGeometry g = ComputeGridGeometry(572, 300, 96, 96, 1);
+    EXPECT_EQ(g.tx, 15);
+    EXPECT_EQ(g.colWidth, (std::array<int, 4>{686, 5193, 1201, 1630}));
+    EXPECT_EQ(g.fittedWidth, 583 + 4);
+    const int r = 300 * 15 / 17 - 15;
+    EXPECT_EQ(g.rowHeight[0], static_cast<int>(r * 1.2));
+    EXPECT_EQ(g.rowHeight[16], r);
+    EXPECT_EQ(g.fittedHeight, (static_cast<int>(r * 1.2) + 16 * r) / 15 + 17 - 11);
+    EXPECT_EQ(ComputeGridGeometry(572, 300, 96, 96, 2).fittedWidth, 583 + 8);
+}
+
+TEST_F(WindowTest, StartsWithTheTemplatePopulated) {
+    CParloDlg& w = Window();
+    EXPECT_EQ(w.windowTitle(), "Parlo");
+    for (const TemplateControl& c : MainWindowTemplate()) EXPECT_NE(Control(c.id), nullptr) << c.id;
+    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "Read");
+    EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
+    EXPECT_FALSE(w.TabLang()->isVisible());
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());  // a fixed-size tool window
+
+    // Without voicepack.bin beside the program the version box is hidden but
+    // still holds the start value Convert reads.
+    EXPECT_FALSE(Control(IDC_PACK_VER)->isVisible());
+    EXPECT_FALSE(Control(IDC_PACK_VER_LABEL)->isVisible());
+    EXPECT_EQ(static_cast<QLineEdit*>(Control(IDC_PACK_VER))->text(), "T1.00.01");
+    const auto panes = w.StatusBar()->findChildren<QLabel*>();
+    ASSERT_EQ(panes.size(), 2);
+    EXPECT_EQ(panes[0]->text(), "Version");
+    EXPECT_EQ(panes[1]->text(), "V1.00.03.003");
+
+    EXPECT_EQ(Rows(w.ListAll(), 0).size(), 15u);
+    EXPECT_EQ(Rows(w.ListAll(), 0).front(), "1");
+    EXPECT_EQ(Rows(w.ListAll(), 1)[13], "Japanese");
+    EXPECT_TRUE(Rows(w.ListChosen(), 0).empty());
+    EXPECT_EQ(w.ListAll()->headerItem()->text(0), "No.");
+    EXPECT_EQ(w.ListAll()->headerItem()->text(1), "Language");
+
+    EXPECT_EQ(Cell(0, 1), "WAV file");
+    EXPECT_EQ(Cell(0, 3), "State");
+    EXPECT_EQ(Cell(16, 0), "16");
+    EXPECT_EQ(w.Grid()->Row(), 16);
+    EXPECT_EQ(w.Grid()->Col(), 3);
+
+    EXPECT_EQ(w.m_strDataVer, "V1.00.03.002");
+    EXPECT_EQ(w.m_strResFolder, "Resource");
+    EXPECT_EQ(w.m_nReadSize, 921600);
+    EXPECT_EQ(w.m_bConvertToFile, 1);
+    EXPECT_EQ(w.Editor().m_nSelAll, -1);
+    EXPECT_EQ(w.Editor().m_nSelChosen, -1);
+    EXPECT_EQ(w.Maps().DisplayNameOf(2052), "Chinese");
+}
+
+TEST_F(WindowTest, VersionBoxShowsWithVoicepackBin) {
+    WriteFile(m_dir / "voicepack.bin", "");
+    Window();
+    EXPECT_TRUE(Control(IDC_PACK_VER)->isVisible());
+    EXPECT_TRUE(Control(IDC_PACK_VER_LABEL)->isVisible());
+}
+
+// The "..." button follows the current cell and stays inside the grid.
+TEST_F(WindowTest, BrowseButtonFollowsTheCurrentCell) {
+    CParloDlg& w = Window();
+    QWidget* browse = Control(IDC_BROWSE);
+    const QRect grid = w.Grid()->geometry();
+    for (const auto& [row, col] : {std::pair{16, 3}, {3, 1}, {9, 2}}) {
+        SCOPED_TRACE(row);
+        w.Grid()->SetCurrentCell(row, col);
+        const QRect cell = w.Grid()->visualRect(w.Grid()->model()->index(row, 1));
+        EXPECT_TRUE(browse->isVisible());
+        EXPECT_EQ(browse->y(), grid.y() + w.Grid()->viewport()->mapTo(w.Grid(), cell.topLeft()).y());
+        EXPECT_TRUE(grid.contains(browse->geometry()));
+    }
+    // The fixed header row and number column never hold the current cell.
+    w.Grid()->SetCurrentCell(0, 0);
+    EXPECT_EQ(w.Grid()->Row(), 1);
+    EXPECT_EQ(w.Grid()->Col(), 1);
+}
+
+TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
+    UseLanguageLines(
+        "S0208436=Voice Tool\nS0208416=Lesen\nS0208417=\nS0208441=1.Low;2.High;.x;y;5:5:20:10:100:10:1\n"
+        "S0208432=Extras\nS0208454=Brennen\nS0208447=PackVer\n"
+        "S0108415=1.English;2.Chinese;x;.Korean;5.Ger.man;\n",
+        "S0008418=1\nS0008445=0\n");
+    CParloDlg& w = Window();
+    EXPECT_EQ(w.windowTitle(), "Voice Tool");
+    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "Lesen");
+    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_WRITE))->text(), "Write");
+    EXPECT_EQ(static_cast<QLabel*>(Control(IDC_PACK_VER_LABEL))->text(), "PackVer");
+    EXPECT_FALSE(Control(IDC_CONVERT)->isEnabled());
+    EXPECT_TRUE(Control(IDC_ADD_LANG)->isEnabled());
+
+    // A sorted drop-down list: entries land by their text.
+    auto* combo = static_cast<QComboBox*>(Control(IDC_PORT));
+    std::vector<std::pair<std::string, int>> items;
+    for (int i = 0; i < combo->count(); ++i) items.emplace_back(combo->itemText(i).toStdString(), combo->itemData(i).toInt());
+    const std::string sep = UserDecimalSeparator();
+    EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{{"0" + sep + "5", 100},
+                                                               {"1" + sep + "0", 110},
+                                                               {"1" + sep + "5", 120},
+                                                               {"2" + sep + "0", 130},
+                                                               {"High", 2},
+                                                               {"Low", 1}}));
+
+    const QList<QAction*> top = w.MenuBar()->actions();
+    ASSERT_GE(top.size(), 2);
+    EXPECT_EQ(top[0]->text(), "File");
+    EXPECT_EQ(top[1]->text(), "Extras");
+    ASSERT_NE(top[1]->menu(), nullptr);
+    EXPECT_EQ(top[1]->menu()->actions().front()->text(), "Brennen");
+
+    EXPECT_EQ(Rows(w.ListAll(), 1),
+              (std::vector<std::string>{"English", "Chinese", "", "", "Ger.man", "", "", "", "", "", "",
+                                        "", "", "", ""}));
+    EXPECT_EQ(Rows(w.ListAll(), 0).back(), "15");
+}
+
+TEST_F(WindowTest, ExitCloseEscapeAndEnterEndTheWindow) {
+    const auto ended = [this](auto action) {
+        m_window.reset();
+        CParloDlg& w = Window();
+        ChooseLanguage(0);  // an unsaved project is dropped without a question
+        action(w);
+        const bool closed = !w.isVisible();
+        EXPECT_TRUE(m_prompts->messages.empty());
+        return closed;
+    };
+    EXPECT_TRUE(ended([this](CParloDlg&) { Click(IDC_EXIT); }));
+    EXPECT_TRUE(ended([](CParloDlg& w) {
+        w.MenuBar()->actions()[0]->menu()->actions()[3]->trigger();
+    }));
+    EXPECT_TRUE(ended([](CParloDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }));
+    EXPECT_TRUE(ended([](CParloDlg& w) {
+        QTest::keyClick(w.Grid(), Qt::Key_Return);
+    }));
+}
+
+TEST_F(WindowTest, AboutBoxFromItsMenuEntryAndSystemCommands) {
+    CParloDlg& w = Window();
+    const QList<QAction*> top = w.MenuBar()->actions();
+    top.back()->trigger();
+    EXPECT_EQ(m_prompts->aboutShown, 1);
+    w.OnSysCommand(17);
+    w.OnSysCommand(31);
+    EXPECT_EQ(m_prompts->aboutShown, 3);
+    w.OnSysCommand(32);
+    EXPECT_EQ(m_prompts->aboutShown, 3);
+    EXPECT_TRUE(w.isVisible());
+
+    CAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), "About Parlo");
+}
+
+}  // namespace
+}  // namespace parlo::test
