@@ -153,7 +153,8 @@ Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file) {
     std::string error;
     auto bytes = ReadWholeFile(file, config_file::kMaxFileSize, &error);
     if (!bytes) {
-        Problem problem = Problem::Text(kTextCannotOpen, file.string(), error);
+        // The text names no file, so the path goes with the reason.
+        Problem problem = Problem::Text(kTextCannotOpen, {}, file.string() + ": " + error);
         problem.errorIcon = false;
         return problem;
     }

@@ -61,8 +61,9 @@ struct LoadedConfigFile {
     std::vector<Problem> promptProblems;  // from CheckImportedPrompts
 };
 
-// Import: reads the file (path + language text 8410 when it cannot be opened
-// or read, 8462 when it is not a project file), makes relative prompt paths
+// Import: reads the file (language text 8410 with the path and reason as
+// detail when it cannot be opened or read; path + 8462 when it is not a
+// project file), makes relative prompt paths
 // relative to the file's folder, and checks the prompts.
 Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file);
 
