@@ -36,7 +36,10 @@ std::optional<std::vector<std::uint8_t>> ConvertToMono(std::span<const std::uint
 Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& file,
                                                    std::size_t maxBytes) {
     const std::string path = file.string();
-    WavParse parse = ParseWavFile(file);
+    std::string error;
+    auto in = InputFile::Open(file, &error);
+    if (!in) return Problem::Text(kTextReadFailed, path, error);
+    WavParse parse = ParseWavFile(*in);
     if (parse.status == WavStatus::kCannotOpen) return Problem::Text(kTextReadFailed, path, parse.error);
     if (parse.status != WavStatus::kOk) return Problem::Fixed(kTextNotStandardWav, path);
     const WavInfo& info = parse.info;
@@ -44,10 +47,7 @@ Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& 
     if (channels != 1 && channels != 2) return Problem::Text(kTextBadChannelCount, path);
     if (info.audioSize / channels > maxBytes) return Problem::Text(kTextPackageTooBig);
 
-    std::string error;
-    auto in = InputFile::Open(file, &error);
-    std::optional<std::vector<std::uint8_t>> data;
-    if (in) data = in->ReadAt(info.audioOffset, static_cast<std::size_t>(info.audioSize), &error);
+    auto data = in->ReadAt(info.audioOffset, static_cast<std::size_t>(info.audioSize), &error);
     if (!data) return Problem::Text(kTextReadFailed, path, error);
     if (channels == 1) return std::move(*data);
     auto mono = ConvertToMono(*data, info.format.bitsPerSample);

@@ -27,26 +27,34 @@ WavFormat ReadFormatFields(Bytes b, std::size_t at) {
     return f;
 }
 
-WavParse ParseWav(const std::filesystem::path& file, std::size_t headerLength) {
+// The check on an open file; headerLength 0 probes the layout first.
+WavParse ParseOpen(const InputFile& in, std::size_t headerLength) {
     WavParse result;
-    std::string error;
-    auto in = InputFile::Open(file, &error);
-    if (!in) {
-        result.status = WavStatus::kCannotOpen;
-        result.error = error;
-        return result;
-    }
-    auto head = in->ReadAt(0, wav::kWalkWindow, &error);
+    auto head = in.ReadAt(0, wav::kWalkWindow, &result.error);
     if (!head) {
         result.status = WavStatus::kCannotOpen;
-        result.error = error;
         return result;
     }
-    auto info = WalkWavChunks(*head, in->size(), headerLength);
+    if (headerLength == 0) {
+        headerLength = head->size() >= wav::kHeader44 && ProbeWavLayout(*head) == WavLayout::kHeader58
+                           ? wav::kHeader58
+                           : wav::kHeader44;
+    }
+    auto info = WalkWavChunks(*head, in.size(), headerLength);
     if (!info) return result;
     result.status = WavStatus::kOk;
     result.info = std::move(*info);
     return result;
+}
+
+WavParse ParseWav(const std::filesystem::path& file, std::size_t headerLength) {
+    WavParse result;
+    auto in = InputFile::Open(file, &result.error);
+    if (!in) {
+        result.status = WavStatus::kCannotOpen;
+        return result;
+    }
+    return ParseOpen(*in, headerLength);
 }
 
 }  // namespace
@@ -89,13 +97,9 @@ WavParse ParseWav44(const std::filesystem::path& file) { return ParseWav(file, w
 
 WavParse ParseWav58(const std::filesystem::path& file) { return ParseWav(file, wav::kHeader58); }
 
-WavParse ParseWavFile(const std::filesystem::path& file) {
-    auto in = InputFile::Open(file);
-    std::optional<std::vector<std::uint8_t>> head;
-    if (in) head = in->ReadAt(0, wav::kHeader44);
-    if (!head || head->size() < wav::kHeader44) return ParseWav44(file);
-    return ProbeWavLayout(*head) == WavLayout::kHeader44 ? ParseWav44(file) : ParseWav58(file);
-}
+WavParse ParseWavFile(const std::filesystem::path& file) { return ParseWav(file, 0); }
+
+WavParse ParseWavFile(const InputFile& in) { return ParseOpen(in, 0); }
 
 void WriteWavHeader(std::span<std::uint8_t, wav::kHeader44> out, Bytes headerRecord,
                     std::uint32_t riffSize, std::uint32_t dataSize) {

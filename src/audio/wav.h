@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "project/file_io.h"
+
 namespace parlo {
 
 // Byte offsets of the canonical header; the fields up to 36 are the same in
@@ -91,6 +93,8 @@ WavParse ParseWav44(const std::filesystem::path& file);
 WavParse ParseWav58(const std::filesystem::path& file);
 // Probes the layout and runs the matching check.
 WavParse ParseWavFile(const std::filesystem::path& file);
+// The same on a file already open.
+WavParse ParseWavFile(const InputFile& in);
 
 // Writes the canonical 44-byte header into out[0..44): "RIFF", the RIFF size,
 // "WAVEfmt ", 16, the format fields (bytes 20-35) of the header record (44 or

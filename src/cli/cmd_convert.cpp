@@ -33,7 +33,7 @@ struct ConvertOptions {
 // Assigns FOLDER/1.wav .. 16.wav to a new language, checking each file as
 // the window does when a file is assigned.
 std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMaps& maps,
-                                         const std::string& spec) {
+                                         const std::string& spec, const std::string& foundText) {
     const size_t eq = spec.find('=');
     const std::string name = spec.substr(0, eq);
     const fs::path folder = eq == std::string::npos ? fs::path() : fs::path(spec.substr(eq + 1));
@@ -47,8 +47,7 @@ std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMa
         if (!fs::exists(file, ec)) return Problem::Text(kTextPromptMissing, file.string());
         auto fields = ReadPromptHeaderFields(file);
         if (!fields || !PassesAssignmentCheck(*fields)) return Problem::Text(kTextPromptRefused, file.string());
-        project.AssignPrompt(slot, p, file.string(), MakeSizeText(fs::file_size(file, ec)),
-                             Text(kTextFileFound));
+        project.AssignPrompt(slot, p, file.string(), MakeSizeText(fs::file_size(file, ec)), foundText);
     }
     return std::nullopt;
 }
@@ -66,8 +65,9 @@ int RunConvert(const ConvertOptions& opt) {
         packVersion = loaded->contents.packVersion;
     }
     if (opt.languages.size() > static_cast<size_t>(kMaxLanguages)) return Fail(Problem::Text(kTextTooManyLanguages));
+    const std::string foundText = Text(kTextFileFound);  // every lookup reads the language file
     for (const std::string& spec : opt.languages) {
-        if (auto problem = AddLanguageFolder(project, maps, spec)) return Fail(*problem);
+        if (auto problem = AddLanguageFolder(project, maps, spec, foundText)) return Fail(*problem);
     }
     if (opt.packVersionGiven) packVersion = opt.packVersion;
 
