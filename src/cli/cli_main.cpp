@@ -14,6 +14,9 @@ int Main(int argc, char** argv) {
 
     Action action;
     AddLangCommand(app, action);
+    AddConvertCommand(app, action);
+    AddInspectCommand(app, action);
+    AddExtractCommand(app, action);
 
     try {
         app.parse(argc, argv);
