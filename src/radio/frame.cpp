@@ -38,6 +38,20 @@ void FrameDecoder::Feed(std::span<const std::uint8_t> bytes) {
     m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
 }
 
+namespace {
+
+// The size of the frame at `at` when it is complete and intact there.
+std::optional<std::size_t> IntactFrameAt(std::span<const std::uint8_t> buf, std::size_t at) {
+    if (buf.size() - at < kFrameHeaderLen || buf[at] != kSync0 || buf[at + 1] != kSync1) return std::nullopt;
+    const std::size_t length = *GetU16LE(buf, at + 4);
+    if (buf.size() - at < kFrameOverhead + length) return std::nullopt;
+    if (Crc16CcittFalse(buf.subspan(at + 2, 4 + length)) != *GetU16LE(buf, at + kFrameHeaderLen + length))
+        return std::nullopt;
+    return kFrameOverhead + length;
+}
+
+}  // namespace
+
 std::optional<Frame> FrameDecoder::Next() {
     const std::span<const std::uint8_t> buf(m_buffer);
     while (m_start < buf.size()) {
@@ -52,10 +66,14 @@ std::optional<Frame> FrameDecoder::Next() {
         if (buf.size() - m_start < kFrameHeaderLen) return std::nullopt;
         const std::size_t length = *GetU16LE(buf, m_start + 4);
         const std::size_t total = kFrameOverhead + length;
-        if (buf.size() - m_start < total) return std::nullopt;
-
-        const auto covered = buf.subspan(m_start + 2, 4 + length);
-        if (Crc16CcittFalse(covered) != *GetU16LE(buf, m_start + kFrameHeaderLen + length)) {
+        if (buf.size() - m_start < total) {
+            // Still incomplete: it may be a damaged start whose length field
+            // swallows the frames behind it. An intact frame further on wins.
+            if (!FindIntactFrameAfter(m_start)) return std::nullopt;
+            ++m_dropped;
+            continue;
+        }
+        if (!IntactFrameAt(buf, m_start)) {
             ++m_dropped;
             ++m_start;
             continue;
@@ -68,6 +86,17 @@ std::optional<Frame> FrameDecoder::Next() {
         return frame;
     }
     return std::nullopt;
+}
+
+bool FrameDecoder::FindIntactFrameAfter(std::size_t candidate) {
+    const std::span<const std::uint8_t> buf(m_buffer);
+    for (std::size_t at = candidate + 1; at + kFrameOverhead <= buf.size(); ++at) {
+        if (buf[at] == kSync0 && IntactFrameAt(buf, at)) {
+            m_start = at;
+            return true;
+        }
+    }
+    return false;
 }
 
 void FrameDecoder::Clear() {

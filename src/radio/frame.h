@@ -33,7 +33,8 @@ std::vector<std::uint8_t> EncodeFrame(std::uint16_t code, std::span<const std::u
 // Collects bytes as they arrive and hands out the complete frames found in
 // them. Noise before a sync pair is skipped; a frame with a bad checksum is
 // dropped and the search goes on from the byte after its sync pair, so a good
-// frame hidden inside a damaged one is still found.
+// frame hidden inside a damaged one is still found, also when the damaged
+// start announces a length that would reach past it.
 class FrameDecoder {
 public:
     void Feed(std::span<const std::uint8_t> bytes);
@@ -44,6 +45,9 @@ public:
     void Clear();
 
 private:
+    // Moves m_start to an intact frame after `candidate`; false when there is none.
+    bool FindIntactFrameAfter(std::size_t candidate);
+
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_start = 0;  // first byte not yet examined
     std::size_t m_dropped = 0;

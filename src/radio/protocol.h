@@ -45,6 +45,8 @@ public:
     int ClosePort();
 
     CBaseComm* Port() const { return m_port; }
+    // True from a reply's arrival until it is released.
+    bool HoldsReply() const { return m_reply.data != nullptr; }
     // Replaces the reply timeout taken from ReplyTimeout().
     void SetReplyTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
