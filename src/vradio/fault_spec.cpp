@@ -25,6 +25,7 @@ constexpr std::array kKinds = {
     KindName{FaultKind::kStatus, "status",
              "fail the command: first status byte 1 (info: refused; end: not done); flash untouched"},
     KindName{FaultKind::kStatus2, "status2", "fail the command: second status byte 1; flash untouched"},
+    KindName{FaultKind::kLose, "lose", "answer as if done, but leave the flash untouched"},
 };
 
 constexpr std::array<std::pair<FaultCommand, std::string_view>, 6> kCommands = {{

@@ -22,6 +22,7 @@ enum class FaultKind {
     kWrongLengthEcho,  // length or count echo (flash) or block length (information) is off
     kStatus,           // the command fails: first status byte 1 (information: refused)
     kStatus2,          // the command fails: second status byte 1
+    kLose,             // the reply says done, but the command is not carried out
     kVanish,           // the radio disappears
 };
 

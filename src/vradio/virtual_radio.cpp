@@ -95,8 +95,12 @@ std::vector<std::uint8_t> VirtualRadio::FlashCommand(std::uint16_t opcode, std::
     std::vector<std::uint8_t> reply(kFlashReplyHeaderLen, 0);
     const bool wellFormed = request.size() >= kFlashRequestHeaderLen && request[0] == 0;
     const auto data = wellFormed ? request.subspan(kFlashRequestHeaderLen) : std::span<const std::uint8_t>();
-    bool ok = wellFormed && !Is(fault, FaultKind::kStatus) && !Is(fault, FaultKind::kStatus2) &&
-              RunFlashCommand(opcode, address, length, data, reply);
+    bool ok = wellFormed && !Is(fault, FaultKind::kStatus) && !Is(fault, FaultKind::kStatus2);
+    if (ok && Is(fault, FaultKind::kLose) && opcode != kOpReadFlash) {
+        ok = m_flash.Range(address, opcode == kOpEraseFlash ? kEraseBlockSize : length).has_value();
+    } else if (ok) {
+        ok = RunFlashCommand(opcode, address, length, data, reply);
+    }
     if (!ok) {
         if (opcode == kOpReadFlash && length <= kMaxFramePayload - kFlashReplyHeaderLen)
             reply.assign(kFlashReplyHeaderLen + length, 0);

@@ -4,37 +4,14 @@
 
 #include "project/byte_order.h"
 #include "radio/radio_constants.h"
+#include "support/package_fixture.h"
 
 namespace parlo::radio {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A one-language package laid out by hand: header, language entry, tag, name
-// entry, prompt table, a 16-byte name slot, then `audio` bytes split over
-// the 16 prompts (the last prompt gets the remainder).
-Bytes OneLanguagePackage(std::uint32_t audio) {
-    const std::uint32_t audioAt = 356;
-    Bytes p(audioAt + audio, 0);
-    PutU32LE(p, 0, 0x2B2B2B2B);
-    PutU32LE(p, 76, 1);
-    PutU32LE(p, 84, 16);
-    PutU32LE(p, 88, 0x409);
-    PutU32LE(p, 92, 140);
-    PutU32LE(p, 96, 148);
-    std::copy_n("Audio", 5, p.begin() + 100);
-    PutU32LE(p, 140, 14);
-    PutU32LE(p, 144, 340);
-    std::uint32_t at = audioAt;
-    for (std::uint32_t j = 0; j < 16; ++j) {
-        const std::uint32_t size = j < 15 ? audio / 16 : audio - 15 * (audio / 16);
-        PutU32LE(p, 148 + 12 * j, j + 1);
-        PutU32LE(p, 152 + 12 * j, size);
-        PutU32LE(p, 156 + 12 * j, at);
-        at += size;
-    }
-    return p;
-}
+using test::OneLanguagePackage;
 
 TEST(BurnCheck, RecognisesPackagesByMagicAndTag) {
     const Bytes package = OneLanguagePackage(1000);
