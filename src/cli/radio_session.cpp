@@ -71,14 +71,15 @@ std::optional<radio::PortEntry> ChoosePort(TransferEngine& engine, const std::st
     return std::nullopt;
 }
 
-ProgressBar::ProgressBar(std::string label, int maximum) : m_label(std::move(label)), m_maximum(maximum) {}
+ProgressBar::ProgressBar(std::string label, int maximum)
+    : m_label(std::move(label)), m_maximum(maximum), m_terminal(::isatty(STDERR_FILENO) != 0) {}
 
 ProgressBar::~ProgressBar() {
     if (m_drawn) std::cerr << '\n';
 }
 
 void ProgressBar::Update(int position) {
-    if (!::isatty(STDERR_FILENO) || m_maximum <= 0) return;
+    if (!m_terminal || m_maximum <= 0) return;
     const int percent = std::clamp(position * 100 / m_maximum, 0, 100);
     if (percent == m_lastPercent) return;
     m_lastPercent = percent;

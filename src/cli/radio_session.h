@@ -32,6 +32,7 @@ private:
     std::string m_label;
     int m_maximum;
     int m_lastPercent = -1;
+    bool m_terminal;
     bool m_drawn = false;
 };
 

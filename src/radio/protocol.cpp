@@ -23,6 +23,7 @@ ProtocolLink::ProtocolLink(CBaseComm* port, const char* /*unused*/)
 std::uint16_t ProtocolLink::OpenPortConnect(unsigned char portNumber) {
     if (m_port == nullptr) return 1;
     const bool ok = m_port->OpenPort(portNumber);
+    m_discardBeforeNext = false;
     TraceNote(m_port->PortName(), ok ? "connected" : "connection failed: " + m_port->LastError());
     return ok ? 0 : 1;
 }
@@ -81,8 +82,10 @@ RECV_DATA* ProtocolLink::WriteDataWithWaitSignal(std::uint16_t opcode, std::uint
                                                  const std::uint8_t* request) {
     ReleaseRecvData();
     if (m_port == nullptr) return nullptr;
-    // A late reply to an earlier request must not pass for this one's.
-    m_port->DiscardInput();
+    // A late reply to an earlier request must not pass for this one's. Only
+    // an exchange that went wrong can leave one behind.
+    if (m_discardBeforeNext) m_port->DiscardInput();
+    m_discardBeforeNext = true;
     m_decoder.Clear();
     if (!SendFrame(opcode, length, request)) {
         TraceNote(m_port->PortName(), "sending the request failed");
@@ -90,6 +93,7 @@ RECV_DATA* ProtocolLink::WriteDataWithWaitSignal(std::uint16_t opcode, std::uint
     }
     const auto timeout = opcode == kOpEraseFlash ? m_timeout * kEraseTimeoutFactor : m_timeout;
     if (!AwaitFrame(timeout)) return nullptr;
+    m_discardBeforeNext = false;
     return &m_reply;
 }
 

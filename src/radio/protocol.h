@@ -60,6 +60,7 @@ private:
     std::vector<std::uint8_t> m_readBuffer;
     std::vector<std::uint8_t> m_replyData;  // what m_reply.data points into
     RECV_DATA m_reply;
+    bool m_discardBeforeNext = false;  // the last exchange failed: drop what is still in flight
 };
 
 // Protocol object for USB 2.0 ports; its request takes a fourth argument (always 1).
