@@ -31,18 +31,28 @@ constexpr std::array<TemplateControl, 17> kMainTemplate = {{
 
 }  // namespace
 
-std::span<const TemplateControl> MainWindowTemplate() { return kMainTemplate; }
+std::span<const TemplateControl> MainWindowTemplate() {
+    return kMainTemplate;
+}
 
 const char* ClassNameOf(ControlKind kind) {
     switch (kind) {
-        case K::Button: return "Button";
-        case K::Static: return "Static";
-        case K::Edit: return "Edit";
-        case K::ComboBox: return "ComboBox";
-        case K::ListView: return "SysListView32";
-        case K::TabControl: return "SysTabControl32";
-        case K::Progress: return "msctls_progress32";
-        case K::Grid: return "FlexGrid";
+        case K::Button:
+            return "Button";
+        case K::Static:
+            return "Static";
+        case K::Edit:
+            return "Edit";
+        case K::ComboBox:
+            return "ComboBox";
+        case K::ListView:
+            return "SysListView32";
+        case K::TabControl:
+            return "SysTabControl32";
+        case K::Progress:
+            return "msctls_progress32";
+        case K::Grid:
+            return "FlexGrid";
     }
     return "";
 }
@@ -56,8 +66,8 @@ QFont DialogFont() {
 // The average width of the 52 Latin letters, rounded, and the font height.
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics fm(font);
-    const int letters =
-        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = (letters / 26 + 1) / 2;
     m_baseY = fm.height();
 }

@@ -45,9 +45,9 @@ enum MenuId : int {
     ID_OPERATE_BURN = 8454,
 };
 
-inline constexpr int IDD_MAIN = 8436;    // window title caption
-inline constexpr int IDI_PROGRAM = 8437; // program icon
-inline constexpr int IDM_ABOUTBOX = 16;  // "About Parlo..." command
+inline constexpr int IDD_MAIN = 8436;     // window title caption
+inline constexpr int IDI_PROGRAM = 8437;  // program icon
+inline constexpr int IDM_ABOUTBOX = 16;   // "About Parlo..." command
 
 // The kinds of control, named as the language file's relabelling knows them.
 enum class ControlKind { Button, Static, Edit, ComboBox, ListView, TabControl, Progress, Grid };

@@ -4,7 +4,9 @@
 
 namespace parlo {
 namespace {
-int Trunc(double v) { return static_cast<int>(v); }
+int Trunc(double v) {
+    return static_cast<int>(v);
+}
 }  // namespace
 
 GridGeometry ComputeGridGeometry(int widthPx, int heightPx, int dpiX, int dpiY, int gridLineWidth) {

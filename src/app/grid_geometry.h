@@ -12,8 +12,8 @@ inline constexpr int kGridRows = 17;
 inline constexpr int kGridCols = 4;
 
 struct GridGeometry {
-    int tx = 15;  // twips per pixel, horizontally
-    int ty = 15;  // twips per pixel, vertically
+    int tx = 15;                             // twips per pixel, horizontally
+    int ty = 15;                             // twips per pixel, vertically
     std::array<int, kGridCols> colWidth{};   // twips
     std::array<int, kGridRows> rowHeight{};  // twips
     int fittedWidth = 0;                     // pixels

@@ -8,8 +8,10 @@ LanguageList::LanguageList(QWidget* parent) : QTreeWidget(parent) {}
 
 void LanguageList::SetRows(const std::vector<LanguageRow>& rows) {
     const int selected = SelectedRow();
-    while (topLevelItemCount() > static_cast<int>(rows.size())) delete takeTopLevelItem(topLevelItemCount() - 1);
-    while (topLevelItemCount() < static_cast<int>(rows.size())) addTopLevelItem(new QTreeWidgetItem(this));
+    while (topLevelItemCount() > static_cast<int>(rows.size()))
+        delete takeTopLevelItem(topLevelItemCount() - 1);
+    while (topLevelItemCount() < static_cast<int>(rows.size()))
+        addTopLevelItem(new QTreeWidgetItem(this));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         QTreeWidgetItem* item = topLevelItem(i);
         item->setText(0, QString::fromStdString(rows[i].number));

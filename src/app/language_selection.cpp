@@ -27,7 +27,8 @@ void CParloDlg::AddChosenLanguage() {
     {
         // The new language's prompts are empty; the grid shows just that.
         const QSignalBlocker quiet(m_tabLang);
-        m_tabLang->setCurrentIndex(m_tabLang->addTab(QString::fromStdString(m_editor.m_listChosen.back().name)));
+        m_tabLang->setCurrentIndex(
+            m_tabLang->addTab(QString::fromStdString(m_editor.m_listChosen.back().name)));
     }
     m_listAll->SelectRow(m_editor.m_nSelAll);
 }
@@ -85,7 +86,7 @@ void CParloDlg::OnClickListAll(int row) {
 
 void CParloDlg::OnDblClickListAll(int row) {
     OnClickListAll(row);
-    if (row >= 0) AddChosenLanguage();
+    if (row >= 0 && !TransferRunning()) AddChosenLanguage();
 }
 
 // A click shows the clicked language: its tab becomes current and the grid
@@ -112,10 +113,12 @@ void CParloDlg::OnDblClickListChosen(int row) {
         return;
     }
     m_editor.m_nSelChosen = row;
-    RemoveChosenLanguage();
+    if (!TransferRunning()) RemoveChosenLanguage();
 }
 
-void CParloDlg::OnTabChange(int /*index*/) { ShowCurrentTabPrompts(); }
+void CParloDlg::OnTabChange(int /*index*/) {
+    ShowCurrentTabPrompts();
+}
 
 // Drops the project without a question and offers every language again.
 void CParloDlg::NewProject() {

@@ -23,8 +23,8 @@ namespace parlo {
 namespace {
 
 constexpr const char* kProgramVersion = PARLO_PROGRAM_VERSION;
-constexpr const char* kStartPackVersion = "T1.00.01";
-constexpr const char* kVersionPaneText = "Version";  // string resource 8434
+constexpr const char* kStartPackVersion = "T1.00.01";  // the package version a project starts with
+constexpr const char* kVersionPaneText = "Version";    // string resource 8434
 constexpr const char* kAboutMenuText = "&About Parlo...";  // string resource 8433
 constexpr int kGridLineWidth = 1;
 constexpr int kBrowseButtonWidth = 22;
@@ -33,26 +33,37 @@ const QColor kListText(0, 0, 255);
 
 QWidget* MakeControl(const TemplateControl& c, QWidget* parent) {
     switch (c.kind) {
-        case ControlKind::Button: return new QPushButton(QString::fromUtf8(c.text), parent);
-        case ControlKind::Static: return new QLabel(QString::fromUtf8(c.text), parent);
-        case ControlKind::Edit: return new QLineEdit(parent);
-        case ControlKind::ComboBox: return new QComboBox(parent);
-        case ControlKind::ListView: return new LanguageList(parent);
-        case ControlKind::TabControl: return new QTabBar(parent);
-        case ControlKind::Progress: return new QProgressBar(parent);
-        case ControlKind::Grid: return new PromptGrid(parent);
+        case ControlKind::Button:
+            return new QPushButton(QString::fromUtf8(c.text), parent);
+        case ControlKind::Static:
+            return new QLabel(QString::fromUtf8(c.text), parent);
+        case ControlKind::Edit:
+            return new QLineEdit(parent);
+        case ControlKind::ComboBox:
+            return new QComboBox(parent);
+        case ControlKind::ListView:
+            return new LanguageList(parent);
+        case ControlKind::TabControl:
+            return new QTabBar(parent);
+        case ControlKind::Progress:
+            return new QProgressBar(parent);
+        case ControlKind::Grid:
+            return new PromptGrid(parent);
     }
     return nullptr;
 }
 
-QString LangText(int number) { return QString::fromStdString(GetLangString(number)); }
+QString LangText(int number) {
+    return QString::fromStdString(GetLangString(number));
+}
 
 }  // namespace
 
 CParloDlg::CParloDlg(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
     : QDialog(parent),
       m_prompts(prompts ? std::move(prompts) : MakeQtUserPrompts()),
-      m_units(DialogFont()) {
+      m_units(DialogFont()),
+      m_engine(std::make_unique<radio::TransferEngine>()) {
     setWindowTitle(QStringLiteral("Parlo"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -80,7 +91,8 @@ void CParloDlg::CreateControls() {
     m_menuBar = new QMenuBar(this);
     layout->setMenuBar(m_menuBar);
     m_client = new QWidget(this);
-    m_client->setFixedSize(m_units.X(kMainTemplateSize.width()), m_units.Y(kMainTemplateSize.height()));
+    m_client->setFixedSize(m_units.X(kMainTemplateSize.width()),
+                           m_units.Y(kMainTemplateSize.height()));
     layout->addWidget(m_client);
     m_wndStatusBar = new QStatusBar(this);
     m_wndStatusBar->setSizeGripEnabled(false);
@@ -125,6 +137,8 @@ void CParloDlg::OnInitDialog() {
     RelabelWindow();
     BuildMenu();
     ConnectRoutes();
+    RegisterPortNotification();
+    ScanPorts();
 }
 
 void CParloDlg::SetUpStatusBar() {
@@ -139,15 +153,16 @@ void CParloDlg::SetUpStatusBar() {
 // the program; Convert reads the box either way.
 void CParloDlg::SetUpVersionControls() {
     std::error_code ec;
-    const bool present = std::filesystem::exists(TheStringFile().ProgramDir() / "voicepack.bin", ec);
+    const bool present =
+        std::filesystem::exists(TheStringFile().ProgramDir() / "voicepack.bin", ec);
     m_editPackVer->setVisible(present);
     m_staticPackVer->setVisible(present);
 }
 
 void CParloDlg::SetUpGrid() {
-    const GridGeometry geometry = ComputeGridGeometry(m_grid->width(), m_grid->height(),
-                                                      m_grid->logicalDpiX(), m_grid->logicalDpiY(),
-                                                      kGridLineWidth);
+    const GridGeometry geometry =
+        ComputeGridGeometry(m_grid->width(), m_grid->height(), m_grid->logicalDpiX(),
+                            m_grid->logicalDpiY(), kGridLineWidth);
     m_grid->ApplyGeometry(geometry);
     for (int row = 1; row < kGridRows; ++row) m_grid->SetTextMatrix(row, 0, QString::number(row));
     for (int col = 0; col < kGridCols; ++col) m_grid->SetTextMatrix(0, col, LangText(8422 + col));
@@ -180,8 +195,10 @@ void CParloDlg::BuildMenu() {
     QMenu* file = m_menuBar->addMenu(QStringLiteral("File"));
     QMenu* operate = m_menuBar->addMenu(QStringLiteral("Operate"));
     const std::pair<QMenu*, std::pair<int, const char*>> commands[] = {
-        {file, {ID_FILE_NEW, "New File"}},       {file, {ID_FILE_IMPORT, "Import File"}},
-        {file, {ID_FILE_EXPORT, "Export File"}}, {file, {ID_FILE_CLOSE, "Close"}},
+        {file, {ID_FILE_NEW, "New File"}},
+        {file, {ID_FILE_IMPORT, "Import File"}},
+        {file, {ID_FILE_EXPORT, "Export File"}},
+        {file, {ID_FILE_CLOSE, "Close"}},
         {operate, {ID_OPERATE_BURN, "Burn .Bin File"}}};
     for (const auto& [menu, command] : commands) {
         QAction* action = menu->addAction(QString::fromLatin1(command.second));
@@ -195,7 +212,7 @@ void CParloDlg::BuildMenu() {
 }
 
 // The routing table: one handler per event, in the order the window looks
-// events up. Transfers and files are routed by ConnectTransferRoutes.
+// events up.
 void CParloDlg::ConnectRoutes() {
     const auto click = [this](int id, void (CParloDlg::*handler)()) {
         connect(static_cast<QPushButton*>(GetDlgItem(id)), &QPushButton::clicked, this, handler);
@@ -208,8 +225,14 @@ void CParloDlg::ConnectRoutes() {
     LanguageList* listAll = m_listAll;
     LanguageList* listChosen = m_listChosen;
     click(IDC_BROWSE, &CParloDlg::ChoosePromptFile);
+    click(IDC_CONVERT, &CParloDlg::OnConvert);
+    click(IDC_READ, &CParloDlg::OnRead);
     click(IDC_ADD_FILES, &CParloDlg::AddPromptFolder);
+    command(ID_FILE_EXPORT, &CParloDlg::ExportConfigFile);
+    command(ID_FILE_IMPORT, &CParloDlg::ImportConfigFile);
     command(ID_FILE_CLOSE, &CParloDlg::OnExit);
+    connect(m_comboPort, &QComboBox::currentIndexChanged, this, &CParloDlg::OnSelChangePort);
+    click(IDC_WRITE, &CParloDlg::OnWrite);
     command(ID_FILE_NEW, &CParloDlg::NewProject);
     click(IDC_ADD_LANG, &CParloDlg::AddChosenLanguage);
     connect(listAll, &LanguageList::RowClicked, this, &CParloDlg::OnClickListAll);
@@ -218,15 +241,18 @@ void CParloDlg::ConnectRoutes() {
     connect(listChosen, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListChosen);
     click(IDC_EXIT, &CParloDlg::OnExit);
     connect(m_tabLang, &QTabBar::currentChanged, this, &CParloDlg::OnTabChange);
+    // Device arrivals and removals come from the port watch (port_list.cpp).
+    command(ID_OPERATE_BURN, &CParloDlg::OnBurnBinFile);
     connect(listAll, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListAll);
-    ConnectTransferRoutes();
 }
 
 void CParloDlg::OnSysCommand(int command) {
     if ((command & 0xFFF0) == IDM_ABOUTBOX) m_prompts->ShowAbout(this);
 }
 
-void CParloDlg::OnExit() { reject(); }
+void CParloDlg::OnExit() {
+    reject();
+}
 
 // The "..." button sits at the right end of the file column in the current
 // row, so it is always beside the path it changes.
@@ -234,8 +260,8 @@ void CParloDlg::PlaceBrowseButton() {
     const int row = m_grid->Row() < 1 ? 1 : m_grid->Row();
     const QRect cell = m_grid->visualRect(m_grid->model()->index(row, 1));
     const QPoint topRight = m_grid->viewport()->mapTo(m_client, cell.topRight());
-    m_btnBrowse->setGeometry(topRight.x() - kBrowseButtonWidth + 1, topRight.y(), kBrowseButtonWidth,
-                             cell.height());
+    m_btnBrowse->setGeometry(topRight.x() - kBrowseButtonWidth + 1, topRight.y(),
+                             kBrowseButtonWidth, cell.height());
     m_btnBrowse->show();
     m_btnBrowse->raise();
 }
@@ -252,7 +278,9 @@ void CParloDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void CParloDlg::Message(int textNumber, MessageIcon icon) { Message(GetLangString(textNumber), icon); }
+void CParloDlg::Message(int textNumber, MessageIcon icon) {
+    Message(GetLangString(textNumber), icon);
+}
 
 void CParloDlg::Message(const std::string& text, MessageIcon icon) {
     m_prompts->ShowMessage(this, QString::fromStdString(text), icon);

@@ -7,18 +7,27 @@
 //   relabel.cpp             captions, entries and disable flags from the language file
 //   language_selection.cpp  ">>", "<<", the lists, the tabs, New File
 //   prompt_assignment.cpp   "..." and "Add Files"
+//   project_files.cpp       Convert, Export File, Import File, the read-back
+//   port_list.cpp           the port selector and its device watch
+//   transfers.cpp           Read, Write, Burn .Bin File and their messages
 
 #include <QDialog>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/dialog_template.h"
 #include "app/user_prompts.h"
 #include "project/language_table.h"
+#include "project/problem.h"
 #include "project/project_editor.h"
+#include "radio/transfer_engine.h"
 
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -51,6 +60,9 @@ public:
     const VoiceProject& Project() const { return m_editor.m_project; }
     const LanguageMaps& Maps() const { return m_maps; }
 
+    // True while a flash transfer runs.
+    bool TransferRunning() const;
+
     // The system menu's commands: the About box for 16 (whatever its low four
     // bits hold).
     void OnSysCommand(int command);
@@ -66,9 +78,13 @@ public:
     bool m_bConvertOk = false;
     int m_nReadSize = 921600;
     int m_nImageLen = 0;
+    int m_nPortKind = 0;  // port taken over at the last selection change
+    int m_nPortNo = 0;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Refused while a transfer runs.
+    void done(int result) override;
 
 private:
     // parlo_dlg.cpp
@@ -80,7 +96,6 @@ private:
     void SetUpLanguageList(LanguageList* list);
     void BuildMenu();
     void ConnectRoutes();
-    void ConnectTransferRoutes();
     void PlaceBrowseButton();
     void OnExit();
 
@@ -109,6 +124,37 @@ private:
     void ShowPromptTexts(int prompt, const std::string& path, const std::string& size,
                          const std::string& state);
 
+    // project_files.cpp
+    void OnConvert();
+    void AdvanceProgress(int done);
+    void SavePackage(std::span<const std::uint8_t> image);
+    void ExportConfigFile();
+    void ImportConfigFile();
+    void ShowLoadedProject(const VoiceProject& project);
+    void ExtractFlashImage(std::vector<std::uint8_t> image);
+    bool SaveUserFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    void HideProgress();
+    void ShowProblem(const Problem& problem);
+
+    // port_list.cpp
+    void RegisterPortNotification();
+    void OnDeviceChange();
+    void ScanPorts();
+    void OnSelChangePort();
+    radio::PortEntry SelectedPort();
+
+    // transfers.cpp
+    void OnRead();
+    void OnWrite();
+    void OnBurnBinFile();
+    void StartFlashRead();
+    void StartFlashWrite();
+    void OnTransferMessage(int message, int wParam);
+    void EnableTransferControls(bool enable);
+    radio::TransferEngine::MessageCallback TransferCallback();
+    bool ReportStart(radio::StartResult result);
+    void BeginTransfer();
+
     void Message(int textNumber, MessageIcon icon);
     void Message(const std::string& text, MessageIcon icon);
 
@@ -116,6 +162,10 @@ private:
     ProjectEditor m_editor;
     LanguageMaps m_maps;
     DialogUnits m_units;
+    std::unique_ptr<radio::TransferEngine> m_engine;
+    std::vector<std::uint8_t> m_pImage;  // image for Write or Burn, until the engine takes it
+    bool m_bTransferRunning = false;
+    QFileSystemWatcher* m_portWatcher = nullptr;
     QWidget* m_client = nullptr;  // the template's area, between menu and status bar
 
     QComboBox* m_comboPort = nullptr;

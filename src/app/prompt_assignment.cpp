@@ -67,11 +67,15 @@ void CParloDlg::ScanPromptFolder(const std::string& folder, const std::string& l
         return;
     }
     std::vector<std::string> missing;
-    for (const ScannedPrompt& step : parlo::ScanPromptFolder(folder, GetLangString(kTextFileFound))) {
+    for (const ScannedPrompt& step :
+         parlo::ScanPromptFolder(folder, GetLangString(kTextFileFound))) {
         switch (step.result.check) {
-            case PromptFileCheck::Unopenable: missing.push_back(step.fileName); break;
+            case PromptFileCheck::Unopenable:
+                missing.push_back(step.fileName);
+                break;
             case PromptFileCheck::Refused:
-                Message(step.fileName + GetLangString(kTextFolderPromptRefused), MessageIcon::Error);
+                Message(step.fileName + GetLangString(kTextFolderPromptRefused),
+                        MessageIcon::Error);
                 break;
             case PromptFileCheck::Accepted: {
                 const PromptFileTexts& t = step.result.texts;
@@ -81,8 +85,8 @@ void CParloDlg::ScanPromptFolder(const std::string& folder, const std::string& l
             }
         }
     }
-    const std::string text = MissingPromptsMessage(folder, missing, GetLangString(kTextOneFileMissing),
-                                                   GetLangString(kTextFilesMissing));
+    const std::string text = MissingPromptsMessage(
+        folder, missing, GetLangString(kTextOneFileMissing), GetLangString(kTextFilesMissing));
     if (!text.empty()) Message(text, MessageIcon::None);
 }
 

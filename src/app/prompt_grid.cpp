@@ -58,7 +58,9 @@ void PromptGrid::ClearPrompts() {
     }
 }
 
-void PromptGrid::SetCurrentCell(int row, int col) { setCurrentCell(row, col); }
+void PromptGrid::SetCurrentCell(int row, int col) {
+    setCurrentCell(row, col);
+}
 
 QPoint PromptGrid::CellTopLeft() const {
     const QRect cell = visualRect(model()->index(currentRow(), currentColumn()));

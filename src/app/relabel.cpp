@@ -26,14 +26,16 @@ int SortedPosition(const QComboBox* combo, const QString& text) {
 }
 
 void AddComboEntries(QComboBox* combo, const std::string& caption) {
-    for (const CaptionEntry& e : ParseCaptionEntries(caption, EntryBox::ComboBox, UserDecimalSeparator())) {
+    for (const CaptionEntry& e :
+         ParseCaptionEntries(caption, EntryBox::ComboBox, UserDecimalSeparator())) {
         const QString text = QString::fromStdString(e.text);
         combo->insertItem(SortedPosition(combo, text), text, e.itemData);
     }
 }
 
 void AddListEntries(QListWidget* list, const std::string& caption) {
-    for (const CaptionEntry& e : ParseCaptionEntries(caption, EntryBox::ListBox, UserDecimalSeparator())) {
+    for (const CaptionEntry& e :
+         ParseCaptionEntries(caption, EntryBox::ListBox, UserDecimalSeparator())) {
         auto* item = new QListWidgetItem(QString::fromStdString(e.text), list);
         item->setData(Qt::UserRole, e.itemData);
     }
@@ -58,8 +60,10 @@ void CParloDlg::RelabelChild(QWidget* child) {
     if (GetDisableFlag(id) != 0) control->setEnabled(false);
     if (text.empty()) return;
     if (cls == QLatin1String("Button") || cls == QLatin1String("Static")) {
-        if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(QString::fromStdString(text));
-        if (auto* label = qobject_cast<QLabel*>(control)) label->setText(QString::fromStdString(text));
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(QString::fromStdString(text));
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(QString::fromStdString(text));
     } else if (cls == QLatin1String("ComboBox")) {
         if (auto* combo = qobject_cast<QComboBox*>(control)) AddComboEntries(combo, text);
     } else if (cls == QLatin1String("ListBox")) {
@@ -73,12 +77,14 @@ void CParloDlg::RelabelMenu() {
     const QList<QAction*> entries = m_menuBar->actions();
     for (int p = 0; p < entries.size(); ++p) {
         std::string text;
-        if (FindCaptionString(IDR_MENU + p, text)) entries[p]->setText(QString::fromStdString(text));
+        if (FindCaptionString(IDR_MENU + p, text))
+            entries[p]->setText(QString::fromStdString(text));
         QMenu* menu = entries[p]->menu();
         if (menu == nullptr) continue;
         for (QAction* item : menu->actions()) {
             const int command = item->data().toInt();
-            if (command != 0 && FindCaptionString(command, text)) item->setText(QString::fromStdString(text));
+            if (command != 0 && FindCaptionString(command, text))
+                item->setText(QString::fromStdString(text));
         }
     }
 }

@@ -11,10 +11,14 @@ namespace {
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Error: return QMessageBox::Critical;
-        case MessageIcon::Warning: return QMessageBox::Warning;
-        case MessageIcon::Information: return QMessageBox::Information;
-        case MessageIcon::None: break;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -26,7 +30,8 @@ public:
         box.exec();
     }
 
-    QString ChooseOpenFile(QWidget* parent, const QString& filter, const QString& startPath) override {
+    QString ChooseOpenFile(QWidget* parent, const QString& filter,
+                           const QString& startPath) override {
         return QFileDialog::getOpenFileName(parent, QString(), startPath, ToQtNameFilter(filter));
     }
 
@@ -51,7 +56,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<UserPrompts> MakeQtUserPrompts() { return std::make_unique<QtUserPrompts>(); }
+std::unique_ptr<UserPrompts> MakeQtUserPrompts() {
+    return std::make_unique<QtUserPrompts>();
+}
 
 QString ToQtNameFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));

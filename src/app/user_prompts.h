@@ -22,9 +22,10 @@ public:
 
     // `filter` is written "Description(*.ext)|*.ext||". Each returns the
     // chosen path, or an empty text when the user cancelled.
-    virtual QString ChooseOpenFile(QWidget* parent, const QString& filter, const QString& startPath) = 0;
-    virtual QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& defaultSuffix,
+    virtual QString ChooseOpenFile(QWidget* parent, const QString& filter,
                                    const QString& startPath) = 0;
+    virtual QString ChooseSaveFile(QWidget* parent, const QString& filter,
+                                   const QString& defaultSuffix, const QString& startPath) = 0;
     virtual QString ChooseFolder(QWidget* parent, const QString& title) = 0;
 
     virtual void ShowAbout(QWidget* parent) = 0;

@@ -13,7 +13,12 @@ void UseChosenLanguageFile() {
     strings.SelectLanguageFile(strings.ReadLanguageIndex());
 }
 
-std::string Text(int number) { return GetLangString(number); }
+// The radio commands look texts up without choosing a file first; the file
+// named by Settings.ini is chosen then.
+std::string Text(int number) {
+    if (TheStringFile().LanguageFilePath().empty()) UseChosenLanguageFile();
+    return GetLangString(number);
+}
 
 LanguageMaps ChosenLanguageMaps() { return LanguageMaps(ParseLanguageNames(Text(kLanguageNamesText))); }
 

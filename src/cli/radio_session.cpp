@@ -52,14 +52,6 @@ TransferOutcome Failed(int textNumber) {
 
 }  // namespace
 
-std::string Text(int number) {
-    static const bool selected = [] {
-        SelectLanguageFile(TheStringFile().ReadLanguageIndex());
-        return true;
-    }();
-    (void)selected;
-    return GetLangString(number, false);
-}
 
 std::optional<radio::PortEntry> ChoosePort(TransferEngine& engine, const std::string& portText) {
     const auto list = engine.ScanPorts();

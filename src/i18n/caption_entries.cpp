@@ -63,9 +63,11 @@ void AddRange(std::string_view entry, std::string_view sep, std::vector<CaptionE
     const long long firstData = n[4], dataStep = n[5], decimals = n[6];
     if (divisor == 0 || (step <= 0 && start <= end)) return;
     long long data = firstData;
-    for (long long v = start; v <= end && out.size() < kMaxRangeItems; v += step, data += dataStep) {
-        std::string text = decimals != 0 ? FormatQuotient(v, divisor, static_cast<int>(decimals), sep)
-                                         : std::to_string(v / divisor);
+    for (long long v = start; v <= end && out.size() < kMaxRangeItems;
+         v += step, data += dataStep) {
+        std::string text = decimals != 0
+                               ? FormatQuotient(v, divisor, static_cast<int>(decimals), sep)
+                               : std::to_string(v / divisor);
         out.push_back({std::move(text), ClampToInt(data)});
     }
 }

@@ -5,7 +5,8 @@
 namespace parlo {
 namespace {
 bool HoldsName(const std::vector<LanguageRow>& rows, const std::string& name) {
-    return std::any_of(rows.begin(), rows.end(), [&](const LanguageRow& r) { return r.name == name; });
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const LanguageRow& r) { return r.name == name; });
 }
 
 void Renumber(std::vector<LanguageRow>& rows) {
@@ -65,7 +66,16 @@ std::string ProjectEditor::TargetLanguage() const {
     return m_listChosen[row].name;
 }
 
-bool ProjectEditor::AssignPrompt(const std::string& language, int prompt, const PromptFileTexts& texts) {
+void ProjectEditor::LoadProject(const VoiceProject& project) {
+    m_project = project;
+    m_listChosen.clear();
+    for (const std::string& name : m_project.m_arrProjectLangs) m_listChosen.push_back({"", name});
+    std::erase_if(m_listAll, [&](const LanguageRow& r) { return HoldsName(m_listChosen, r.name); });
+    RenumberLists();
+}
+
+bool ProjectEditor::AssignPrompt(const std::string& language, int prompt,
+                                 const PromptFileTexts& texts) {
     const int slot = m_project.FindLanguageSlot(language);
     if (slot < 0) return false;
     m_project.AssignPrompt(slot, prompt, texts.path, texts.sizeText, texts.stateText);

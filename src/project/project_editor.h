@@ -56,6 +56,12 @@ public:
     // when that row does not exist.
     std::string TargetLanguage() const;
 
+    // Replaces the project by a loaded one (a project file or a read-back):
+    // the chosen list shows its languages in order, and the known list drops
+    // every language it holds and is renumbered. The remembered selections
+    // stay as they were.
+    void LoadProject(const VoiceProject& project);
+
     // Stores the texts of prompt p (1..16) in the slot of `language`.
     // Returns false when no slot holds that name.
     bool AssignPrompt(const std::string& language, int prompt, const PromptFileTexts& texts);

@@ -38,7 +38,8 @@ std::string WithTrailingSeparator(const std::string& folder) {
     return folder + '/';
 }
 
-std::vector<ScannedPrompt> ScanPromptFolder(const std::string& folder, const std::string& foundText) {
+std::vector<ScannedPrompt> ScanPromptFolder(const std::string& folder,
+                                            const std::string& foundText) {
     std::vector<ScannedPrompt> scan;
     for (int n = 1; n <= kPromptCount; ++n) {
         ScannedPrompt step;
@@ -50,7 +51,8 @@ std::vector<ScannedPrompt> ScanPromptFolder(const std::string& folder, const std
     return scan;
 }
 
-std::string MissingPromptsMessage(const std::string& folder, const std::vector<std::string>& missing,
+std::string MissingPromptsMessage(const std::string& folder,
+                                  const std::vector<std::string>& missing,
                                   const std::string& oneMissingText,
                                   const std::string& manyMissingText) {
     if (missing.empty()) return {};

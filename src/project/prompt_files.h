@@ -48,18 +48,20 @@ std::string WithTrailingSeparator(const std::string& folder);
 
 // One step of a folder scan, in prompt order.
 struct ScannedPrompt {
-    int prompt = 0;            // 1..16
-    std::string fileName;      // "N.wav"
-    PromptFileResult result;   // Unopenable: missing; Refused: failed the header check
+    int prompt = 0;           // 1..16
+    std::string fileName;     // "N.wav"
+    PromptFileResult result;  // Unopenable: missing; Refused: failed the header check
 };
 
 // Looks at <folder>1.wav .. <folder>16.wav. `folder` ends with a separator.
-std::vector<ScannedPrompt> ScanPromptFolder(const std::string& folder, const std::string& foundText);
+std::vector<ScannedPrompt> ScanPromptFolder(const std::string& folder,
+                                            const std::string& foundText);
 
 // The end-of-scan message for the names that could not be opened, built from
 // language texts 8457 (one name: formatted with the full path) and 8458 (the
 // folder, then " 3.wav, 5.wav!"). Empty when nothing is missing.
-std::string MissingPromptsMessage(const std::string& folder, const std::vector<std::string>& missing,
+std::string MissingPromptsMessage(const std::string& folder,
+                                  const std::vector<std::string>& missing,
                                   const std::string& oneMissingText,
                                   const std::string& manyMissingText);
 

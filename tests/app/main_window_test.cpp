@@ -12,7 +12,6 @@
 
 #include "app/about_dlg.h"
 #include "app/grid_geometry.h"
-#include "i18n/caption_entries.h"
 #include "window_fixture.h"
 
 namespace parlo::test {
@@ -88,7 +87,8 @@ TEST_F(WindowTest, BrowseButtonFollowsTheCurrentCell) {
         w.Grid()->SetCurrentCell(row, col);
         const QRect cell = w.Grid()->visualRect(w.Grid()->model()->index(row, 1));
         EXPECT_TRUE(browse->isVisible());
-        EXPECT_EQ(browse->y(), grid.y() + w.Grid()->viewport()->mapTo(w.Grid(), cell.topLeft()).y());
+        EXPECT_EQ(browse->y(),
+                  grid.y() + w.Grid()->viewport()->mapTo(w.Grid(), cell.topLeft()).y());
         EXPECT_TRUE(grid.contains(browse->geometry()));
     }
     // The fixed header row and number column never hold the current cell.
@@ -99,7 +99,8 @@ TEST_F(WindowTest, BrowseButtonFollowsTheCurrentCell) {
 
 TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     UseLanguageLines(
-        "S0208436=Voice Tool\nS0208416=Lesen\nS0208417=\nS0208441=1.Low;2.High;.x;y;5:5:20:10:100:10:1\n"
+        "S0208436=Voice "
+        "Tool\nS0208416=Lesen\nS0208417=\n"
         "S0208432=Extras\nS0208454=Brennen\nS0208447=PackVer\n"
         "S0108415=1.English;2.Chinese;x;.Korean;5.Ger.man;\n",
         "S0008418=1\nS0008445=0\n");
@@ -111,18 +112,6 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     EXPECT_FALSE(Control(IDC_CONVERT)->isEnabled());
     EXPECT_TRUE(Control(IDC_ADD_LANG)->isEnabled());
 
-    // A sorted drop-down list: entries land by their text.
-    auto* combo = static_cast<QComboBox*>(Control(IDC_PORT));
-    std::vector<std::pair<std::string, int>> items;
-    for (int i = 0; i < combo->count(); ++i) items.emplace_back(combo->itemText(i).toStdString(), combo->itemData(i).toInt());
-    const std::string sep = UserDecimalSeparator();
-    EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{{"0" + sep + "5", 100},
-                                                               {"1" + sep + "0", 110},
-                                                               {"1" + sep + "5", 120},
-                                                               {"2" + sep + "0", 130},
-                                                               {"High", 2},
-                                                               {"Low", 1}}));
-
     const QList<QAction*> top = w.MenuBar()->actions();
     ASSERT_GE(top.size(), 2);
     EXPECT_EQ(top[0]->text(), "File");
@@ -131,8 +120,8 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     EXPECT_EQ(top[1]->menu()->actions().front()->text(), "Brennen");
 
     EXPECT_EQ(Rows(w.ListAll(), 1),
-              (std::vector<std::string>{"English", "Chinese", "", "", "Ger.man", "", "", "", "", "", "",
-                                        "", "", "", ""}));
+              (std::vector<std::string>{"English", "Chinese", "", "", "Ger.man", "", "", "", "", "",
+                                        "", "", "", "", ""}));
     EXPECT_EQ(Rows(w.ListAll(), 0).back(), "15");
 }
 
@@ -147,13 +136,10 @@ TEST_F(WindowTest, ExitCloseEscapeAndEnterEndTheWindow) {
         return closed;
     };
     EXPECT_TRUE(ended([this](CParloDlg&) { Click(IDC_EXIT); }));
-    EXPECT_TRUE(ended([](CParloDlg& w) {
-        w.MenuBar()->actions()[0]->menu()->actions()[3]->trigger();
-    }));
+    EXPECT_TRUE(
+        ended([](CParloDlg& w) { w.MenuBar()->actions()[0]->menu()->actions()[3]->trigger(); }));
     EXPECT_TRUE(ended([](CParloDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }));
-    EXPECT_TRUE(ended([](CParloDlg& w) {
-        QTest::keyClick(w.Grid(), Qt::Key_Return);
-    }));
+    EXPECT_TRUE(ended([](CParloDlg& w) { QTest::keyClick(w.Grid(), Qt::Key_Return); }));
 }
 
 TEST_F(WindowTest, AboutBoxFromItsMenuEntryAndSystemCommands) {

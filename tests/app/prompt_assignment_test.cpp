@@ -6,7 +6,9 @@
 namespace parlo::test {
 namespace {
 
-std::string Text(int number) { return GetLangString(number); }
+std::string Text(int number) {
+    return GetLangString(number);
+}
 
 TEST_F(WindowTest, BrowseAssignsTheCurrentRowOrRefusesTheFile) {
     CParloDlg& w = Window();
@@ -65,7 +67,8 @@ TEST_F(WindowTest, AddFilesFillsWhatItFindsAndListsTheRest) {
     EXPECT_TRUE(m_prompts->messages.empty());
     EXPECT_EQ(m_prompts->dialogs.back().start, "请选择语音包文件夹路径");
     for (int n = 1; n <= 16; ++n) {
-        EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[n - 1], (m_dir / "all" / (std::to_string(n) + ".wav")).string());
+        EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[n - 1],
+                  (m_dir / "all" / (std::to_string(n) + ".wav")).string());
     }
     EXPECT_EQ(w.m_strPackageDir, (m_dir / "all").string() + "/");
 
@@ -80,10 +83,11 @@ TEST_F(WindowTest, AddFilesFillsWhatItFindsAndListsTheRest) {
     ASSERT_EQ(m_prompts->messages.size(), 2u);
     EXPECT_EQ(m_prompts->messages[0].text, "4.wav" + Text(8409));
     EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(m_prompts->messages[1].text,
-              FormatText(Text(8458), some.string() + "/") +
-                  " 1.wav, 3.wav, 5.wav, 6.wav, 8.wav, 9.wav, 10.wav, 11.wav, 12.wav, 13.wav, 14.wav, "
-                  "15.wav, 16.wav!");
+    EXPECT_EQ(
+        m_prompts->messages[1].text,
+        FormatText(Text(8458), some.string() + "/") +
+            " 1.wav, 3.wav, 5.wav, 6.wav, 8.wav, 9.wav, 10.wav, 11.wav, 12.wav, 13.wav, 14.wav, "
+            "15.wav, 16.wav!");
     EXPECT_EQ(m_prompts->messages[1].icon, MessageIcon::None);
     EXPECT_EQ(Cell(2, 1), (some / "2.wav").string());
     EXPECT_EQ(Cell(4, 1), (m_dir / "all" / "4.wav").string());

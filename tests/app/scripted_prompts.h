@@ -35,10 +35,13 @@ public:
     QString ChooseOpenFile(QWidget*, const QString& filter, const QString& start) override {
         return Answer("open", filter, start);
     }
-    QString ChooseSaveFile(QWidget*, const QString& filter, const QString&, const QString& start) override {
+    QString ChooseSaveFile(QWidget*, const QString& filter, const QString&,
+                           const QString& start) override {
         return Answer("save", filter, start);
     }
-    QString ChooseFolder(QWidget*, const QString& title) override { return Answer("folder", {}, title); }
+    QString ChooseFolder(QWidget*, const QString& title) override {
+        return Answer("folder", {}, title);
+    }
     void ShowAbout(QWidget*) override { ++aboutShown; }
 
 private:

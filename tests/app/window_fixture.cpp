@@ -25,7 +25,8 @@ QApplication& App() {
 
 }  // namespace
 
-std::string MakeWav(std::uint32_t rate, std::uint16_t bits, std::uint16_t channels, std::uint32_t samples) {
+std::string MakeWav(std::uint32_t rate, std::uint16_t bits, std::uint16_t channels,
+                    std::uint32_t samples) {
     const std::uint32_t blockAlign = channels * bits / 8;
     const std::uint32_t dataSize = samples * blockAlign;
     std::string w = "RIFF";
@@ -46,7 +47,8 @@ std::string MakeWav(std::uint32_t rate, std::uint16_t bits, std::uint16_t channe
 
 void WritePromptFolder(const std::filesystem::path& folder, std::initializer_list<int> prompts) {
     std::filesystem::create_directories(folder);
-    for (int n : prompts) WriteFile(folder / (std::to_string(n) + ".wav"), MakeWav(8000, 16, 1, 100u * n));
+    for (int n : prompts)
+        WriteFile(folder / (std::to_string(n) + ".wav"), MakeWav(8000, 16, 1, 100u * n));
 }
 
 void WindowTest::SetUp() {
@@ -58,10 +60,13 @@ void WindowTest::SetUp() {
     TheStringFile().SelectLanguageFile(0);
 }
 
-void WindowTest::TearDown() { m_window.reset(); }
+void WindowTest::TearDown() {
+    m_window.reset();
+}
 
 // The English file with the given keys replaced (or added at its end).
-void WindowTest::UseLanguageLines(const std::string& settingLines, const std::string& disableLines) {
+void WindowTest::UseLanguageLines(const std::string& settingLines,
+                                  const std::string& disableLines) {
     std::set<std::string> keys;
     std::istringstream given(settingLines);
     for (std::string line; std::getline(given, line);) keys.insert(line.substr(0, line.find('=')));
@@ -123,10 +128,13 @@ std::vector<std::string> WindowTest::Rows(LanguageList* list, int column) {
 
 std::vector<std::string> WindowTest::TabTexts() {
     std::vector<std::string> tabs;
-    for (int i = 0; i < Window().TabLang()->count(); ++i) tabs.push_back(Window().TabLang()->tabText(i).toStdString());
+    for (int i = 0; i < Window().TabLang()->count(); ++i)
+        tabs.push_back(Window().TabLang()->tabText(i).toStdString());
     return tabs;
 }
 
-std::string WindowTest::Cell(int row, int col) { return Window().Grid()->TextMatrix(row, col).toStdString(); }
+std::string WindowTest::Cell(int row, int col) {
+    return Window().Grid()->TextMatrix(row, col).toStdString();
+}
 
 }  // namespace parlo::test

@@ -23,7 +23,8 @@
 namespace parlo::test {
 
 // A WAV file with a canonical 44-byte header and `samples` frames of silence.
-std::string MakeWav(std::uint32_t rate, std::uint16_t bits, std::uint16_t channels, std::uint32_t samples);
+std::string MakeWav(std::uint32_t rate, std::uint16_t bits, std::uint16_t channels,
+                    std::uint32_t samples);
 
 // Prompts 1..16 as "N.wav" in `folder`, 8000 Hz 16-bit mono.
 void WritePromptFolder(const std::filesystem::path& folder, std::initializer_list<int> prompts);

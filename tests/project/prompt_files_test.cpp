@@ -53,7 +53,8 @@ TEST(PromptFiles, FolderOfAFileIsItsRealParent) {
 TEST(PromptFiles, MissingFilesMessage) {
     EXPECT_EQ(MissingPromptsMessage("/f/", {}, "one %s", "many %s:"), "");
     EXPECT_EQ(MissingPromptsMessage("/f/", {"16.wav"}, "one %s.", "many %s:"), "one /f/16.wav.");
-    EXPECT_EQ(MissingPromptsMessage("/f/", {"3.wav", "5.wav"}, "one %s", "many %s:"), "many /f/: 3.wav, 5.wav!");
+    EXPECT_EQ(MissingPromptsMessage("/f/", {"3.wav", "5.wav"}, "one %s", "many %s:"),
+              "many /f/: 3.wav, 5.wav!");
 }
 
 TEST(PromptFiles, ScanGoesThroughSixteenNamesInOrder) {

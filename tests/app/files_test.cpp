@@ -1,0 +1,137 @@
+// Convert, Export File and Import File through the real window.
+
+#include <QLineEdit>
+
+#include "i18n/text_numbers.h"
+
+#include "window_fixture.h"
+
+namespace parlo::test {
+namespace {
+
+class FilesTest : public WindowTest {
+protected:
+    // English with prompts 1..16 of the demo voice pack, and Chinese.
+    void BuildDemoProject() {
+        for (const char* language : {"English", "Chinese"}) {
+            ChooseLanguage(0);
+            m_prompts->answers.push_back(
+                QString::fromStdString((SourceDir() / "examples/demo" / language).string()));
+            Click(IDC_ADD_FILES);
+        }
+        ASSERT_TRUE(m_prompts->messages.empty());
+    }
+    void Command(int menu, int id) {
+        for (QAction* a : Window().MenuBar()->actions()[menu]->menu()->actions()) {
+            if (a->objectName() == QString::number(id)) return a->trigger();
+        }
+        FAIL() << "no command " << id;
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const auto& m : m_prompts->messages) texts.push_back(m.text);
+        m_prompts->messages.clear();
+        return texts;
+    }
+};
+
+TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
+    Window();
+    Click(IDC_CONVERT);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8403)}));
+
+    BuildDemoProject();
+    ChooseLanguage(0);  // a third language without prompts
+    Click(IDC_CONVERT);
+    ASSERT_EQ(m_prompts->messages.size(), 1u);
+    EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
+    EXPECT_NE(Texts()[0].find(GetLangString(8405)), std::string::npos);
+    EXPECT_TRUE(m_prompts->dialogs.empty() || m_prompts->dialogs.back().kind != "save");
+
+    ClickRow(Window().ListChosen(), 2);
+    Click(IDC_REMOVE_LANG);
+    Click(IDC_CONVERT);  // cancelled
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8406)}));
+    EXPECT_EQ(m_prompts->dialogs.back().filter, "AuidoPackage(*.bin)|*.bin||");
+    EXPECT_TRUE(Window().m_bConvertOk);
+
+    // A file that cannot be written is an error, never a success.
+    const auto nowhere = m_dir / "no such folder" / "pack.bin";
+    m_prompts->answers.push_back(QString::fromStdString(nowhere.string()));
+    Click(IDC_CONVERT);
+    ASSERT_EQ(m_prompts->messages.size(), 1u);
+    EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(Texts()[0].rfind(nowhere.string() + GetLangString(kTextWriteFailed), 0), 0u);
+
+    static_cast<QLineEdit*>(Control(IDC_PACK_VER))->setText("T9.99");
+    m_prompts->answers.push_back(QString::fromStdString((m_dir / "pack.bin").string()));
+    Click(IDC_CONVERT);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8407)}));
+    const std::string pack = ReadFile(m_dir / "pack.bin");
+    ASSERT_GT(pack.size(), 124u + 2 * 216u);
+    EXPECT_EQ(pack.substr(0, 4), "++++");
+    EXPECT_EQ(pack.substr(44, 5), "T9.99");
+    EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
+}
+
+TEST_F(FilesTest, ExportAndImportRoundTrip) {
+    CParloDlg& w = Window();
+    BuildDemoProject();
+    const VoiceProject original = w.Project();
+    const auto ipc = m_dir / "project.ipc";
+    m_prompts->answers.push_back(QString::fromStdString(ipc.string()));
+    Command(0, ID_FILE_EXPORT);
+    EXPECT_EQ(m_prompts->dialogs.back().filter, "Config File(*.ipc)|*.ipc||");
+    EXPECT_EQ(w.m_strLastDir, ipc.string());
+    EXPECT_TRUE(m_prompts->messages.empty());
+
+    ChooseLanguage(5);  // replaced by the import
+    m_prompts->answers.push_back(QString::fromStdString(ipc.string()));
+    Command(0, ID_FILE_IMPORT);
+    EXPECT_EQ(m_prompts->dialogs.back().start, ipc.string());  // starts from the exported file
+    EXPECT_EQ(w.Project(), original);
+    EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English", "Chinese"}));
+    EXPECT_EQ(w.TabLang()->currentIndex(), 1);
+    EXPECT_EQ(Cell(1, 1), original.m_langSlots[1].arrWavPath[0]);
+    EXPECT_EQ(Rows(w.ListChosen(), 0), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(Rows(w.ListAll(), 1).front(), "Korean");
+    EXPECT_EQ(Rows(w.ListAll(), 0).back(), "13");
+    EXPECT_EQ(w.m_strLastDir, m_dir.path().string() + "/");
+    EXPECT_EQ(static_cast<QLineEdit*>(Control(IDC_PACK_VER))->text(), "T1.00.01");
+}
+
+TEST_F(FilesTest, ImportReportsEachUnusablePromptAndKeepsTheRest) {
+    CParloDlg& w = Window();
+    const auto folder = m_dir / "p";
+    WritePromptFolder(folder, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    ChooseLanguage(0);
+    m_prompts->answers.push_back(QString::fromStdString(folder.string()));
+    Click(IDC_ADD_FILES);
+    const auto ipc = m_dir / "p.ipc";
+    m_prompts->answers.push_back(QString::fromStdString(ipc.string()));
+    Command(0, ID_FILE_EXPORT);
+    std::filesystem::remove(folder / "3.wav");
+    WriteFile(folder / "9.wav", MakeWav(11025, 8, 1, 10));
+
+    m_prompts->answers.push_back(QString::fromStdString(ipc.string()));
+    Command(0, ID_FILE_IMPORT);
+    ASSERT_EQ(m_prompts->messages.size(), 2u);
+    EXPECT_EQ(m_prompts->messages[0].text, (folder / "3.wav").string() + GetLangString(8414));
+    EXPECT_EQ(m_prompts->messages[1].text, (folder / "9.wav").string() + GetLangString(8409));
+    EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[2], "");
+    EXPECT_EQ(w.Project().m_langSlots[0].arrSizeText[8], "");
+    EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[15], (folder / "16.wav").string());
+
+    // A file that is no project file leaves the project alone.
+    m_prompts->messages.clear();
+    WriteFile(m_dir / "bad.ipc", "not a project");
+    m_prompts->answers.push_back(QString::fromStdString((m_dir / "bad.ipc").string()));
+    const VoiceProject before = w.Project();
+    Command(0, ID_FILE_IMPORT);
+    ASSERT_EQ(m_prompts->messages.size(), 1u);
+    EXPECT_EQ(w.Project(), before);
+    EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English"}));
+}
+
+}  // namespace
+}  // namespace parlo::test
