@@ -7,4 +7,4 @@ scripts/build.sh >/dev/null
 mkdir -p docs
 PARLO_SCREENSHOT_DIR="$PWD/docs" QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
-    build/tests/test_app --gtest_filter='Languages/Screenshot.*'
+    build/tests/test_app --gtest_filter='Screenshot.*'
