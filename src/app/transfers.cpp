@@ -138,7 +138,12 @@ void CParloDlg::OnWrite() {
     m_bConvertToFile = 0;
     m_bConvertOk = false;
     OnConvert();
-    if (m_bImageReady != 0 && m_bConvertOk) StartFlashWrite();
+    if (m_bImageReady != 0 && m_bConvertOk) {
+        StartFlashWrite();
+    } else {
+        m_progress->setValue(0);
+        m_progress->hide();
+    }
     m_bConvertToFile = 1;
 }
 
@@ -152,6 +157,8 @@ void CParloDlg::OnBurnBinFile() {
     if (!bytes) return Message(path + GetLangString(kTextReadFailed), MessageIcon::Error);
     if (bytes->size() < radio::kMinBurnFileSize) return;
     radio::BurnImage burn = radio::PrepareBurnImage(std::move(*bytes));
+    if (burn.check == radio::BurnCheck::kTooLarge)
+        return Message(kTextPackageTooLarge, MessageIcon::Error);
     if (burn.check != radio::BurnCheck::kOk) return Message(kTextNotPackage, MessageIcon::None);
     m_pImage = std::move(burn.image);
     m_nImageLen = static_cast<int>(m_pImage.size());

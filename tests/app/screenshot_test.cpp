@@ -26,10 +26,12 @@ protected:
 
     // Three languages, the first two with the demo prompts.
     void BuildProject() {
-        for (const char* language : std::initializer_list<const char*>{"English", "Chinese", nullptr}) {
+        for (const char* language :
+             std::initializer_list<const char*>{"English", "Chinese", nullptr}) {
             ChooseLanguage(0);
             if (language == nullptr) break;
-            m_prompts->answers.push_back(QString::fromStdString((m_dir / "VoicePack" / language).string()));
+            m_prompts->answers.push_back(
+                QString::fromStdString((m_dir / "VoicePack" / language).string()));
             Click(IDC_ADD_FILES);
         }
         Window().TabLang()->setCurrentIndex(0);
@@ -62,14 +64,16 @@ TEST_F(Screenshot, TransferInProgress) {
     const auto devices = m_dir / "dev";
     std::filesystem::create_directories(devices);
     ::setenv("PARLO_DEVICE_DIR", devices.c_str(), 1);
-    VirtualRadioProcess radio(devices, {"--flash", (m_dir / "flash.bin").string(), "--link-speed", "usb-fs"});
+    VirtualRadioProcess radio(
+        devices, {"--flash", (m_dir / "flash.bin").string(), "--link-speed", "usb-fs"});
     ASSERT_TRUE(radio.Started());
     BuildProject();
     ClickRow(Window().ListChosen(), 2);
     Click(IDC_REMOVE_LANG);
     QElapsedTimer clock;
     clock.start();
-    while (static_cast<QComboBox*>(Control(IDC_PORT))->currentText() == "None" && clock.elapsed() < 5000) {
+    while (static_cast<QComboBox*>(Control(IDC_PORT))->currentText() == "None" &&
+           clock.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     Click(IDC_WRITE);
