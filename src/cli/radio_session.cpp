@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <iostream>
 
@@ -16,12 +17,16 @@ namespace {
 using radio::StartResult;
 using radio::TransferEngine;
 
-std::atomic<TransferEngine*> g_interruptTarget{nullptr};
+// Engines that Ctrl-C stops; one slot per transfer running at the same time.
+constexpr std::size_t kMaxGuardedEngines = 256;
+std::array<std::atomic<TransferEngine*>, kMaxGuardedEngines> g_interruptTargets{};
+std::atomic<int> g_guards{0};
 std::atomic<bool> g_interrupted{false};
 
 void OnInterrupt(int) {
     g_interrupted = true;
-    if (TransferEngine* engine = g_interruptTarget.load()) engine->Cancel();
+    for (auto& target : g_interruptTargets)
+        if (TransferEngine* engine = target.load()) engine->Cancel();
 }
 
 using ProgressFn = std::function<void(const char* phase, int, int)>;
@@ -91,15 +96,25 @@ void ProgressBar::Update(int position) {
 }
 
 InterruptGuard::InterruptGuard(TransferEngine& engine) {
-    g_interruptTarget = &engine;
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    for (auto& target : g_interruptTargets) {
+        TransferEngine* expected = nullptr;
+        if (target.compare_exchange_strong(expected, &engine)) {
+            m_slot = &target;
+            break;
+        }
+    }
+    if (g_guards++ == 0) {
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
+    }
 }
 
 InterruptGuard::~InterruptGuard() {
-    g_interruptTarget = nullptr;
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    if (m_slot != nullptr) m_slot->store(nullptr);
+    if (--g_guards == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    }
 }
 
 bool InterruptGuard::Interrupted() { return g_interrupted; }

@@ -37,11 +37,17 @@ private:
 };
 
 // Ctrl-C during a transfer asks the engine to stop at its next command.
+// Several guards (one per radio) may be alive at once.
 class InterruptGuard {
 public:
     explicit InterruptGuard(radio::TransferEngine& engine);
     ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
     static bool Interrupted();
+
+private:
+    std::atomic<radio::TransferEngine*>* m_slot = nullptr;
 };
 
 // Outcome of a transfer, with the exit code and the message already chosen.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "cli/cli.h"
 #include "i18n/xstring_file.h"
 #include "radio/radio_constants.h"
@@ -125,6 +127,45 @@ TEST(RadioCli, FailuresGiveTheirExitCodeAndLoseNothing) {
         EXPECT_EQ(test::ReadFile(rig.dir / "pkg.bin"), AsString(package));
         EXPECT_EQ(test::ReadFile(rig.dir / "out.bin"), "old image") << "a failed read leaves no image";
     }
+}
+
+TEST(RadioCli, TraceRecordsEveryFrameWithATimestamp) {
+    CliRig rig;
+    for (const std::string& how : {"--trace '" + (rig.dir / "a.txt").string() + "' info",
+                                   std::string("info")}) {
+        SCOPED_TRACE(how);
+        const std::string env = how == "info" ? "PARLO_TRACE='" + (rig.dir / "b.txt").string() + "' " : "";
+        const auto result = test::RunCommand(env + "PARLO_DEVICE_DIR='" + rig.dir.path().string() + "' " +
+                                             (test::BinDir() / "parlo-cli").string() + " " + how);
+        EXPECT_EQ(result.status, kExitOk) << result.output;
+    }
+    for (const char* file : {"a.txt", "b.txt"}) {
+        const std::string trace = test::ReadFile(rig.dir / file);
+        // Model check: info request and reply, end request and reply.
+        const std::regex frame(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} ttyACM0 (TX|RX) \d+ bytes:( [0-9A-F]{2})+)");
+        std::size_t frames = 0;
+        for (auto it = std::sregex_iterator(trace.begin(), trace.end(), frame); it != std::sregex_iterator(); ++it) ++frames;
+        EXPECT_EQ(frames, 4u) << trace;
+        EXPECT_NE(trace.find("TX 25 bytes: A5 5A C5 01 11 00 04"), std::string::npos) << trace;
+    }
+}
+
+TEST(RadioCli, AllPortsWritesEveryRadioAndOneFailureStopsNoOther) {
+    CliRig rig({"--port-number", "1"});
+    VirtualRadioProcess failing(rig.dir.path(), {"--flash", (rig.dir / "f2.bin").string(), "--port-number", "2",
+                                                 "--fail", "status:write:2"});
+    VirtualRadioProcess usb1(rig.dir.path(), {"--flash", (rig.dir / "f3.bin").string(), "--usb1"});
+    ASSERT_TRUE(failing.Started() && usb1.Started());
+    const Bytes package = test::OneLanguagePackage(20000);
+    test::WriteFile(rig.dir / "pkg.bin", AsString(package));
+
+    const auto result = rig.Cli("write --all-ports " + (rig.dir / "pkg.bin").string());
+    EXPECT_EQ(result.status, kExitTransferFailed) << result.output;
+    EXPECT_NE(result.output.find("USB1 (1.0)  ok"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("USB1        ok"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("USB2        FAILED  " + English(8452)), std::string::npos) << result.output;
+    EXPECT_EQ(rig.Flash(0, package.size()), AsString(package));
+    EXPECT_EQ(test::ReadFile(rig.dir / "f3.bin").substr(0, package.size()), AsString(package));
 }
 
 }  // namespace
