@@ -15,6 +15,9 @@ int Main(int argc, char** argv) {
 
     Action action;
     AddLangCommand(app, action);
+    AddConvertCommand(app, action);
+    AddInspectCommand(app, action);
+    AddExtractCommand(app, action);
     AddRadioCommands(app, action);
 
     std::string traceFile;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/cli.h"
+#include "cli/cli_support.h"
 #include "cli/radio_session.h"
 #include "i18n/text_numbers.h"
 #include "project/file_io.h"
@@ -62,6 +63,7 @@ int RunPorts() {
 }
 
 int RunInfo(const RadioOptions& opt) {
+    UseChosenLanguageFile();
     TransferEngine engine;
     const auto port = ChoosePort(engine, opt.port);
     if (!port) return kExitNoConnection;
@@ -79,6 +81,7 @@ int RunInfo(const RadioOptions& opt) {
 }
 
 int RunRead(const RadioOptions& opt) {
+    UseChosenLanguageFile();
     TransferEngine engine;
     const auto port = ChoosePort(engine, opt.port);
     if (!port) return kExitNoConnection;
@@ -128,6 +131,7 @@ int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt
 }
 
 int RunWrite(const RadioOptions& opt) {
+    UseChosenLanguageFile();
     std::optional<std::vector<std::uint8_t>> image;
     if (fs::path(opt.file).extension() == ".ipc") {
         image = BuildProjectImage(opt.file);
@@ -139,6 +143,7 @@ int RunWrite(const RadioOptions& opt) {
 }
 
 int RunBurn(const RadioOptions& opt) {
+    UseChosenLanguageFile();
     const auto image = LoadPackageFile(opt.file);
     if (!image) return kExitFailure;
     return WriteToRadio(*image, opt);

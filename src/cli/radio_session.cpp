@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/cli_support.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 
@@ -56,15 +57,6 @@ TransferOutcome Failed(int textNumber) {
 }
 
 }  // namespace
-
-std::string Text(int number) {
-    static const bool selected = [] {
-        SelectLanguageFile(TheStringFile().ReadLanguageIndex());
-        return true;
-    }();
-    (void)selected;
-    return GetLangString(number, false);
-}
 
 std::optional<radio::PortEntry> ChoosePort(TransferEngine& engine, const std::string& portText) {
     const auto list = engine.ScanPorts();

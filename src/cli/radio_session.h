@@ -14,9 +14,6 @@
 
 namespace parlo::cli {
 
-// Language text N of the language file in use.
-std::string Text(int number);
-
 // The entry named by `portText` (as `ports` lists it), or the entry the
 // window would select when it is empty. Prints why when there is none.
 std::optional<radio::PortEntry> ChoosePort(radio::TransferEngine& engine, const std::string& portText);
@@ -74,7 +71,7 @@ int Report(const TransferOutcome& outcome);
 // The package image of a project file, converted in memory; prints why when
 // there is none.
 std::optional<std::vector<std::uint8_t>> BuildProjectImage(const std::string& projectFile);
-// Takes a saved flash image apart into prompt files; returns the exit code.
+// Takes a saved flash image apart beside it, as `extract` does; returns the exit code.
 int ExtractImageFile(const std::string& imageFile);
 // Writes (and verifies) the image to every radio listed, in parallel, with a
 // progress line per radio and a summary table; returns the exit code.

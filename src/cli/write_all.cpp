@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "cli/cli_support.h"
 #include "cli/radio_session.h"
 
 namespace parlo::cli {

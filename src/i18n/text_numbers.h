@@ -10,16 +10,21 @@ inline constexpr int kTextWriteFailed = 8460;      // path + text: a file could 
 inline constexpr int kTextTransferRunning = 8461;  // closing refused while a transfer runs
 inline constexpr int kTextBadImage = 8462;         // path + text: image or project file unusable
 inline constexpr int kTextReadFailed = 8463;       // path + text: a file could not be read
+inline constexpr int kTextTooManyLanguages = 8470;  // more than 10 languages for one package
+inline constexpr int kTextUnknownLanguage = 8471;  // name + text: not in the language file
+inline constexpr int kTextLanguageTwice = 8472;    // name + text: a language given twice
+inline constexpr int kTextNoPackage = 8473;        // path + text: an image holding no package
 inline constexpr int kTextPackageTooLarge = 8480;  // a package or image does not fit the erased flash blocks
 inline constexpr int kTextRadioSilent = 8481;      // the radio did not answer the radio information request
 inline constexpr int kTextVerifyFailed = 8482;     // the flash read back differs from what was written
 inline constexpr int kTextInterrupted = 8483;      // the user interrupted a transfer
 
-inline constexpr std::array<int, 36> kLanguageTextNumbers = {
+inline constexpr std::array<int, 40> kLanguageTextNumbers = {
     8400, 8401, 8402, 8403, 8404, 8405, 8406, 8407, 8408, 8409, 8410,
     8411, 8412, 8413, 8414, 8415, 8422, 8423, 8424, 8425, 8426, 8450,
     8451, 8452, 8456, 8457, 8458, 8459, kTextWriteFailed, kTextTransferRunning,
-    kTextBadImage, kTextReadFailed, kTextPackageTooLarge, kTextRadioSilent, kTextVerifyFailed,
+    kTextBadImage, kTextReadFailed, kTextTooManyLanguages, kTextUnknownLanguage,
+    kTextLanguageTwice, kTextNoPackage, kTextPackageTooLarge, kTextRadioSilent, kTextVerifyFailed,
     kTextInterrupted};
 
 // Window title, the captions of the buttons and static texts, the two

@@ -84,6 +84,26 @@ TEST(RadioCli, WriteReadAndBurnRoundTrip) {
     EXPECT_EQ(test::ReadFile(rig.dir / "image.bin"), image) << "the input file is untouched";
 }
 
+TEST(RadioCli, ProjectWrittenAndReadBackConvertsToTheSamePackage) {
+    CliRig rig;
+    const std::string demo = (test::SourceDir() / "examples/demo/demo.ipc").string();
+    const auto orig = rig.dir / "orig.bin";
+    ASSERT_EQ(rig.Cli("convert " + demo + " -o " + orig.string()).status, kExitOk);
+    const std::string package = test::ReadFile(orig);
+
+    const auto write = rig.Cli("write " + demo);
+    ASSERT_EQ(write.status, kExitOk) << write.output;
+    EXPECT_EQ(rig.Flash(0, package.size()), package);
+
+    std::filesystem::create_directory(rig.dir / "out");
+    const auto read = rig.Cli("read --extract -o " + (rig.dir / "out/image.bin").string());
+    ASSERT_EQ(read.status, kExitOk) << read.output;
+    const auto again = rig.dir / "again.bin";
+    const auto convert = rig.Cli("convert " + (rig.dir / "out/image.ipc").string() + " -o " + again.string());
+    ASSERT_EQ(convert.status, kExitOk) << convert.output;
+    EXPECT_EQ(test::ReadFile(again), package);
+}
+
 TEST(RadioCli, FailuresGiveTheirExitCodeAndLoseNothing) {
     const Bytes package = test::OneLanguagePackage(10000);
     struct Case {
