@@ -10,6 +10,22 @@ using Bytes = std::vector<std::uint8_t>;
 TEST(Frame, CrcIsCcittFalse) {
     const std::string check = "123456789";
     EXPECT_EQ(Crc16CcittFalse(std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())), 0x29B1);
+
+    // Every length against the bit-by-bit definition.
+    auto reference = [](const Bytes& bytes) {
+        std::uint16_t crc = 0xFFFF;
+        for (std::uint8_t b : bytes)
+            for (int bit = 7; bit >= 0; --bit) {
+                const bool top = ((crc >> 15) ^ (b >> bit)) & 1;
+                crc = static_cast<std::uint16_t>((crc << 1) ^ (top ? 0x1021 : 0));
+            }
+        return crc;
+    };
+    Bytes data;
+    for (int n = 0; n < 40; ++n) {
+        EXPECT_EQ(Crc16CcittFalse(data), reference(data)) << n;
+        data.push_back(static_cast<std::uint8_t>(n * 73 + 5));
+    }
 }
 
 TEST(Frame, EncodesSyncCodeLengthPayloadAndCrc) {
