@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -120,6 +121,11 @@ bool PtyDevice::Reply(const Response& response) {
 int PtyDevice::Serve(VirtualRadio& radio) {
     radio::FrameDecoder decoder;
     std::array<std::uint8_t, 8192> buffer{};
+    // When the last reply was due by the link model. The next one is timed
+    // from there rather than from when it really went out, so a wake-up that
+    // comes late on a busy machine is made up and a long transfer keeps the
+    // model's pace.
+    Clock::time_point lastDue{};
     for (;;) {
         std::array<pollfd, 2> fds{{{m_master.Get(), POLLIN, 0}, {m_signals.Get(), POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -136,11 +142,19 @@ int PtyDevice::Serve(VirtualRadio& radio) {
             const Response response = radio.Handle(*frame);
             if (response.vanish) return 0;
             if (!response.bytes) continue;
-            if (m_linkSpeed) {
-                const std::size_t replyPayload = response.bytes->size() - radio::kFrameOverhead;
-                SleepUntil(arrived + m_linkSpeed->WireTime(frame->payload.size(), replyPayload));
+            if (!m_linkSpeed) {
+                Reply(response);
+                continue;
             }
+            // A reply is due one command's wire time after the previous one,
+            // and never before its own bytes could have crossed the link.
+            const std::size_t requestPayload = frame->payload.size();
+            const std::size_t replyPayload = response.bytes->size() - radio::kFrameOverhead;
+            const auto due = std::max(arrived + m_linkSpeed->ByteTime(requestPayload, replyPayload),
+                                      lastDue + m_linkSpeed->WireTime(requestPayload, replyPayload));
+            SleepUntil(due);
             Reply(response);
+            lastDue = due;
         }
     }
 }
