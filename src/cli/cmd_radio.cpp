@@ -1,5 +1,6 @@
 // parlo-cli ports, info, read, write and burn: the radio jobs of the window.
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <iostream>
@@ -133,7 +134,10 @@ int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt
 int RunWrite(const RadioOptions& opt) {
     UseChosenLanguageFile();
     std::optional<std::vector<std::uint8_t>> image;
-    if (fs::path(opt.file).extension() == ".ipc") {
+    std::string extension = fs::path(opt.file).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".ipc") {
         image = BuildProjectImage(opt.file);
     } else {
         image = LoadPackageFile(opt.file);

@@ -75,7 +75,9 @@ public:
 
     // Ports are looked for in `deviceDir` (empty: DeviceDir() at each use).
     explicit TransferEngine(std::filesystem::path deviceDir = {});
-    // Stops a running worker at its next command and waits for it.
+    // Stops a running worker at its next command and waits for it (its last
+    // message still goes through the callback, so destroy the engine before
+    // what the callback uses), then ends an open connection with flag 1.
     ~TransferEngine();
     TransferEngine(const TransferEngine&) = delete;
     TransferEngine& operator=(const TransferEngine&) = delete;
