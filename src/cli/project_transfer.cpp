@@ -16,7 +16,8 @@ std::optional<std::vector<std::uint8_t>> BuildProjectImage(const std::string& pr
     }
     for (const Problem& problem : loaded->promptProblems) Warn(problem);
     const ConfigFile& contents = loaded->contents;
-    auto image = ConvertProject({contents.project, ChosenLanguageMaps(), kDataStructureVersion, contents.packVersion, {}});
+    auto image = ConvertProject(
+        {contents.project, ChosenLanguageMaps(), kDataStructureVersion, contents.packVersion, {}});
     if (!image) {
         Fail(image.problem());
         return std::nullopt;

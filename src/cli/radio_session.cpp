@@ -34,7 +34,8 @@ using ProgressFn = std::function<void(const char* phase, int, int)>;
 
 // Runs one started transfer's messages into the progress function and
 // returns the final message.
-TransferEngine::MessageCallback Collect(int& finalMessage, const char* phase, int maximum, const ProgressFn& progress) {
+TransferEngine::MessageCallback Collect(int& finalMessage, const char* phase, int maximum,
+                                        const ProgressFn& progress) {
     return [&finalMessage, phase, maximum, &progress](int message, int wParam) {
         if (radio::IsFinalMessage(message)) {
             finalMessage = message;
@@ -47,7 +48,8 @@ TransferEngine::MessageCallback Collect(int& finalMessage, const char* phase, in
 
 // Ends the connection as the window does: flag 0 after success, 1 otherwise.
 void Finish(TransferEngine& engine, int finalMessage) {
-    engine.EndConnection(radio::IsSuccessMessage(finalMessage) ? radio::kEndAfterSuccess : radio::kEndAfterFailure);
+    engine.EndConnection(radio::IsSuccessMessage(finalMessage) ? radio::kEndAfterSuccess
+                                                               : radio::kEndAfterFailure);
     engine.ClosePort();
 }
 
@@ -82,8 +84,8 @@ void ProgressBar::Update(int position) {
     m_lastPercent = percent;
     constexpr int kWidth = 40;
     const int filled = percent * kWidth / 100;
-    std::cerr << '\r' << m_label << " [" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
-              << percent << "%" << std::flush;
+    std::cerr << '\r' << m_label << " [" << std::string(filled, '#')
+              << std::string(kWidth - filled, '.') << "] " << percent << "%" << std::flush;
     m_drawn = true;
 }
 
@@ -109,7 +111,9 @@ InterruptGuard::~InterruptGuard() {
     }
 }
 
-bool InterruptGuard::Interrupted() { return g_interrupted; }
+bool InterruptGuard::Interrupted() {
+    return g_interrupted;
+}
 
 TransferOutcome StartFailure(StartResult result, const TransferEngine& engine) {
     switch (result) {
@@ -128,11 +132,13 @@ TransferOutcome StartFailure(StartResult result, const TransferEngine& engine) {
     return {kExitFailure, Text(kTextTransferRunning)};
 }
 
-TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port, std::vector<std::uint8_t>& image,
-                          const ProgressFn& progress) {
+TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port,
+                          std::vector<std::uint8_t>& image, const ProgressFn& progress) {
     int finalMessage = 0;
-    const auto callback = Collect(finalMessage, "read", radio::ReadProgressMaximum(radio::kReadSize), progress);
-    const StartResult started = engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
+    const auto callback =
+        Collect(finalMessage, "read", radio::ReadProgressMaximum(radio::kReadSize), progress);
+    const StartResult started =
+        engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
     if (started != StartResult::kStarted) return StartFailure(started, engine);
     Finish(engine, finalMessage);
     if (finalMessage != radio::kMsgReadDone) return Failed(8410);
@@ -140,18 +146,22 @@ TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port, std::ve
     return {kExitOk, Text(8412)};
 }
 
-TransferOutcome WriteImage(TransferEngine& engine, radio::PortEntry port, const std::vector<std::uint8_t>& image,
-                           bool verify, const ProgressFn& progress) {
+TransferOutcome WriteImage(TransferEngine& engine, radio::PortEntry port,
+                           const std::vector<std::uint8_t>& image, bool verify,
+                           const ProgressFn& progress) {
     int finalMessage = 0;
-    auto callback = Collect(finalMessage, "write", radio::WriteProgressMaximum(image.size()), progress);
-    StartResult started = engine.StartWrite(port, image, callback, TransferEngine::Threading::kCallerThread);
+    auto callback =
+        Collect(finalMessage, "write", radio::WriteProgressMaximum(image.size()), progress);
+    StartResult started =
+        engine.StartWrite(port, image, callback, TransferEngine::Threading::kCallerThread);
     if (started != StartResult::kStarted) return StartFailure(started, engine);
     Finish(engine, finalMessage);
     if (finalMessage != radio::kMsgWriteDone) return Failed(8452);
     if (!verify) return {kExitOk, Text(8413)};
 
     callback = Collect(finalMessage, "verify", radio::ReadProgressMaximum(image.size()), progress);
-    started = engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread, image.size());
+    started =
+        engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread, image.size());
     if (started != StartResult::kStarted) return StartFailure(started, engine);
     Finish(engine, finalMessage);
     if (finalMessage != radio::kMsgReadDone) return Failed(8410);

@@ -16,7 +16,8 @@ namespace parlo::cli {
 
 // The entry named by `portText` (as `ports` lists it), or the entry the
 // window would select when it is empty. Prints why when there is none.
-std::optional<radio::PortEntry> ChoosePort(radio::TransferEngine& engine, const std::string& portText);
+std::optional<radio::PortEntry> ChoosePort(radio::TransferEngine& engine,
+                                           const std::string& portText);
 
 // A one-line progress bar on stderr, drawn only when stderr is a terminal.
 class ProgressBar {
@@ -56,10 +57,12 @@ struct TransferOutcome {
 // Writes `image` and, with `verify`, reads the written range back and
 // compares. Reports progress through `progress` (position, maximum; may be
 // empty) and shows nothing itself.
-TransferOutcome WriteImage(radio::TransferEngine& engine, radio::PortEntry port, const std::vector<std::uint8_t>& image,
-                           bool verify, const std::function<void(const char* phase, int, int)>& progress);
+TransferOutcome WriteImage(radio::TransferEngine& engine, radio::PortEntry port,
+                           const std::vector<std::uint8_t>& image, bool verify,
+                           const std::function<void(const char* phase, int, int)>& progress);
 // Reads the package area; the image is left in `image` on success.
-TransferOutcome ReadImage(radio::TransferEngine& engine, radio::PortEntry port, std::vector<std::uint8_t>& image,
+TransferOutcome ReadImage(radio::TransferEngine& engine, radio::PortEntry port,
+                          std::vector<std::uint8_t>& image,
                           const std::function<void(const char* phase, int, int)>& progress);
 
 // The exit code and message of a start that did not start.

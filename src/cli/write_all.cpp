@@ -63,8 +63,8 @@ private:
             } else {
                 const int percent = line.maximum > 0 ? line.position * 100 / line.maximum : 0;
                 const int filled = percent * 30 / 100;
-                std::cerr << "[" << std::string(filled, '#') << std::string(30 - filled, '.') << "] " << std::setw(3)
-                          << percent << "% " << line.phase;
+                std::cerr << "[" << std::string(filled, '#') << std::string(30 - filled, '.')
+                          << "] " << std::setw(3) << percent << "% " << line.phase;
             }
             std::cerr << '\n';
         }
@@ -79,14 +79,15 @@ private:
 };
 
 void PrintSummary(const std::vector<RadioLine>& lines) {
-    std::cout << std::left << std::setw(12) << "Port" << std::setw(8) << "Result" << "Message\n";
+    std::cout << std::left << std::setw(12) << "Port" << std::setw(8) << "Result"
+              << "Message\n";
     for (const RadioLine& line : lines) {
         const TransferOutcome& o = *line.outcome;
         std::string message = o.message;
         for (char& c : message)
             if (c == '\n') c = ' ';
-        std::cout << std::setw(12) << line.port << std::setw(8) << (o.exitCode == kExitOk ? "ok" : "FAILED") << message
-                  << '\n';
+        std::cout << std::setw(12) << line.port << std::setw(8)
+                  << (o.exitCode == kExitOk ? "ok" : "FAILED") << message << '\n';
     }
 }
 

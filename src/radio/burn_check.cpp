@@ -26,27 +26,32 @@ std::optional<std::uint64_t> LanguageEnd(std::span<const std::uint8_t> b, std::s
     if (!nameEntry || !promptTable) return std::nullopt;
     const auto nameLen = GetU32LE(b, std::size_t{*nameEntry} + kNameLengthAt);
     const auto nameAt = GetU32LE(b, std::size_t{*nameEntry} + kNameOffsetAt);
-    if (!nameLen || !nameAt || std::uint64_t{*promptTable} + kPromptTableSize > b.size()) return std::nullopt;
+    if (!nameLen || !nameAt || std::uint64_t{*promptTable} + kPromptTableSize > b.size())
+        return std::nullopt;
     std::uint64_t end = std::uint64_t{*nameAt} + *nameLen + kNameTerminatorSize;
     end = std::max<std::uint64_t>(end, std::uint64_t{*nameEntry} + kNameEntrySize);
     end = std::max<std::uint64_t>(end, std::uint64_t{*promptTable} + kPromptTableSize);
     for (std::size_t p = 0; p < kPromptCount; ++p) {
         const std::size_t at = *promptTable + p * kPromptEntrySize;
-        end = std::max<std::uint64_t>(end, std::uint64_t{*GetU32LE(b, at + kPromptOffsetAt)} + *GetU32LE(b, at + kPromptSizeAt));
+        end = std::max<std::uint64_t>(end, std::uint64_t{*GetU32LE(b, at + kPromptOffsetAt)} +
+                                               *GetU32LE(b, at + kPromptSizeAt));
     }
     return end;
 }
 
 }  // namespace
 
-bool LooksLikeVoicePackage(std::span<const std::uint8_t> bytes) { return IsVoicePackage(bytes); }
+bool LooksLikeVoicePackage(std::span<const std::uint8_t> bytes) {
+    return IsVoicePackage(bytes);
+}
 
 std::optional<std::size_t> DescribedPackageEnd(std::span<const std::uint8_t> bytes) {
     if (!LooksLikeVoicePackage(bytes)) return std::nullopt;
     const std::uint32_t count = *GetU32LE(bytes, kLanguageCountAt);
     std::uint64_t end = kFixedSize + std::uint64_t{kPerLanguageSize} * count;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const auto languageEnd = LanguageEnd(bytes, kHeaderSize + std::size_t{i} * kLanguageEntrySize);
+        const auto languageEnd =
+            LanguageEnd(bytes, kHeaderSize + std::size_t{i} * kLanguageEntrySize);
         if (!languageEnd) return std::nullopt;
         end = std::max(end, *languageEnd);
     }

@@ -19,7 +19,8 @@ constexpr CrcTables MakeCrcTables() {
     for (unsigned v = 0; v < 256; ++v) {
         std::uint16_t crc = static_cast<std::uint16_t>(v << 8);
         for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
+            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
+                                 : static_cast<std::uint16_t>(crc << 1);
         t[0][v] = crc;
     }
     for (std::size_t k = 1; k < t.size(); ++k)
@@ -37,9 +38,11 @@ std::uint16_t Crc16CcittFalse(std::span<const std::uint8_t> bytes, std::uint16_t
     std::size_t i = 0;
     for (; i + 4 <= bytes.size(); i += 4) {
         const unsigned b0 = bytes[i] ^ (crc >> 8), b1 = bytes[i + 1] ^ (crc & 0xFF);
-        crc = static_cast<std::uint16_t>(t[3][b0] ^ t[2][b1] ^ t[1][bytes[i + 2]] ^ t[0][bytes[i + 3]]);
+        crc = static_cast<std::uint16_t>(t[3][b0] ^ t[2][b1] ^ t[1][bytes[i + 2]] ^
+                                         t[0][bytes[i + 3]]);
     }
-    for (; i < bytes.size(); ++i) crc = static_cast<std::uint16_t>((crc << 8) ^ t[0][(crc >> 8) ^ bytes[i]]);
+    for (; i < bytes.size(); ++i)
+        crc = static_cast<std::uint16_t>((crc << 8) ^ t[0][(crc >> 8) ^ bytes[i]]);
     return crc;
 }
 
@@ -69,10 +72,12 @@ namespace {
 
 // The size of the frame at `at` when it is complete and intact there.
 std::optional<std::size_t> IntactFrameAt(std::span<const std::uint8_t> buf, std::size_t at) {
-    if (buf.size() - at < kFrameHeaderLen || buf[at] != kSync0 || buf[at + 1] != kSync1) return std::nullopt;
+    if (buf.size() - at < kFrameHeaderLen || buf[at] != kSync0 || buf[at + 1] != kSync1)
+        return std::nullopt;
     const std::size_t length = *GetU16LE(buf, at + 4);
     if (buf.size() - at < kFrameOverhead + length) return std::nullopt;
-    if (Crc16CcittFalse(buf.subspan(at + 2, 4 + length)) != *GetU16LE(buf, at + kFrameHeaderLen + length))
+    if (Crc16CcittFalse(buf.subspan(at + 2, 4 + length)) !=
+        *GetU16LE(buf, at + kFrameHeaderLen + length))
         return std::nullopt;
     return kFrameOverhead + length;
 }

@@ -20,7 +20,8 @@ struct LinkModel {
 
     // Time the request and reply frames of one command take on the wire.
     std::chrono::nanoseconds ByteTime(std::size_t requestPayload, std::size_t replyPayload) const {
-        const double bytes = static_cast<double>(requestPayload + replyPayload + 2 * kFrameOverhead);
+        const double bytes =
+            static_cast<double>(requestPayload + replyPayload + 2 * kFrameOverhead);
         return std::chrono::nanoseconds(static_cast<long long>(bytes * 1e9 / bytesPerSecond));
     }
     // Time for one command whose request and reply payloads have these sizes.

@@ -16,15 +16,18 @@ struct KindName {
 
 constexpr std::array kKinds = {
     KindName{FaultKind::kNoReply, "no-reply", "carry the request out but never answer"},
-    KindName{FaultKind::kBadChecksum, "bad-crc", "answer with a damaged checksum (the link drops the frame)"},
+    KindName{FaultKind::kBadChecksum, "bad-crc",
+             "answer with a damaged checksum (the link drops the frame)"},
     KindName{FaultKind::kWrongCode, "wrong-code", "answer with another reply code"},
     KindName{FaultKind::kWrongLength, "wrong-length", "answer with a reply one byte short"},
     KindName{FaultKind::kWrongEcho, "wrong-echo", "echo a wrong address (flash) or mode (info)"},
     KindName{FaultKind::kWrongLengthEcho, "wrong-length-echo",
              "echo a wrong length or count (flash) or block length (info)"},
-    KindName{FaultKind::kStatus, "status",
-             "fail the command: first status byte 1 (info: refused; end: not done); flash untouched"},
-    KindName{FaultKind::kStatus2, "status2", "fail the command: second status byte 1; flash untouched"},
+    KindName{
+        FaultKind::kStatus, "status",
+        "fail the command: first status byte 1 (info: refused; end: not done); flash untouched"},
+    KindName{FaultKind::kStatus2, "status2",
+             "fail the command: second status byte 1; flash untouched"},
     KindName{FaultKind::kLose, "lose", "answer as if done, but leave the flash untouched"},
 };
 
@@ -48,7 +51,8 @@ std::vector<std::string_view> Split(std::string_view spec) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
         const std::size_t colon = spec.find(':', start);
-        parts.push_back(spec.substr(start, colon == std::string_view::npos ? spec.npos : colon - start));
+        parts.push_back(
+            spec.substr(start, colon == std::string_view::npos ? spec.npos : colon - start));
         if (colon == std::string_view::npos) return parts;
         start = colon + 1;
     }
@@ -69,11 +73,12 @@ std::optional<Fault> ParseFault(std::string_view spec, std::string* error) {
     }
     if (parts.size() != 3) return fail("expected WHAT:COMMAND:K or vanish:N");
     Fault fault;
-    const auto* kind = std::find_if(kKinds.begin(), kKinds.end(), [&](const KindName& k) { return k.name == parts[0]; });
+    const auto* kind = std::find_if(kKinds.begin(), kKinds.end(),
+                                    [&](const KindName& k) { return k.name == parts[0]; });
     if (kind == kKinds.end()) return fail("unknown fault '" + std::string(parts[0]) + "'");
     fault.kind = kind->kind;
-    const auto* command =
-        std::find_if(kCommands.begin(), kCommands.end(), [&](const auto& c) { return c.second == parts[1]; });
+    const auto* command = std::find_if(kCommands.begin(), kCommands.end(),
+                                       [&](const auto& c) { return c.second == parts[1]; });
     if (command == kCommands.end()) return fail("unknown command '" + std::string(parts[1]) + "'");
     fault.command = command->first;
     if (parts[2] == "*") return fault;
@@ -91,7 +96,9 @@ std::string FaultHelp() {
         "  vanish:N        answer N requests, then disappear at the next one: the\n"
         "                  device link is removed and the program ends\n"
         "WHAT:\n";
-    for (const auto& k : kKinds) help += "  " + std::string(k.name) + std::string(20 - k.name.size(), ' ') + std::string(k.help) + "\n";
+    for (const auto& k : kKinds)
+        help += "  " + std::string(k.name) + std::string(20 - k.name.size(), ' ') +
+                std::string(k.help) + "\n";
     help +=
         "COMMAND: info (ReadRadioInfo), end (EndConnection), read (ReadFlash, chunk K),\n"
         "         write (WriteFlash, chunk K), erase (EraseFlash, block K), any (request K)\n"

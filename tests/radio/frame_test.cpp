@@ -9,7 +9,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(Frame, CrcIsCcittFalse) {
     const std::string check = "123456789";
-    EXPECT_EQ(Crc16CcittFalse(std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())), 0x29B1);
+    EXPECT_EQ(Crc16CcittFalse(
+                  std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())),
+              0x29B1);
 
     // Every length against the bit-by-bit definition.
     auto reference = [](const Bytes& bytes) {
@@ -32,8 +34,8 @@ TEST(Frame, EncodesSyncCodeLengthPayloadAndCrc) {
     const Bytes payload = {0x01};
     const Bytes frame = EncodeFrame(0x01C6, payload);
     const std::uint16_t crc = Crc16CcittFalse(Bytes{0xC6, 0x01, 0x01, 0x00, 0x01});
-    EXPECT_EQ(frame, (Bytes{0xA5, 0x5A, 0xC6, 0x01, 0x01, 0x00, 0x01, static_cast<std::uint8_t>(crc),
-                            static_cast<std::uint8_t>(crc >> 8)}));
+    EXPECT_EQ(frame, (Bytes{0xA5, 0x5A, 0xC6, 0x01, 0x01, 0x00, 0x01,
+                            static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8)}));
 }
 
 // Feeds `stream` one byte at a time and collects the codes of the frames found.
