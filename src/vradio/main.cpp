@@ -7,7 +7,7 @@
 
 #include "radio/link_model.h"
 #include "radio/usb_port.h"
-#include "vradio/fault_spec.h"
+#include "vradio/fault_option.h"
 #include "vradio/flash_file.h"
 #include "vradio/pty_device.h"
 #include "vradio/virtual_radio.h"
@@ -47,9 +47,9 @@ void AddOptions(CLI::App& app, Options& opt) {
 
 int Run(const Options& opt) {
     std::vector<vradio::Fault> faults;
-    for (const auto& spec : opt.faults) {
+    for (const auto& text : opt.faults) {
         std::string error;
-        auto fault = vradio::ParseFault(spec, &error);
+        auto fault = vradio::ParseFault(text, &error);
         if (!fault) {
             std::cerr << "parlo-vradio: " << error << '\n';
             return 2;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "radio/frame.h"
-#include "vradio/fault_spec.h"
+#include "vradio/fault_option.h"
 #include "vradio/flash_file.h"
 
 namespace parlo::vradio {

@@ -28,7 +28,7 @@ struct FaultCase {
     Phase phase;
     std::uint32_t at;  // 1-based chunk or block
 
-    std::string Spec() const {
+    std::string FailOption() const {
         if (what != "vanish") {
             const char* command = phase == Phase::kRead    ? "read"
                                   : phase == Phase::kErase ? "erase"
@@ -49,11 +49,11 @@ struct FaultCase {
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
-    *out << c.Spec() << " at " << c.at;
+    *out << c.FailOption() << " at " << c.at;
 }
 
 std::string CaseName(const testing::TestParamInfo<FaultCase>& info) {
-    std::string name = info.param.Spec() + "_" +
+    std::string name = info.param.FailOption() + "_" +
                        std::to_string(static_cast<int>(info.param.phase)) + "_" +
                        std::to_string(info.param.at);
     for (char& c : name)
@@ -100,7 +100,7 @@ class FaultMatrix : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultMatrix, EndsWithTheFailureMessageAndLeavesTheFlashAsCommanded) {
     const FaultCase& c = GetParam();
-    RadioRig rig({"--fail", c.Spec()}, Bytes(0x100000, 0x00));
+    RadioRig rig({"--fail", c.FailOption()}, Bytes(0x100000, 0x00));
     const Bytes image = Image();
     MessageLog log;
     const StartResult started = c.phase == Phase::kRead

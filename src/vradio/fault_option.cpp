@@ -1,4 +1,4 @@
-#include "vradio/fault_spec.h"
+#include "vradio/fault_option.h"
 
 #include <algorithm>
 #include <array>
@@ -47,12 +47,12 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
     return value;
 }
 
-std::vector<std::string_view> Split(std::string_view spec) {
+std::vector<std::string_view> Split(std::string_view text) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
-        const std::size_t colon = spec.find(':', start);
+        const std::size_t colon = text.find(':', start);
         parts.push_back(
-            spec.substr(start, colon == std::string_view::npos ? spec.npos : colon - start));
+            text.substr(start, colon == std::string_view::npos ? text.npos : colon - start));
         if (colon == std::string_view::npos) return parts;
         start = colon + 1;
     }
@@ -60,12 +60,12 @@ std::vector<std::string_view> Split(std::string_view spec) {
 
 }  // namespace
 
-std::optional<Fault> ParseFault(std::string_view spec, std::string* error) {
+std::optional<Fault> ParseFault(std::string_view text, std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<Fault> {
-        if (error) *error = "--fail " + std::string(spec) + ": " + why;
+        if (error) *error = "--fail " + std::string(text) + ": " + why;
         return std::nullopt;
     };
-    const auto parts = Split(spec);
+    const auto parts = Split(text);
     if (parts[0] == "vanish") {
         const auto n = parts.size() == 2 ? ParseCount(parts[1]) : std::nullopt;
         if (!n) return fail("expected vanish:N with N a number of requests");
@@ -90,7 +90,7 @@ std::optional<Fault> ParseFault(std::string_view spec, std::string* error) {
 
 std::string FaultHelp() {
     std::string help =
-        "Fault SPECs (--fail may be given several times):\n"
+        "Faults (--fail FAULT, may be given several times), FAULT being one of:\n"
         "  WHAT:COMMAND:K  the K-th request of COMMAND since the radio started gets\n"
         "                  the fault (K = 1 for the first; * for every one)\n"
         "  vanish:N        answer N requests, then disappear at the next one: the\n"
