@@ -40,14 +40,16 @@ struct Exchange {
 std::vector<Exchange> ReadExchanges() {
     std::vector<Exchange> ex;
     for (std::size_t at = 0; at < kReadSize; at += kChunkSize)
-        ex.push_back({kFlashRequestHeaderLen, kFlashReplyHeaderLen + std::min(kChunkSize, kReadSize - at)});
+        ex.push_back(
+            {kFlashRequestHeaderLen, kFlashReplyHeaderLen + std::min(kChunkSize, kReadSize - at)});
     return ex;
 }
 
 std::vector<Exchange> WriteExchanges(std::size_t length) {
     std::vector<Exchange> ex(kErasedBlocks, Exchange{kFlashRequestHeaderLen, kFlashReplyHeaderLen});
     for (std::size_t at = 0; at < length; at += kChunkSize)
-        ex.push_back({kFlashRequestHeaderLen + std::min(kChunkSize, length - at), kFlashReplyHeaderLen});
+        ex.push_back(
+            {kFlashRequestHeaderLen + std::min(kChunkSize, length - at), kFlashReplyHeaderLen});
     return ex;
 }
 
@@ -95,19 +97,22 @@ void RunFloor(benchmark::State& state, const std::vector<Exchange>& exchanges) {
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     MakeRaw(slave);
     std::vector<Exchange> framed;
-    for (const auto& e : exchanges) framed.push_back({e.request + kFrameOverhead, e.reply + kFrameOverhead});
+    for (const auto& e : exchanges)
+        framed.push_back({e.request + kFrameOverhead, e.reply + kFrameOverhead});
     const pid_t child = fork();
     if (child == 0) {
         close(slave);
         std::vector<std::uint8_t> buf(0x10000);
         for (;;)
             for (const auto& e : framed)
-                if (!ReadExactly(master, buf, e.request) || !WriteAll(master, buf, e.reply)) _exit(0);
+                if (!ReadExactly(master, buf, e.request) || !WriteAll(master, buf, e.reply))
+                    _exit(0);
     }
     std::vector<std::uint8_t> buf(0x10000, 0x11);
     for (auto _ : state)
         for (const auto& e : framed)
-            if (!WriteAll(slave, buf, e.request) || !ReadExactly(slave, buf, e.reply)) state.SkipWithError("floor failed");
+            if (!WriteAll(slave, buf, e.request) || !ReadExactly(slave, buf, e.reply))
+                state.SkipWithError("floor failed");
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     close(slave);
@@ -134,7 +139,8 @@ public:
     explicit VirtualRadio(const std::vector<std::string>& extra) {
         char templ[] = "/tmp/parlo-bench-XXXXXX";
         m_dir = mkdtemp(templ);
-        const fs::path program = fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "parlo-vradio";
+        const fs::path program =
+            fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "parlo-vradio";
         std::vector<std::string> args{program.string(), "--flash", (m_dir / "flash.bin").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         int fds[2];
@@ -185,27 +191,40 @@ void RunEngine(benchmark::State& state, bool write, const std::vector<std::strin
     for (auto _ : state) {
         int last = 0;
         auto callback = [&last](int message, int) { last = message; };
-        const StartResult r = write ? engine.StartWrite(port, image, callback, TransferEngine::Threading::kCallerThread)
-                                    : engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
+        const StartResult r =
+            write
+                ? engine.StartWrite(port, image, callback, TransferEngine::Threading::kCallerThread)
+                : engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
         engine.EndConnection(kEndAfterSuccess);
         engine.ClosePort();
-        if (r != StartResult::kStarted || !IsSuccessMessage(last)) state.SkipWithError("transfer failed");
+        if (r != StartResult::kStarted || !IsSuccessMessage(last))
+            state.SkipWithError("transfer failed");
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpuBefore) / wall;
     auto ex = SetupExchanges();
     const auto body = write ? WriteExchanges(image.size()) : ReadExchanges();
     ex.insert(ex.end(), body.begin(), body.end());
     double model = 0;
-    for (const auto& e : ex) model += std::chrono::duration<double>(kUsbFullSpeed.WireTime(e.request, e.reply)).count();
+    for (const auto& e : ex)
+        model += std::chrono::duration<double>(kUsbFullSpeed.WireTime(e.request, e.reply)).count();
     state.counters["model_ms"] = model * 1000.0;
     state.counters["vs_model"] = wall / static_cast<double>(state.iterations()) / model;
 }
 
-void BM_EngineRead(benchmark::State& state) { RunEngine(state, false, {}); }
-void BM_EngineWrite512K(benchmark::State& state) { RunEngine(state, true, {}); }
-void BM_LinkSpeedRead(benchmark::State& state) { RunEngine(state, false, {"--link-speed", "usb-fs"}); }
-void BM_LinkSpeedWrite512K(benchmark::State& state) { RunEngine(state, true, {"--link-speed", "usb-fs"}); }
+void BM_EngineRead(benchmark::State& state) {
+    RunEngine(state, false, {});
+}
+void BM_EngineWrite512K(benchmark::State& state) {
+    RunEngine(state, true, {});
+}
+void BM_LinkSpeedRead(benchmark::State& state) {
+    RunEngine(state, false, {"--link-speed", "usb-fs"});
+}
+void BM_LinkSpeedWrite512K(benchmark::State& state) {
+    RunEngine(state, true, {"--link-speed", "usb-fs"});
+}
 
 }  // namespace
 

@@ -17,12 +17,15 @@ using namespace parlo::radio;
 
 class FuzzPort : public CBaseComm {
 public:
-    FuzzPort(const std::uint8_t* data, std::size_t size, std::size_t piece) : m_data(data), m_size(size), m_piece(piece) {}
+    FuzzPort(const std::uint8_t* data, std::size_t size, std::size_t piece)
+        : m_data(data), m_size(size), m_piece(piece) {}
     std::uint16_t GetPortCount(unsigned char*) override { return 0; }
     bool OpenPort(unsigned char) override { return true; }
     int ClosePort() override { return 0; }
     std::string PortName() const override { return "fuzz"; }
-    long WritePortData(unsigned char*, unsigned long length) override { return static_cast<long>(length); }
+    long WritePortData(unsigned char*, unsigned long length) override {
+        return static_cast<long>(length);
+    }
     // The bytes at hand, then "the device is gone" so no wait is spent on silence.
     long ReadPortData(unsigned char* buffer, unsigned long length) override {
         if (m_at >= m_size) return -1;
@@ -45,13 +48,22 @@ void RunCommand(CUSBCOMReadWrite& link, std::uint8_t which) {
         case 0: {
             InfoBlock block{};
             const std::array<std::uint8_t, kInfoBlockArgLen> zeros{};
-            if (ReadRadioInfo(link, kInfoModeWrite, zeros, block) != kInfoStatusRefused) (void)ModelText(block);
+            if (ReadRadioInfo(link, kInfoModeWrite, zeros, block) != kInfoStatusRefused)
+                (void)ModelText(block);
             break;
         }
-        case 1: (void)EndConnection(link, kEndAfterSuccess); break;
-        case 2: (void)ReadFlash(link, kFlashBase, kChunkSize, buffer.data()); break;
-        case 3: (void)WriteFlash(link, kFlashBase, kChunkSize, buffer.data()); break;
-        default: (void)EraseFlash(link, kFlashBase, kEraseCount); break;
+        case 1:
+            (void)EndConnection(link, kEndAfterSuccess);
+            break;
+        case 2:
+            (void)ReadFlash(link, kFlashBase, kChunkSize, buffer.data());
+            break;
+        case 3:
+            (void)WriteFlash(link, kFlashBase, kChunkSize, buffer.data());
+            break;
+        default:
+            (void)EraseFlash(link, kFlashBase, kEraseCount);
+            break;
     }
 }
 

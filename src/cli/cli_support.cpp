@@ -13,21 +13,22 @@ void UseChosenLanguageFile() {
     strings.SelectLanguageFile(strings.ReadLanguageIndex());
 }
 
-// The radio commands look texts up without choosing a file first; the file
-// named by Settings.ini is chosen then.
 std::string Text(int number) {
-    if (TheStringFile().LanguageFilePath().empty()) UseChosenLanguageFile();
     return GetLangString(number);
 }
 
-LanguageMaps ChosenLanguageMaps() { return LanguageMaps(ParseLanguageNames(Text(kLanguageNamesText))); }
+LanguageMaps ChosenLanguageMaps() {
+    return LanguageMaps(ParseLanguageNames(Text(kLanguageNamesText)));
+}
 
 int Fail(const Problem& problem) {
     std::cerr << DescribeProblem(problem, Text) << '\n';
     return kExitFailure;
 }
 
-void Warn(const Problem& problem) { std::cerr << DescribeProblem(problem, Text) << '\n'; }
+void Warn(const Problem& problem) {
+    std::cerr << DescribeProblem(problem, Text) << '\n';
+}
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";

@@ -1,11 +1,13 @@
 // parlo-cli ports, info, read, write and burn: the radio jobs of the window.
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <iostream>
 #include <memory>
 
 #include "cli/cli.h"
+#include "cli/cli_support.h"
 #include "cli/radio_session.h"
 #include "i18n/text_numbers.h"
 #include "project/file_io.h"
@@ -31,8 +33,9 @@ struct RadioOptions {
 };
 
 CLI::Option* AddPortOption(CLI::App* sub, RadioOptions& opt) {
-    return sub->add_option("--port", opt.port, "Port as 'parlo-cli ports' lists it, e.g. USB3 or \"USB1 (1.0)\" "
-                                                "(default: the first one listed)");
+    return sub->add_option("--port", opt.port,
+                           "Port as 'parlo-cli ports' lists it, e.g. USB3 or \"USB1 (1.0)\" "
+                           "(default: the first one listed)");
 }
 
 // Progress bars for the phases of a transfer (write, then verify), one after the other.
@@ -62,6 +65,7 @@ int RunPorts() {
 }
 
 int RunInfo(const RadioOptions& opt) {
+    UseChosenLanguageFile();
     TransferEngine engine;
     const auto port = ChoosePort(engine, opt.port);
     if (!port) return kExitNoConnection;
@@ -79,6 +83,7 @@ int RunInfo(const RadioOptions& opt) {
 }
 
 int RunRead(const RadioOptions& opt) {
+    UseChosenLanguageFile();
     TransferEngine engine;
     const auto port = ChoosePort(engine, opt.port);
     if (!port) return kExitNoConnection;
@@ -111,7 +116,9 @@ std::optional<std::vector<std::uint8_t>> LoadPackageFile(const std::string& file
     }
     radio::BurnImage burn = radio::PrepareBurnImage(std::move(*bytes));
     if (burn.check == radio::BurnCheck::kOk) return std::move(burn.image);
-    std::cerr << file << ": " << Text(burn.check == radio::BurnCheck::kTooLarge ? kTextPackageTooLarge : 8456) << '\n';
+    std::cerr << file << ": "
+              << Text(burn.check == radio::BurnCheck::kTooLarge ? kTextPackageTooLarge : 8456)
+              << '\n';
     return std::nullopt;
 }
 
@@ -128,8 +135,12 @@ int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt
 }
 
 int RunWrite(const RadioOptions& opt) {
+    UseChosenLanguageFile();
     std::optional<std::vector<std::uint8_t>> image;
-    if (fs::path(opt.file).extension() == ".ipc") {
+    std::string extension = fs::path(opt.file).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".ipc") {
         image = BuildProjectImage(opt.file);
     } else {
         image = LoadPackageFile(opt.file);
@@ -139,6 +150,7 @@ int RunWrite(const RadioOptions& opt) {
 }
 
 int RunBurn(const RadioOptions& opt) {
+    UseChosenLanguageFile();
     const auto image = LoadPackageFile(opt.file);
     if (!image) return kExitFailure;
     return WriteToRadio(*image, opt);
@@ -149,30 +161,42 @@ int RunBurn(const RadioOptions& opt) {
 void AddRadioCommands(CLI::App& app, Action& action) {
     auto opt = std::make_shared<RadioOptions>();
 
-    CLI::App* ports = app.add_subcommand("ports", "List the radio ports as the window shows them (first = default)");
+    CLI::App* ports = app.add_subcommand(
+        "ports", "List the radio ports as the window shows them (first = default)");
     ports->callback([&action] { action = [] { return RunPorts(); }; });
 
-    CLI::App* info = app.add_subcommand("info", "Show the radio's model text and whether Parlo may write to it");
+    CLI::App* info =
+        app.add_subcommand("info", "Show the radio's model text and whether Parlo may write to it");
     AddPortOption(info, *opt);
     info->callback([opt, &action] { action = [opt] { return RunInfo(*opt); }; });
 
-    CLI::App* write = app.add_subcommand("write", "Write a project (.ipc) or a voice package (.bin) into the radio");
-    write->add_option("FILE", opt->file, "Project file (.ipc) or voice package (.bin)")->required()->check(CLI::ExistingFile);
+    CLI::App* write = app.add_subcommand(
+        "write", "Write a project (.ipc) or a voice package (.bin) into the radio");
+    write->add_option("FILE", opt->file, "Project file (.ipc) or voice package (.bin)")
+        ->required()
+        ->check(CLI::ExistingFile);
     auto* port = AddPortOption(write, *opt);
-    write->add_flag("--all-ports", opt->allPorts, "Write to every radio listed, all at once")->excludes(port);
+    write->add_flag("--all-ports", opt->allPorts, "Write to every radio listed, all at once")
+        ->excludes(port);
     write->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
     write->callback([opt, &action] { action = [opt] { return RunWrite(*opt); }; });
 
-    CLI::App* burn = app.add_subcommand("burn", "Burn a voice package file or a saved flash image into the radio");
-    burn->add_option("FILE", opt->file, "Voice package or flash image (.bin)")->required()->check(CLI::ExistingFile);
+    CLI::App* burn = app.add_subcommand(
+        "burn", "Burn a voice package file or a saved flash image into the radio");
+    burn->add_option("FILE", opt->file, "Voice package or flash image (.bin)")
+        ->required()
+        ->check(CLI::ExistingFile);
     AddPortOption(burn, *opt);
     burn->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
     burn->callback([opt, &action] { action = [opt] { return RunBurn(*opt); }; });
 
-    CLI::App* read = app.add_subcommand("read", "Read the radio's voice package area into a flash image file");
-    read->add_option("-o,--output", opt->output, "Flash image file to write (921600 bytes)")->required();
+    CLI::App* read =
+        app.add_subcommand("read", "Read the radio's voice package area into a flash image file");
+    read->add_option("-o,--output", opt->output, "Flash image file to write (921600 bytes)")
+        ->required();
     AddPortOption(read, *opt);
-    read->add_flag("--extract", opt->extract, "Also take the image apart into prompt files in a Resource folder");
+    read->add_flag("--extract", opt->extract,
+                   "Also take the image apart into prompt files in a Resource folder");
     read->callback([opt, &action] { action = [opt] { return RunRead(*opt); }; });
 }
 

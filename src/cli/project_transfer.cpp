@@ -1,22 +1,28 @@
-// Projects and read-back for the radio subcommands: the conversion of a
-// project into a package and the extraction of a flash image.
+// A project file turned into the package that `write` sends, as the window's
+// Write converts the project in memory.
 
-#include <iostream>
-
-#include "cli/cli.h"
+#include "audio/convert.h"
+#include "cli/cli_support.h"
 #include "cli/radio_session.h"
+#include "project/config_file.h"
 
 namespace parlo::cli {
 
 std::optional<std::vector<std::uint8_t>> BuildProjectImage(const std::string& projectFile) {
-    std::cerr << projectFile << ": project files cannot be written by this build yet; convert the project to a .bin "
-                                "package and write that\n";
-    return std::nullopt;
-}
-
-int ExtractImageFile(const std::string& imageFile) {
-    std::cerr << imageFile << ": taking flash images apart is not available in this build yet\n";
-    return kExitFailure;
+    auto loaded = LoadConfigFile(projectFile);
+    if (!loaded) {
+        Fail(loaded.problem());
+        return std::nullopt;
+    }
+    for (const Problem& problem : loaded->promptProblems) Warn(problem);
+    const ConfigFile& contents = loaded->contents;
+    auto image = ConvertProject(
+        {contents.project, ChosenLanguageMaps(), kDataStructureVersion, contents.packVersion, {}});
+    if (!image) {
+        Fail(image.problem());
+        return std::nullopt;
+    }
+    return std::move(*image);
 }
 
 }  // namespace parlo::cli

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/cli_support.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 
@@ -16,19 +18,24 @@ namespace {
 using radio::StartResult;
 using radio::TransferEngine;
 
-std::atomic<TransferEngine*> g_interruptTarget{nullptr};
+// Engines that Ctrl-C stops; one slot per transfer running at the same time.
+constexpr std::size_t kMaxGuardedEngines = 256;
+std::array<std::atomic<TransferEngine*>, kMaxGuardedEngines> g_interruptTargets{};
+std::atomic<int> g_guards{0};
 std::atomic<bool> g_interrupted{false};
 
 void OnInterrupt(int) {
     g_interrupted = true;
-    if (TransferEngine* engine = g_interruptTarget.load()) engine->Cancel();
+    for (auto& target : g_interruptTargets)
+        if (TransferEngine* engine = target.load()) engine->Cancel();
 }
 
 using ProgressFn = std::function<void(const char* phase, int, int)>;
 
 // Runs one started transfer's messages into the progress function and
 // returns the final message.
-TransferEngine::MessageCallback Collect(int& finalMessage, const char* phase, int maximum, const ProgressFn& progress) {
+TransferEngine::MessageCallback Collect(int& finalMessage, const char* phase, int maximum,
+                                        const ProgressFn& progress) {
     return [&finalMessage, phase, maximum, &progress](int message, int wParam) {
         if (radio::IsFinalMessage(message)) {
             finalMessage = message;
@@ -41,7 +48,8 @@ TransferEngine::MessageCallback Collect(int& finalMessage, const char* phase, in
 
 // Ends the connection as the window does: flag 0 after success, 1 otherwise.
 void Finish(TransferEngine& engine, int finalMessage) {
-    engine.EndConnection(radio::IsSuccessMessage(finalMessage) ? radio::kEndAfterSuccess : radio::kEndAfterFailure);
+    engine.EndConnection(radio::IsSuccessMessage(finalMessage) ? radio::kEndAfterSuccess
+                                                               : radio::kEndAfterFailure);
     engine.ClosePort();
 }
 
@@ -51,7 +59,6 @@ TransferOutcome Failed(int textNumber) {
 }
 
 }  // namespace
-
 
 std::optional<radio::PortEntry> ChoosePort(TransferEngine& engine, const std::string& portText) {
     const auto list = engine.ScanPorts();
@@ -77,24 +84,36 @@ void ProgressBar::Update(int position) {
     m_lastPercent = percent;
     constexpr int kWidth = 40;
     const int filled = percent * kWidth / 100;
-    std::cerr << '\r' << m_label << " [" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
-              << percent << "%" << std::flush;
+    std::cerr << '\r' << m_label << " [" << std::string(filled, '#')
+              << std::string(kWidth - filled, '.') << "] " << percent << "%" << std::flush;
     m_drawn = true;
 }
 
 InterruptGuard::InterruptGuard(TransferEngine& engine) {
-    g_interruptTarget = &engine;
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    for (auto& target : g_interruptTargets) {
+        TransferEngine* expected = nullptr;
+        if (target.compare_exchange_strong(expected, &engine)) {
+            m_slot = &target;
+            break;
+        }
+    }
+    if (g_guards++ == 0) {
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
+    }
 }
 
 InterruptGuard::~InterruptGuard() {
-    g_interruptTarget = nullptr;
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    if (m_slot != nullptr) m_slot->store(nullptr);
+    if (--g_guards == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    }
 }
 
-bool InterruptGuard::Interrupted() { return g_interrupted; }
+bool InterruptGuard::Interrupted() {
+    return g_interrupted;
+}
 
 TransferOutcome StartFailure(StartResult result, const TransferEngine& engine) {
     switch (result) {
@@ -113,11 +132,13 @@ TransferOutcome StartFailure(StartResult result, const TransferEngine& engine) {
     return {kExitFailure, Text(kTextTransferRunning)};
 }
 
-TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port, std::vector<std::uint8_t>& image,
-                          const ProgressFn& progress) {
+TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port,
+                          std::vector<std::uint8_t>& image, const ProgressFn& progress) {
     int finalMessage = 0;
-    const auto callback = Collect(finalMessage, "read", radio::ReadProgressMaximum(radio::kReadSize), progress);
-    const StartResult started = engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
+    const auto callback =
+        Collect(finalMessage, "read", radio::ReadProgressMaximum(radio::kReadSize), progress);
+    const StartResult started =
+        engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
     if (started != StartResult::kStarted) return StartFailure(started, engine);
     Finish(engine, finalMessage);
     if (finalMessage != radio::kMsgReadDone) return Failed(8410);
@@ -125,18 +146,22 @@ TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port, std::ve
     return {kExitOk, Text(8412)};
 }
 
-TransferOutcome WriteImage(TransferEngine& engine, radio::PortEntry port, const std::vector<std::uint8_t>& image,
-                           bool verify, const ProgressFn& progress) {
+TransferOutcome WriteImage(TransferEngine& engine, radio::PortEntry port,
+                           const std::vector<std::uint8_t>& image, bool verify,
+                           const ProgressFn& progress) {
     int finalMessage = 0;
-    auto callback = Collect(finalMessage, "write", radio::WriteProgressMaximum(image.size()), progress);
-    StartResult started = engine.StartWrite(port, image, callback, TransferEngine::Threading::kCallerThread);
+    auto callback =
+        Collect(finalMessage, "write", radio::WriteProgressMaximum(image.size()), progress);
+    StartResult started =
+        engine.StartWrite(port, image, callback, TransferEngine::Threading::kCallerThread);
     if (started != StartResult::kStarted) return StartFailure(started, engine);
     Finish(engine, finalMessage);
     if (finalMessage != radio::kMsgWriteDone) return Failed(8452);
     if (!verify) return {kExitOk, Text(8413)};
 
     callback = Collect(finalMessage, "verify", radio::ReadProgressMaximum(image.size()), progress);
-    started = engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread, image.size());
+    started =
+        engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread, image.size());
     if (started != StartResult::kStarted) return StartFailure(started, engine);
     Finish(engine, finalMessage);
     if (finalMessage != radio::kMsgReadDone) return Failed(8410);

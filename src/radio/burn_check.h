@@ -13,8 +13,6 @@
 
 namespace parlo::radio {
 
-inline constexpr std::size_t kMinBurnFileSize = 300;
-
 enum class BurnCheck {
     kOk,
     kNotPackage,  // too short, no magic or no tag

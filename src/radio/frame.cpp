@@ -9,24 +9,40 @@ namespace parlo::radio {
 
 namespace {
 
-// The CRC of each byte value, so a 1.4 KB frame costs one lookup per byte.
-constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
-    std::array<std::uint16_t, 256> table{};
+// Slice-by-4 tables: kCrcTables[k][v] is the CRC register after the byte v
+// followed by k zero bytes, starting from a zero register. Four bytes then
+// cost four independent lookups instead of a chain of four.
+using CrcTables = std::array<std::array<std::uint16_t, 256>, 4>;
+
+constexpr CrcTables MakeCrcTables() {
+    CrcTables t{};
     for (unsigned v = 0; v < 256; ++v) {
         std::uint16_t crc = static_cast<std::uint16_t>(v << 8);
         for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
-        table[v] = crc;
+            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021)
+                                 : static_cast<std::uint16_t>(crc << 1);
+        t[0][v] = crc;
     }
-    return table;
+    for (std::size_t k = 1; k < t.size(); ++k)
+        for (unsigned v = 0; v < 256; ++v)
+            t[k][v] = static_cast<std::uint16_t>((t[k - 1][v] << 8) ^ t[0][t[k - 1][v] >> 8]);
+    return t;
 }
 
-constexpr auto kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrcTables = MakeCrcTables();
 
 }  // namespace
 
 std::uint16_t Crc16CcittFalse(std::span<const std::uint8_t> bytes, std::uint16_t crc) {
-    for (std::uint8_t b : bytes) crc = static_cast<std::uint16_t>((crc << 8) ^ kCrcTable[(crc >> 8) ^ b]);
+    const auto& t = kCrcTables;
+    std::size_t i = 0;
+    for (; i + 4 <= bytes.size(); i += 4) {
+        const unsigned b0 = bytes[i] ^ (crc >> 8), b1 = bytes[i + 1] ^ (crc & 0xFF);
+        crc = static_cast<std::uint16_t>(t[3][b0] ^ t[2][b1] ^ t[1][bytes[i + 2]] ^
+                                         t[0][bytes[i + 3]]);
+    }
+    for (; i < bytes.size(); ++i)
+        crc = static_cast<std::uint16_t>((crc << 8) ^ t[0][(crc >> 8) ^ bytes[i]]);
     return crc;
 }
 
@@ -56,10 +72,12 @@ namespace {
 
 // The size of the frame at `at` when it is complete and intact there.
 std::optional<std::size_t> IntactFrameAt(std::span<const std::uint8_t> buf, std::size_t at) {
-    if (buf.size() - at < kFrameHeaderLen || buf[at] != kSync0 || buf[at + 1] != kSync1) return std::nullopt;
+    if (buf.size() - at < kFrameHeaderLen || buf[at] != kSync0 || buf[at + 1] != kSync1)
+        return std::nullopt;
     const std::size_t length = *GetU16LE(buf, at + 4);
     if (buf.size() - at < kFrameOverhead + length) return std::nullopt;
-    if (Crc16CcittFalse(buf.subspan(at + 2, 4 + length)) != *GetU16LE(buf, at + kFrameHeaderLen + length))
+    if (Crc16CcittFalse(buf.subspan(at + 2, 4 + length)) !=
+        *GetU16LE(buf, at + kFrameHeaderLen + length))
         return std::nullopt;
     return kFrameOverhead + length;
 }

@@ -9,7 +9,8 @@ namespace {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return out;
 }
 
@@ -42,8 +43,9 @@ std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbP
     }
     if (list.empty()) list.push_back({PortEntryText({}), {}});
     // A sorted list compares texts without regard to letter case.
-    std::stable_sort(list.begin(), list.end(),
-                     [](const PortListEntry& a, const PortListEntry& b) { return Lower(a.text) < Lower(b.text); });
+    std::stable_sort(list.begin(), list.end(), [](const PortListEntry& a, const PortListEntry& b) {
+        return Lower(a.text) < Lower(b.text);
+    });
     return list;
 }
 
@@ -53,7 +55,8 @@ std::vector<PortListEntry> ScanPorts(const std::filesystem::path& deviceDir) {
     return ScanPorts(usbPort20, usbPort10);
 }
 
-std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list, std::string_view text) {
+std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list,
+                                       std::string_view text) {
     const std::string wanted = Lower(text);
     for (const auto& e : list)
         if (Lower(e.text) == wanted) return e.entry;

@@ -37,6 +37,7 @@ std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbP
 std::vector<PortListEntry> ScanPorts(const std::filesystem::path& deviceDir = DeviceDir());
 
 // The entry whose text matches `text` (letter case ignored).
-std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list, std::string_view text);
+std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list,
+                                       std::string_view text);
 
 }  // namespace parlo::radio

@@ -12,7 +12,8 @@ std::chrono::milliseconds ReplyTimeout() {
     if (const char* env = std::getenv(kReplyTimeoutEnvVar); env != nullptr && *env != '\0') {
         char* end = nullptr;
         const long ms = std::strtol(env, &end, 10);
-        if (end != env && *end == '\0' && ms > 0 && ms <= 600000) return std::chrono::milliseconds(ms);
+        if (end != env && *end == '\0' && ms > 0 && ms <= 600000)
+            return std::chrono::milliseconds(ms);
     }
     return kDefaultReplyTimeout;
 }
@@ -40,7 +41,8 @@ void ProtocolLink::ReleaseRecvData() {
     m_replyData.clear();
 }
 
-bool ProtocolLink::SendFrame(std::uint16_t opcode, std::uint16_t length, const std::uint8_t* request) {
+bool ProtocolLink::SendFrame(std::uint16_t opcode, std::uint16_t length,
+                             const std::uint8_t* request) {
     std::vector<std::uint8_t> frame = EncodeFrame(opcode, std::span(request, length));
     TraceFrame(m_port->PortName(), "TX", frame);
     return m_port->WritePortData(frame.data(), frame.size()) == static_cast<long>(frame.size());
@@ -54,18 +56,22 @@ bool ProtocolLink::AwaitFrame(std::chrono::milliseconds timeout) {
     std::size_t droppedSeen = m_decoder.DroppedFrames();
     for (;;) {
         if (auto frame = m_decoder.Next()) {
-            if (TraceEnabled()) TraceFrame(m_port->PortName(), "RX", EncodeFrame(frame->code, frame->payload));
+            if (TraceEnabled())
+                TraceFrame(m_port->PortName(), "RX", EncodeFrame(frame->code, frame->payload));
             m_replyData = std::move(frame->payload);
-            m_reply = RECV_DATA{frame->code, static_cast<std::uint16_t>(m_replyData.size()), m_replyData.data()};
+            m_reply = RECV_DATA{frame->code, static_cast<std::uint16_t>(m_replyData.size()),
+                                m_replyData.data()};
             return true;
         }
         if (m_decoder.DroppedFrames() != droppedSeen) {
             droppedSeen = m_decoder.DroppedFrames();
             TraceNote(m_port->PortName(), "dropped a frame with a bad checksum");
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
-            TraceNote(m_port->PortName(), "no reply within " + std::to_string(timeout.count()) + " ms");
+            TraceNote(m_port->PortName(),
+                      "no reply within " + std::to_string(timeout.count()) + " ms");
             return false;
         }
         m_port->SetReadTimeout(left);

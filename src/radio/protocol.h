@@ -40,7 +40,8 @@ public:
     std::uint16_t OpenPortConnect(unsigned char portNumber);
     // Sends one request and waits for the reply; null when none came in time
     // (nothing, only damaged frames, or the port went away).
-    RECV_DATA* WriteDataWithWaitSignal(std::uint16_t opcode, std::uint16_t length, const std::uint8_t* request);
+    RECV_DATA* WriteDataWithWaitSignal(std::uint16_t opcode, std::uint16_t length,
+                                       const std::uint8_t* request);
     void ReleaseRecvData();
     int ClosePort();
 
@@ -67,8 +68,8 @@ private:
 class CNuk_trel : public ProtocolLink {
 public:
     using ProtocolLink::ProtocolLink;
-    RECV_DATA* WriteDataWithWaitSignal(std::uint16_t opcode, std::uint16_t length, const std::uint8_t* request,
-                                       int wait) {
+    RECV_DATA* WriteDataWithWaitSignal(std::uint16_t opcode, std::uint16_t length,
+                                       const std::uint8_t* request, int wait) {
         (void)wait;
         return ProtocolLink::WriteDataWithWaitSignal(opcode, length, request);
     }

@@ -22,23 +22,31 @@ ProtocolLink& CUSBCOMReadWrite::Protocol() {
     return *m_trel;
 }
 
-std::uint16_t CUSBCOMReadWrite::OpenPortConnect() { return Protocol().OpenPortConnect(PortNumber()); }
+std::uint16_t CUSBCOMReadWrite::OpenPortConnect() {
+    return Protocol().OpenPortConnect(PortNumber());
+}
 
 RECV_DATA* CUSBCOMReadWrite::WriteDataWithWaitSignal(std::uint16_t opcode, std::uint16_t length,
                                                      const std::uint8_t* request) {
-    if (m_portKind == kPortKindUsb10) return m_trel10->WriteDataWithWaitSignal(opcode, length, request);
+    if (m_portKind == kPortKindUsb10)
+        return m_trel10->WriteDataWithWaitSignal(opcode, length, request);
     return m_trel->WriteDataWithWaitSignal(opcode, length, request, 1);
 }
 
-void CUSBCOMReadWrite::ReleaseRecvData() { Protocol().ReleaseRecvData(); }
+void CUSBCOMReadWrite::ReleaseRecvData() {
+    Protocol().ReleaseRecvData();
+}
 
-int CUSBCOMReadWrite::ClosePort() { return Protocol().ClosePort(); }
+int CUSBCOMReadWrite::ClosePort() {
+    return Protocol().ClosePort();
+}
 
-bool SendCommand(CUSBCOMReadWrite& link, std::uint16_t opcode, std::span<const std::uint8_t> request,
-                 std::uint16_t expectedCode, std::span<std::uint8_t> destination) {
+bool SendCommand(CUSBCOMReadWrite& link, std::uint16_t opcode,
+                 std::span<const std::uint8_t> request, std::uint16_t expectedCode,
+                 std::span<std::uint8_t> destination) {
     if (request.size() > kMaxFramePayload) return false;
-    RECV_DATA* reply =
-        link.WriteDataWithWaitSignal(opcode, static_cast<std::uint16_t>(request.size()), request.data());
+    RECV_DATA* reply = link.WriteDataWithWaitSignal(
+        opcode, static_cast<std::uint16_t>(request.size()), request.data());
     if (reply == nullptr) return false;
     const bool ok = reply->code == expectedCode && reply->length == destination.size();
     if (ok) std::copy_n(reply->data, destination.size(), destination.begin());
@@ -47,12 +55,14 @@ bool SendCommand(CUSBCOMReadWrite& link, std::uint16_t opcode, std::span<const s
 }
 
 std::uint8_t ReadRadioInfo(CUSBCOMReadWrite& link, std::uint8_t mode,
-                           std::span<const std::uint8_t, kInfoBlockArgLen> block, InfoBlock& destination) {
+                           std::span<const std::uint8_t, kInfoBlockArgLen> block,
+                           InfoBlock& destination) {
     std::vector<std::uint8_t> request(kInfoRequestLen);
     request[0] = mode;
     std::copy(block.begin(), block.end(), request.begin() + 1);
     std::vector<std::uint8_t> reply(kInfoReplyLen);
-    if (!SendCommand(link, kOpReadRadioInfo, request, ReplyCode(kOpReadRadioInfo), reply)) return kInfoStatusRefused;
+    if (!SendCommand(link, kOpReadRadioInfo, request, ReplyCode(kOpReadRadioInfo), reply))
+        return kInfoStatusRefused;
     const std::uint8_t status = reply[kInfoStatusAt];
     if (status == kInfoStatusRefused || reply[kInfoModeEchoAt] != mode ||
         GetU16LE(reply, kInfoBlockLenAt) != kInfoBlockLen)
@@ -78,14 +88,17 @@ std::vector<std::uint8_t> FlashRequest(std::uint32_t address, std::uint16_t leng
 }
 
 // The status bytes and both echoes of a flash command's reply.
-bool FlashReplyMatches(std::span<const std::uint8_t> reply, std::uint32_t address, std::uint16_t lengthOrCount) {
+bool FlashReplyMatches(std::span<const std::uint8_t> reply, std::uint32_t address,
+                       std::uint16_t lengthOrCount) {
     return reply[kFlashRepStatusAt] == 0 && reply[kFlashRepStatus2At] == 0 &&
-           GetU32LE(reply, kFlashRepAddressAt) == address && GetU16LE(reply, kFlashRepLengthAt) == lengthOrCount;
+           GetU32LE(reply, kFlashRepAddressAt) == address &&
+           GetU16LE(reply, kFlashRepLengthAt) == lengthOrCount;
 }
 
 }  // namespace
 
-bool ReadFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t length, std::uint8_t* destination) {
+bool ReadFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t length,
+               std::uint8_t* destination) {
     if (length > kMaxFramePayload - kFlashReplyHeaderLen) return false;
     const auto request = FlashRequest(address, length);
     std::vector<std::uint8_t> reply(kFlashReplyHeaderLen + length);
@@ -95,7 +108,8 @@ bool ReadFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t leng
     return true;
 }
 
-bool WriteFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t length, const std::uint8_t* source) {
+bool WriteFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t length,
+                const std::uint8_t* source) {
     if (length > kMaxFramePayload - kFlashRequestHeaderLen) return false;
     auto request = FlashRequest(address, length);
     request.insert(request.end(), source, source + length);

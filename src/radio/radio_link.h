@@ -35,7 +35,8 @@ public:
 
     // These dispatch on the port kind.
     std::uint16_t OpenPortConnect();
-    RECV_DATA* WriteDataWithWaitSignal(std::uint16_t opcode, std::uint16_t length, const std::uint8_t* request);
+    RECV_DATA* WriteDataWithWaitSignal(std::uint16_t opcode, std::uint16_t length,
+                                       const std::uint8_t* request);
     void ReleaseRecvData();
     int ClosePort();
     ProtocolLink& Protocol();
@@ -50,19 +51,23 @@ private:
 // One request and its reply: true when a reply with exactly the expected code
 // and length came; its data is then in `destination`. Every reply that came
 // is released, whether it passed or not.
-bool SendCommand(CUSBCOMReadWrite& link, std::uint16_t opcode, std::span<const std::uint8_t> request,
-                 std::uint16_t expectedCode, std::span<std::uint8_t> destination);
+bool SendCommand(CUSBCOMReadWrite& link, std::uint16_t opcode,
+                 std::span<const std::uint8_t> request, std::uint16_t expectedCode,
+                 std::span<std::uint8_t> destination);
 
 using InfoBlock = std::array<std::uint8_t, kInfoBlockLen>;
 
 // The status byte (never 1) with the information block in `destination`;
 // 1 on any failure, `destination` then untouched.
-std::uint8_t ReadRadioInfo(CUSBCOMReadWrite& link, std::uint8_t mode, std::span<const std::uint8_t, kInfoBlockArgLen> block,
+std::uint8_t ReadRadioInfo(CUSBCOMReadWrite& link, std::uint8_t mode,
+                           std::span<const std::uint8_t, kInfoBlockArgLen> block,
                            InfoBlock& destination);
 // 0 when the radio confirmed, 1 on any failure.
 std::uint8_t EndConnection(CUSBCOMReadWrite& link, std::uint8_t flag);
-bool ReadFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t length, std::uint8_t* destination);
-bool WriteFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t length, const std::uint8_t* source);
+bool ReadFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t length,
+               std::uint8_t* destination);
+bool WriteFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t length,
+                const std::uint8_t* source);
 bool EraseFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t count);
 
 // The model text of an information block: its 8-bit characters up to the

@@ -49,7 +49,8 @@ void CheckEnvironmentLocked(TraceState& s) {
 // Wall-clock time with microseconds, so a trace can be matched with other logs.
 std::string Timestamp() {
     const auto now = std::chrono::system_clock::now();
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
     const std::time_t secs = static_cast<std::time_t>(us / 1000000);
     std::tm tm{};
     localtime_r(&secs, &tm);
@@ -64,9 +65,9 @@ void WriteLine(std::string_view port, std::string_view direction, std::string_vi
     std::lock_guard lock(s.mutex);
     CheckEnvironmentLocked(s);
     if (!s.file) return;
-    std::fprintf(s.file.get(), "%s %.*s %.*s %.*s\n", Timestamp().c_str(), static_cast<int>(port.size()),
-                 port.data(), static_cast<int>(direction.size()), direction.data(),
-                 static_cast<int>(text.size()), text.data());
+    std::fprintf(s.file.get(), "%s %.*s %.*s %.*s\n", Timestamp().c_str(),
+                 static_cast<int>(port.size()), port.data(), static_cast<int>(direction.size()),
+                 direction.data(), static_cast<int>(text.size()), text.data());
     std::fflush(s.file.get());
 }
 
@@ -86,7 +87,8 @@ bool TraceEnabled() {
     return s.file != nullptr;
 }
 
-void TraceFrame(std::string_view port, std::string_view direction, std::span<const std::uint8_t> bytes) {
+void TraceFrame(std::string_view port, std::string_view direction,
+                std::span<const std::uint8_t> bytes) {
     if (!TraceEnabled()) return;
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string hex;

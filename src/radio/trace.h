@@ -22,7 +22,8 @@ bool SetTraceFile(const std::filesystem::path& file, std::string* error = nullpt
 bool TraceEnabled();
 
 // One line per frame: time, port, direction and the frame's bytes in hex.
-void TraceFrame(std::string_view port, std::string_view direction, std::span<const std::uint8_t> bytes);
+void TraceFrame(std::string_view port, std::string_view direction,
+                std::span<const std::uint8_t> bytes);
 // One line of free text, e.g. a timeout or a dropped frame.
 void TraceNote(std::string_view port, std::string_view text);
 

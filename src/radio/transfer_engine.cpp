@@ -10,22 +10,28 @@ constexpr std::string_view kRefusedModelPrefix = "KV93";
 constexpr std::size_t kRefusedModelMarkAt = 13;
 constexpr char kRefusedModelMark = 'E';
 
-std::uint32_t FlashAddress(std::size_t offset) { return kFlashBase + static_cast<std::uint32_t>(offset); }
+std::uint32_t FlashAddress(std::size_t offset) {
+    return kFlashBase + static_cast<std::uint32_t>(offset);
+}
 
 }  // namespace
 
 bool IsRefusedModel(std::string_view modelText) {
-    return modelText.size() > kRefusedModelMarkAt && modelText.substr(0, kRefusedModelPrefix.size()) == kRefusedModelPrefix &&
+    return modelText.size() > kRefusedModelMarkAt &&
+           modelText.substr(0, kRefusedModelPrefix.size()) == kRefusedModelPrefix &&
            modelText[kRefusedModelMarkAt] == kRefusedModelMark;
 }
 
-int ReadProgressMaximum(std::size_t length) { return static_cast<int>(length / kChunkSize + 1); }
+int ReadProgressMaximum(std::size_t length) {
+    return static_cast<int>(length / kChunkSize + 1);
+}
 
 int WriteProgressMaximum(std::size_t length) {
     return static_cast<int>(kErasedBlocks + length / kChunkSize + 1);
 }
 
-TransferEngine::TransferEngine(std::filesystem::path deviceDir) : m_deviceDir(std::move(deviceDir)) {}
+TransferEngine::TransferEngine(std::filesystem::path deviceDir)
+    : m_deviceDir(std::move(deviceDir)) {}
 
 TransferEngine::~TransferEngine() {
     Cancel();
@@ -70,7 +76,8 @@ ModelCheck TransferEngine::CheckRadioModel(PortEntry port) {
     radio::EndConnection(*m_pLink, kEndAfterFailure);
     ClosePort();
     m_modelText = check.modelText;
-    check.result = IsRefusedModel(check.modelText) ? ModelCheckResult::kRefused : ModelCheckResult::kAccepted;
+    check.result =
+        IsRefusedModel(check.modelText) ? ModelCheckResult::kRefused : ModelCheckResult::kAccepted;
     return check;
 }
 
@@ -105,8 +112,8 @@ StartResult TransferEngine::StartRead(PortEntry port, MessageCallback callback, 
     return StartResult::kStarted;
 }
 
-StartResult TransferEngine::StartWrite(PortEntry port, std::vector<std::uint8_t> image, MessageCallback callback,
-                                       Threading threading) {
+StartResult TransferEngine::StartWrite(PortEntry port, std::vector<std::uint8_t> image,
+                                       MessageCallback callback, Threading threading) {
     if (image.empty() || image.size() > kWritableSize) return StartResult::kBadImage;
     const StartResult prepared = Prepare(port, kInfoModeWrite);
     if (prepared != StartResult::kStarted) return prepared;
@@ -117,7 +124,8 @@ StartResult TransferEngine::StartWrite(PortEntry port, std::vector<std::uint8_t>
     return StartResult::kStarted;
 }
 
-void TransferEngine::Launch(void (TransferEngine::*worker)(), MessageCallback callback, Threading threading) {
+void TransferEngine::Launch(void (TransferEngine::*worker)(), MessageCallback callback,
+                            Threading threading) {
     m_callback = std::move(callback);
     m_cancel = false;
     m_running = true;
@@ -137,12 +145,14 @@ void TransferEngine::FlashReadWorker() {
     const std::size_t n = m_transferLen / kChunkSize;
     const std::size_t rest = m_transferLen - n * kChunkSize;
     for (std::size_t i = 0; i < n; ++i) {
-        if (m_cancel || !ReadFlash(*m_pLink, FlashAddress(i * kChunkSize), kChunkSize, m_image.data() + i * kChunkSize))
+        if (m_cancel || !ReadFlash(*m_pLink, FlashAddress(i * kChunkSize), kChunkSize,
+                                   m_image.data() + i * kChunkSize))
             return Post(kMsgReadFailed, 0);
         Post(kMsgReadProgress, static_cast<int>(i + 1));
     }
-    if (rest > 0 && (m_cancel || !ReadFlash(*m_pLink, FlashAddress(n * kChunkSize), static_cast<std::uint16_t>(rest),
-                                            m_image.data() + n * kChunkSize)))
+    if (rest > 0 &&
+        (m_cancel || !ReadFlash(*m_pLink, FlashAddress(n * kChunkSize),
+                                static_cast<std::uint16_t>(rest), m_image.data() + n * kChunkSize)))
         return Post(kMsgReadFailed, 0);
     Post(kMsgReadDone, static_cast<int>(rest > 0 ? n + 1 : n));
 }
@@ -156,11 +166,13 @@ void TransferEngine::FlashWriteWorker() {
     const std::size_t n = m_transferLen / kChunkSize;
     const std::size_t rest = m_transferLen - n * kChunkSize;
     for (std::size_t j = 0; j < n; ++j) {
-        if (m_cancel || !WriteFlash(*m_pLink, FlashAddress(j * kChunkSize), kChunkSize, m_image.data() + j * kChunkSize))
+        if (m_cancel || !WriteFlash(*m_pLink, FlashAddress(j * kChunkSize), kChunkSize,
+                                    m_image.data() + j * kChunkSize))
             return Post(kMsgWriteFailed, 0);
         Post(kMsgWriteProgress, static_cast<int>(kErasedBlocks + j + 1));
     }
-    if (rest > 0 && (m_cancel || !WriteFlash(*m_pLink, FlashAddress(n * kChunkSize), static_cast<std::uint16_t>(rest),
+    if (rest > 0 && (m_cancel || !WriteFlash(*m_pLink, FlashAddress(n * kChunkSize),
+                                             static_cast<std::uint16_t>(rest),
                                              m_image.data() + n * kChunkSize)))
         return Post(kMsgWriteFailed, 0);
     m_image.clear();

@@ -43,7 +43,9 @@ constexpr bool IsFinalMessage(int message) {
     return message == kMsgReadDone || message == kMsgWriteDone || message == kMsgReadFailed ||
            message == kMsgWriteFailed || message == kMsgEraseFailed;
 }
-constexpr bool IsSuccessMessage(int message) { return message == kMsgReadDone || message == kMsgWriteDone; }
+constexpr bool IsSuccessMessage(int message) {
+    return message == kMsgReadDone || message == kMsgWriteDone;
+}
 
 // The model the program does not write to: "KV93" at the start and "E" as the
 // fourteenth character of the model text.
@@ -75,7 +77,9 @@ public:
 
     // Ports are looked for in `deviceDir` (empty: DeviceDir() at each use).
     explicit TransferEngine(std::filesystem::path deviceDir = {});
-    // Stops a running worker at its next command and waits for it.
+    // Stops a running worker at its next command and waits for it (its last
+    // message still goes through the callback, so destroy the engine before
+    // what the callback uses), then ends an open connection with flag 1.
     ~TransferEngine();
     TransferEngine(const TransferEngine&) = delete;
     TransferEngine& operator=(const TransferEngine&) = delete;
@@ -88,11 +92,13 @@ public:
 
     // Model check, connection, ReadRadioInfo (mode 0), then the read worker
     // for `length` bytes from the start of the package area.
-    StartResult StartRead(PortEntry port, MessageCallback callback, Threading threading = Threading::kWorkerThread,
+    StartResult StartRead(PortEntry port, MessageCallback callback,
+                          Threading threading = Threading::kWorkerThread,
                           std::size_t length = kReadSize);
     // Model check, connection, ReadRadioInfo (mode 4), then the write worker:
     // 7 erases, then the image in 1400-byte chunks.
-    StartResult StartWrite(PortEntry port, std::vector<std::uint8_t> image, MessageCallback callback,
+    StartResult StartWrite(PortEntry port, std::vector<std::uint8_t> image,
+                           MessageCallback callback,
                            Threading threading = Threading::kWorkerThread);
 
     // The progress maximum of the transfer last started.

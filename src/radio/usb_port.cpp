@@ -20,13 +20,17 @@ namespace fs = std::filesystem;
 constexpr std::string_view kAcmPrefix = "ttyACM";
 constexpr std::string_view kUsbPrefix = "ttyUSB";
 
-fs::path FolderOrDefault(fs::path folder) { return folder.empty() ? DeviceDir() : folder; }
+fs::path FolderOrDefault(fs::path folder) {
+    return folder.empty() ? DeviceDir() : folder;
+}
 
 // The number after `prefix` when the rest of the name is all digits.
 std::optional<unsigned long> NumberAfter(const std::string& name, std::string_view prefix) {
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
     const std::string digits = name.substr(prefix.size());
-    if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.size() > 6 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::stoul(digits);
 }
@@ -36,7 +40,8 @@ std::vector<std::string> NamesWithPrefix(const fs::path& folder, std::string_vie
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) == 0 && name.size() > prefix.size()) names.push_back(name);
+        if (name.compare(0, prefix.size(), prefix) == 0 && name.size() > prefix.size())
+            names.push_back(name);
     }
     return names;
 }
@@ -54,7 +59,8 @@ std::chrono::steady_clock::time_point Deadline(std::chrono::milliseconds timeout
 }
 
 int MillisLeft(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
@@ -169,7 +175,8 @@ void SerialComm::DiscardInput() {
     if (m_fd.IsOpen()) ::tcflush(m_fd.Get(), TCIFLUSH);
 }
 
-CNuk_uplink::CNuk_uplink(int /*mode*/, fs::path folder) : SerialComm(FolderOrDefault(std::move(folder))) {}
+CNuk_uplink::CNuk_uplink(int /*mode*/, fs::path folder)
+    : SerialComm(FolderOrDefault(std::move(folder))) {}
 
 std::vector<unsigned char> CNuk_uplink::PortNumbers() const {
     std::vector<unsigned char> numbers;

@@ -7,7 +7,7 @@
 
 #include "radio/link_model.h"
 #include "radio/usb_port.h"
-#include "vradio/fault_spec.h"
+#include "vradio/fault_option.h"
 #include "vradio/flash_file.h"
 #include "vradio/pty_device.h"
 #include "vradio/virtual_radio.h"
@@ -26,27 +26,30 @@ struct Options {
 };
 
 void AddOptions(CLI::App& app, Options& opt) {
-    app.add_option("--flash", opt.flash, "File holding the flash (created erased when missing)")->required();
-    app.add_option("--port-number", opt.portNumber, "Device number n of ttyACM<n> / ttyUSB<n> (default: lowest free)")
+    app.add_option("--flash", opt.flash, "File holding the flash (created erased when missing)")
+        ->required();
+    app.add_option("--port-number", opt.portNumber,
+                   "Device number n of ttyACM<n> / ttyUSB<n> (default: lowest free)")
         ->check(CLI::Range(0, 255));
     app.add_flag("--usb1", opt.usb1, "Appear as a USB 1.0 port (ttyUSB<n>) instead of ttyACM<n>");
-    app.add_option("--model", opt.model, "Model text in the radio information")->capture_default_str();
-    app.add_option("--link-speed", opt.linkSpeed, "Answer as slowly as a radio on this link (usb-fs: USB full speed)")
+    app.add_option("--model", opt.model, "Model text in the radio information")
+        ->capture_default_str();
+    app.add_option("--link-speed", opt.linkSpeed,
+                   "Answer as slowly as a radio on this link (usb-fs: USB full speed)")
         ->check(CLI::IsMember({"usb-fs"}));
     app.add_option("--fail", opt.faults, "Inject a fault (see below); may be repeated");
-    app.footer(
-        "The device folder is $" + std::string(radio::kDeviceDirEnvVar) +
-        " or /dev. The first line printed is the path of the device created;\n"
-        "the device is removed again on SIGINT, SIGTERM or SIGHUP.\n"
-        "The flash file covers 1 MiB from address 0xB00000.\n\n" +
-        vradio::FaultHelp());
+    app.footer("The device folder is $" + std::string(radio::kDeviceDirEnvVar) +
+               " or /dev. The first line printed is the path of the device created;\n"
+               "the device is removed again on SIGINT, SIGTERM or SIGHUP.\n"
+               "The flash file covers 1 MiB from address 0xB00000.\n\n" +
+               vradio::FaultHelp());
 }
 
 int Run(const Options& opt) {
     std::vector<vradio::Fault> faults;
-    for (const auto& spec : opt.faults) {
+    for (const auto& text : opt.faults) {
         std::string error;
-        auto fault = vradio::ParseFault(spec, &error);
+        auto fault = vradio::ParseFault(text, &error);
         if (!fault) {
             std::cerr << "parlo-vradio: " << error << '\n';
             return 2;

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -23,7 +24,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMaxPortNumber = 255;
 constexpr int kReplyWriteTimeoutMs = 2000;
 
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Errno(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
 
 // A link in the device folder that points nowhere (left by a radio that was
 // killed) may be replaced; anything else is someone's device.
@@ -78,7 +81,8 @@ bool PtyDevice::Create(const DeviceOptions& options, std::string* error) {
     const fs::path slave = slaveName;
     m_slave.Reset(::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     termios tio{};
-    if (!m_slave.IsOpen() || ::tcgetattr(m_slave.Get(), &tio) != 0) return fail(Errno(slave.string()));
+    if (!m_slave.IsOpen() || ::tcgetattr(m_slave.Get(), &tio) != 0)
+        return fail(Errno(slave.string()));
     ::cfmakeraw(&tio);
     ::tcsetattr(m_slave.Get(), TCSANOW, &tio);
 
@@ -111,8 +115,10 @@ bool PtyDevice::Reply(const Response& response) {
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
         pollfd p{m_master.Get(), POLLOUT, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;  // nobody reads: drop it
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            return false;  // nobody reads: drop it
     }
     return true;
 }
@@ -120,6 +126,11 @@ bool PtyDevice::Reply(const Response& response) {
 int PtyDevice::Serve(VirtualRadio& radio) {
     radio::FrameDecoder decoder;
     std::array<std::uint8_t, 8192> buffer{};
+    // When the last reply was due by the link model. The next one is timed
+    // from there rather than from when it really went out, so a wake-up that
+    // comes late on a busy machine is made up and a long transfer keeps the
+    // model's pace.
+    Clock::time_point lastDue{};
     for (;;) {
         std::array<pollfd, 2> fds{{{m_master.Get(), POLLIN, 0}, {m_signals.Get(), POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -136,11 +147,20 @@ int PtyDevice::Serve(VirtualRadio& radio) {
             const Response response = radio.Handle(*frame);
             if (response.vanish) return 0;
             if (!response.bytes) continue;
-            if (m_linkSpeed) {
-                const std::size_t replyPayload = response.bytes->size() - radio::kFrameOverhead;
-                SleepUntil(arrived + m_linkSpeed->WireTime(frame->payload.size(), replyPayload));
+            if (!m_linkSpeed) {
+                Reply(response);
+                continue;
             }
+            // A reply is due one command's wire time after the previous one,
+            // and never before its own bytes could have crossed the link.
+            const std::size_t requestPayload = frame->payload.size();
+            const std::size_t replyPayload = response.bytes->size() - radio::kFrameOverhead;
+            const auto due =
+                std::max(arrived + m_linkSpeed->ByteTime(requestPayload, replyPayload),
+                         lastDue + m_linkSpeed->WireTime(requestPayload, replyPayload));
+            SleepUntil(due);
             Reply(response);
+            lastDue = due;
         }
     }
 }

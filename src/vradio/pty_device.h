@@ -14,9 +14,9 @@
 namespace parlo::vradio {
 
 struct DeviceOptions {
-    std::filesystem::path folder;      // the device folder
-    bool usb1 = false;                 // ttyUSB<n> instead of ttyACM<n>
-    std::optional<int> portNumber;     // n; the lowest free one when not given
+    std::filesystem::path folder;               // the device folder
+    bool usb1 = false;                          // ttyUSB<n> instead of ttyACM<n>
+    std::optional<int> portNumber;              // n; the lowest free one when not given
     std::optional<radio::LinkModel> linkSpeed;  // pace replies like this link
 };
 

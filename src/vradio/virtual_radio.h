@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "radio/frame.h"
-#include "vradio/fault_spec.h"
+#include "vradio/fault_option.h"
 #include "vradio/flash_file.h"
 
 namespace parlo::vradio {
@@ -33,7 +33,8 @@ public:
 private:
     std::vector<std::uint8_t> Execute(const radio::Frame& request, const Fault* fault);
     std::vector<std::uint8_t> ReadInfo(std::span<const std::uint8_t> request, const Fault* fault);
-    std::vector<std::uint8_t> FlashCommand(std::uint16_t opcode, std::span<const std::uint8_t> request,
+    std::vector<std::uint8_t> FlashCommand(std::uint16_t opcode,
+                                           std::span<const std::uint8_t> request,
                                            const Fault* fault);
     bool RunFlashCommand(std::uint16_t opcode, std::uint32_t address, std::uint16_t length,
                          std::span<const std::uint8_t> data, std::vector<std::uint8_t>& reply);

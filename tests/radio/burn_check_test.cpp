@@ -61,7 +61,8 @@ TEST(BurnCheck, RefusesWhatDoesNotFitTheErasedBlocks) {
     Bytes beyond(kReadSize, 0xFF);
     const Bytes package = OneLanguagePackage(1000);
     std::copy(package.begin(), package.end(), beyond.begin());
-    PutU32LE(beyond, 152 + 12 * 15, static_cast<std::uint32_t>(kWritableSize));  // last prompt runs past the blocks
+    PutU32LE(beyond, 152 + 12 * 15,
+             static_cast<std::uint32_t>(kWritableSize));  // last prompt runs past the blocks
     Bytes outside = beyond;
     PutU32LE(outside, 152 + 12 * 15, static_cast<std::uint32_t>(kReadSize));  // and past the file
     Bytes brokenTable = beyond;

@@ -13,7 +13,8 @@ using test::ScriptedPort;
 // A link over a scripted port whose answer to every request is `reply`
 // (empty: no answer), with a short timeout so silence is cheap.
 struct Rig {
-    explicit Rig(std::function<Bytes(const Frame&)> reply) : port(std::move(reply)), link(3, &port, kPortKindUsb20) {
+    explicit Rig(std::function<Bytes(const Frame&)> reply)
+        : port(std::move(reply)), link(3, &port, kPortKindUsb20) {
         link.Protocol().SetReplyTimeout(std::chrono::milliseconds(30));
         EXPECT_EQ(link.OpenPortConnect(), 0);
     }
@@ -36,7 +37,8 @@ Bytes Shortened(Bytes b) {
     return b;
 }
 
-Bytes FlashReply(std::uint8_t s0, std::uint8_t s1, std::uint32_t address, std::uint16_t length, std::size_t data = 0) {
+Bytes FlashReply(std::uint8_t s0, std::uint8_t s1, std::uint32_t address, std::uint16_t length,
+                 std::size_t data = 0) {
     Bytes r(kFlashReplyHeaderLen + data, 0x33);
     r[0] = s0;
     r[1] = s1;
@@ -73,7 +75,8 @@ TEST(RadioCommands, ReadRadioInfoChecksStatusEchoAndLength) {
         }
         ASSERT_EQ(rig.port.requests.size(), 1u);
         EXPECT_EQ(rig.port.requests[0].code, kOpReadRadioInfo);
-        EXPECT_EQ(rig.port.requests[0].payload, (Bytes{4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(rig.port.requests[0].payload,
+                  (Bytes{4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
         EXPECT_FALSE(rig.link.Protocol().HoldsReply());
     }
 }
@@ -99,7 +102,8 @@ TEST(RadioCommands, FlashRequestsCarryAddressAndLength) {
     EXPECT_EQ(rig.port.requests[1].payload, (Bytes{0x00, 0x00, 0x00, 0xB2, 0x00, 0x00, 0x02}));
     EXPECT_EQ(rig.port.requests[2].code, kOpWriteFlash);
     ASSERT_EQ(rig.port.requests[2].payload.size(), 407u);
-    EXPECT_EQ(Bytes(rig.port.requests[2].payload.begin() + 7, rig.port.requests[2].payload.end()), data);
+    EXPECT_EQ(Bytes(rig.port.requests[2].payload.begin() + 7, rig.port.requests[2].payload.end()),
+              data);
 }
 
 TEST(RadioCommands, FlashRepliesFailEveryCheck) {
@@ -133,14 +137,16 @@ TEST(RadioCommands, SilenceAndEndConnection) {
     EXPECT_FALSE(EraseFlash(silent.link, 0xB00000, 512));
 
     for (std::uint8_t answer : {0, 1}) {
-        Rig rig([&](const Frame&) { return EncodeFrame(ReplyCode(kOpEndConnection), Bytes{answer}); });
+        Rig rig(
+            [&](const Frame&) { return EncodeFrame(ReplyCode(kOpEndConnection), Bytes{answer}); });
         EXPECT_EQ(EndConnection(rig.link, 1), answer);
         EXPECT_EQ(rig.port.requests.at(0).payload, Bytes{1});
     }
 }
 
 TEST(RadioCommands, UsbOnePortsUseTheirOwnProtocolObject) {
-    ScriptedPort port([](const Frame&) { return EncodeFrame(ReplyCode(kOpEndConnection), Bytes{0}); });
+    ScriptedPort port(
+        [](const Frame&) { return EncodeFrame(ReplyCode(kOpEndConnection), Bytes{0}); });
     CUSBCOMReadWrite link(1, &port, kPortKindUsb10);
     EXPECT_EQ(link.OpenPortConnect(), 0);
     EXPECT_NE(dynamic_cast<CNuk_trel10*>(&link.Protocol()), nullptr);

@@ -28,25 +28,33 @@ struct FaultCase {
     Phase phase;
     std::uint32_t at;  // 1-based chunk or block
 
-    std::string Spec() const {
+    std::string FailOption() const {
         if (what != "vanish") {
-            const char* command = phase == Phase::kRead ? "read" : phase == Phase::kErase ? "erase" : "write";
+            const char* command = phase == Phase::kRead    ? "read"
+                                  : phase == Phase::kErase ? "erase"
+                                                           : "write";
             return what + ":" + command + ":" + std::to_string(at);
         }
-        const std::uint32_t before = kRequestsBeforeTransfer + (phase == Phase::kWrite ? kErasedBlocks : 0) + at - 1;
+        const std::uint32_t before =
+            kRequestsBeforeTransfer + (phase == Phase::kWrite ? kErasedBlocks : 0) + at - 1;
         return "vanish:" + std::to_string(before);
     }
     // Whether the radio carried the failing command out before the fault showed.
     bool Executed() const { return what != "status" && what != "status2" && what != "vanish"; }
     int FailureMessage() const {
-        return phase == Phase::kRead ? kMsgReadFailed : phase == Phase::kErase ? kMsgEraseFailed : kMsgWriteFailed;
+        return phase == Phase::kRead    ? kMsgReadFailed
+               : phase == Phase::kErase ? kMsgEraseFailed
+                                        : kMsgWriteFailed;
     }
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.Spec() << " at " << c.at; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.FailOption() << " at " << c.at;
+}
 
 std::string CaseName(const testing::TestParamInfo<FaultCase>& info) {
-    std::string name = info.param.Spec() + "_" + std::to_string(static_cast<int>(info.param.phase)) + "_" +
+    std::string name = info.param.FailOption() + "_" +
+                       std::to_string(static_cast<int>(info.param.phase)) + "_" +
                        std::to_string(info.param.at);
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
@@ -54,8 +62,9 @@ std::string CaseName(const testing::TestParamInfo<FaultCase>& info) {
 }
 
 std::vector<FaultCase> AllCases() {
-    const char* kinds[] = {"no-reply",  "bad-crc", "wrong-code", "wrong-length", "wrong-echo",
-                           "wrong-length-echo", "status", "status2", "vanish"};
+    const char* kinds[] = {"no-reply",     "bad-crc",    "wrong-code",
+                           "wrong-length", "wrong-echo", "wrong-length-echo",
+                           "status",       "status2",    "vanish"};
     std::vector<FaultCase> cases;
     for (const char* kind : kinds) {
         for (std::uint32_t at : {1u, 330u, 659u}) cases.push_back({kind, Phase::kRead, at});
@@ -67,7 +76,8 @@ std::vector<FaultCase> AllCases() {
 
 Bytes Image() {
     Bytes image(kImageSize);
-    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(0x40 + i % 61);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(0x40 + i % 61);
     return image;
 }
 
@@ -76,7 +86,8 @@ Bytes Image() {
 Bytes ExpectedFlash(const FaultCase& c) {
     Bytes flash(0x100000, 0x00);
     if (c.phase == Phase::kRead) return flash;
-    const std::uint32_t blocks = c.phase == Phase::kWrite ? kErasedBlocks : c.at - (c.Executed() ? 0 : 1);
+    const std::uint32_t blocks =
+        c.phase == Phase::kWrite ? kErasedBlocks : c.at - (c.Executed() ? 0 : 1);
     std::fill_n(flash.begin(), blocks * kEraseBlockSize, 0xFF);
     if (c.phase == Phase::kErase) return flash;
     const Bytes image = Image();
@@ -89,11 +100,12 @@ class FaultMatrix : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultMatrix, EndsWithTheFailureMessageAndLeavesTheFlashAsCommanded) {
     const FaultCase& c = GetParam();
-    RadioRig rig({"--fail", c.Spec()}, Bytes(0x100000, 0x00));
+    RadioRig rig({"--fail", c.FailOption()}, Bytes(0x100000, 0x00));
     const Bytes image = Image();
     MessageLog log;
-    const StartResult started = c.phase == Phase::kRead ? rig.engine->StartRead(rig.Port(), log.Callback())
-                                                        : rig.engine->StartWrite(rig.Port(), image, log.Callback());
+    const StartResult started = c.phase == Phase::kRead
+                                    ? rig.engine->StartRead(rig.Port(), log.Callback())
+                                    : rig.engine->StartWrite(rig.Port(), image, log.Callback());
     ASSERT_EQ(started, StartResult::kStarted);
     ASSERT_TRUE(log.WaitForEnd()) << "the transfer hung";
     EXPECT_EQ(log.Final(), c.FailureMessage());
@@ -106,7 +118,8 @@ TEST_P(FaultMatrix, EndsWithTheFailureMessageAndLeavesTheFlashAsCommanded) {
     rig.engine->ClosePort();
     if (c.what == "vanish") {
         EXPECT_EQ(rig.radio->WaitForExit(5000), 0);
-        EXPECT_FALSE(std::filesystem::exists(rig.dir / "ttyACM0")) << "the radio removes its device";
+        EXPECT_FALSE(std::filesystem::exists(rig.dir / "ttyACM0"))
+            << "the radio removes its device";
     }
     EXPECT_EQ(rig.Flash(), ExpectedFlash(c));
 }

@@ -9,15 +9,33 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(Frame, CrcIsCcittFalse) {
     const std::string check = "123456789";
-    EXPECT_EQ(Crc16CcittFalse(std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())), 0x29B1);
+    EXPECT_EQ(Crc16CcittFalse(
+                  std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())),
+              0x29B1);
+
+    // Every length against the bit-by-bit definition.
+    auto reference = [](const Bytes& bytes) {
+        std::uint16_t crc = 0xFFFF;
+        for (std::uint8_t b : bytes)
+            for (int bit = 7; bit >= 0; --bit) {
+                const bool top = ((crc >> 15) ^ (b >> bit)) & 1;
+                crc = static_cast<std::uint16_t>((crc << 1) ^ (top ? 0x1021 : 0));
+            }
+        return crc;
+    };
+    Bytes data;
+    for (int n = 0; n < 40; ++n) {
+        EXPECT_EQ(Crc16CcittFalse(data), reference(data)) << n;
+        data.push_back(static_cast<std::uint8_t>(n * 73 + 5));
+    }
 }
 
 TEST(Frame, EncodesSyncCodeLengthPayloadAndCrc) {
     const Bytes payload = {0x01};
     const Bytes frame = EncodeFrame(0x01C6, payload);
     const std::uint16_t crc = Crc16CcittFalse(Bytes{0xC6, 0x01, 0x01, 0x00, 0x01});
-    EXPECT_EQ(frame, (Bytes{0xA5, 0x5A, 0xC6, 0x01, 0x01, 0x00, 0x01, static_cast<std::uint8_t>(crc),
-                            static_cast<std::uint8_t>(crc >> 8)}));
+    EXPECT_EQ(frame, (Bytes{0xA5, 0x5A, 0xC6, 0x01, 0x01, 0x00, 0x01,
+                            static_cast<std::uint8_t>(crc), static_cast<std::uint8_t>(crc >> 8)}));
 }
 
 // Feeds `stream` one byte at a time and collects the codes of the frames found.

@@ -23,8 +23,10 @@ TEST(PortScan, ListsBothKindsSortedByText) {
         std::vector<PortEntry> entries;
     };
     const Case cases[] = {
-        {"two USB 2.0 and one USB 1.0", {"ttyACM5", "ttyACM3", "ttyUSB0", "ttyS0"},
-         {"USB1 (1.0)", "USB3", "USB5"}, {{10, 1}, {20, 3}, {20, 5}}},
+        {"two USB 2.0 and one USB 1.0",
+         {"ttyACM5", "ttyACM3", "ttyUSB0", "ttyS0"},
+         {"USB1 (1.0)", "USB3", "USB5"},
+         {{10, 1}, {20, 3}, {20, 5}}},
         {"no ports", {"ttyS0", "ttyACM", "ttyACMx"}, {"None"}, {{0, 0}}},
         {"texts sort as text", {"ttyACM10", "ttyACM2"}, {"USB10", "USB2"}, {{20, 10}, {20, 2}}},
         {"numbers past a byte are not ports", {"ttyACM256", "ttyACM7"}, {"USB7"}, {{20, 7}}},

@@ -77,7 +77,8 @@ private:
 
 // The package area of a flash file's contents.
 inline Bytes Area(const Bytes& flash, std::size_t from, std::size_t length) {
-    return Bytes(flash.begin() + static_cast<std::ptrdiff_t>(from), flash.begin() + static_cast<std::ptrdiff_t>(from + length));
+    return Bytes(flash.begin() + static_cast<std::ptrdiff_t>(from),
+                 flash.begin() + static_cast<std::ptrdiff_t>(from + length));
 }
 
 }  // namespace parlo::test

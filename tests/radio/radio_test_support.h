@@ -2,8 +2,8 @@
 // A port for protocol tests: it decodes each request frame written to it and
 // answers with whatever the test's responder returns for it.
 
-#include <deque>
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <thread>
 #include <vector>

@@ -31,7 +31,8 @@ std::vector<std::pair<int, Bytes>> TracedRequests(const std::filesystem::path& f
         if (at == std::string::npos) continue;
         std::istringstream hex(line.substr(line.find(':', at) + 1));
         Bytes frame;
-        for (std::string byte; hex >> byte;) frame.push_back(static_cast<std::uint8_t>(std::stoi(byte, nullptr, 16)));
+        for (std::string byte; hex >> byte;)
+            frame.push_back(static_cast<std::uint8_t>(std::stoi(byte, nullptr, 16)));
         requests.emplace_back(frame[2] | frame[3] << 8, Bytes(frame.begin() + 6, frame.end() - 2));
     }
     return requests;
@@ -66,10 +67,13 @@ TEST(TransferEngine, ReadsTheAreaIn658ChunksAndOneOf400) {
     // Model check (info 4, end 1), start (info 0), 659 reads, end 0.
     const auto requests = TracedRequests(trace);
     ASSERT_EQ(requests.size(), 2u + 1 + 659 + 1);
-    EXPECT_EQ(requests[0], (std::pair<int, Bytes>{kOpReadRadioInfo, Bytes{4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(requests[0],
+              (std::pair<int, Bytes>{kOpReadRadioInfo,
+                                     Bytes{4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
     EXPECT_EQ(requests[1], (std::pair<int, Bytes>{kOpEndConnection, Bytes{1}}));
     EXPECT_EQ(requests[2].second[0], 0) << "mode 0 before a read";
-    EXPECT_EQ(requests[661], (std::pair<int, Bytes>{kOpReadFlash, Bytes{0, 0x70, 0x0E, 0xBE, 0x00, 0x90, 0x01}}));
+    EXPECT_EQ(requests[661],
+              (std::pair<int, Bytes>{kOpReadFlash, Bytes{0, 0x70, 0x0E, 0xBE, 0x00, 0x90, 0x01}}));
     EXPECT_EQ(requests[662], (std::pair<int, Bytes>{kOpEndConnection, Bytes{0}}));
 }
 
@@ -98,15 +102,17 @@ TEST(TransferEngine, WriteErasesSevenBlocksThenWritesChunks) {
 
         const Bytes flash = rig.Flash();
         EXPECT_EQ(test::Area(flash, 0, c.size), image);
-        EXPECT_EQ(test::Area(flash, c.size, kWritableSize - c.size), Bytes(kWritableSize - c.size, 0xFF));
-        EXPECT_EQ(test::Area(flash, kWritableSize, 0x100000 - kWritableSize), Bytes(0x100000 - kWritableSize, 0));
+        EXPECT_EQ(test::Area(flash, c.size, kWritableSize - c.size),
+                  Bytes(kWritableSize - c.size, 0xFF));
+        EXPECT_EQ(test::Area(flash, kWritableSize, 0x100000 - kWritableSize),
+                  Bytes(0x100000 - kWritableSize, 0));
     }
 }
 
 TEST(TransferEngine, ModelCheckRefusesOnlyTheOneModel) {
     const std::pair<const char*, bool> cases[] = {
-        {"KV93-123456789E", false}, {"KV93ABCDEFGHIE", true}, {"KV93ABCDEFGHIX", false},
-        {"kv93ABCDEFGHIE", false},  {"KV9", false},            {"", false},
+        {"KV93-123456789E", false},   {"KV93ABCDEFGHIE", true}, {"KV93ABCDEFGHIX", false},
+        {"kv93ABCDEFGHIE", false},    {"KV9", false},           {"", false},
         {"KV93ABCDEFGHIEXTRA", true},
     };
     for (const auto& [model, refused] : cases) {
@@ -117,7 +123,8 @@ TEST(TransferEngine, ModelCheckRefusesOnlyTheOneModel) {
     RadioRig rig({"--model", "KV93ABCDEFGHIE"}, Bytes(0x100000, 0x00));
     MessageLog log;
     EXPECT_EQ(rig.engine->CheckRadioModel(rig.Port()).result, ModelCheckResult::kRefused);
-    EXPECT_EQ(rig.engine->StartWrite(rig.Port(), Bytes(5000, 1), log.Callback()), StartResult::kRefused);
+    EXPECT_EQ(rig.engine->StartWrite(rig.Port(), Bytes(5000, 1), log.Callback()),
+              StartResult::kRefused);
     EXPECT_EQ(rig.engine->StartRead(rig.Port(), log.Callback()), StartResult::kRefused);
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_EQ(rig.Flash(), Bytes(0x100000, 0x00));
@@ -126,11 +133,14 @@ TEST(TransferEngine, ModelCheckRefusesOnlyTheOneModel) {
 TEST(TransferEngine, StartsThatCannotConnectOrGetNoAnswer) {
     RadioRig rig({"--port-number", "4", "--fail", "status:info:2"});
     MessageLog log;
-    EXPECT_EQ(rig.engine->StartRead(PortEntry{kPortKindUsb20, 9}, log.Callback()), StartResult::kNoConnection);
-    EXPECT_EQ(rig.engine->StartRead(PortEntry{}, log.Callback()), StartResult::kNoConnection) << "the None entry";
+    EXPECT_EQ(rig.engine->StartRead(PortEntry{kPortKindUsb20, 9}, log.Callback()),
+              StartResult::kNoConnection);
+    EXPECT_EQ(rig.engine->StartRead(PortEntry{}, log.Callback()), StartResult::kNoConnection)
+        << "the None entry";
     EXPECT_EQ(rig.engine->StartRead(rig.Port(), log.Callback()), StartResult::kNoRadioInfo);
     EXPECT_EQ(rig.engine->StartWrite(rig.Port(), {}, log.Callback()), StartResult::kBadImage);
-    EXPECT_EQ(rig.engine->StartWrite(rig.Port(), Bytes(kWritableSize + 1), log.Callback()), StartResult::kBadImage);
+    EXPECT_EQ(rig.engine->StartWrite(rig.Port(), Bytes(kWritableSize + 1), log.Callback()),
+              StartResult::kBadImage);
     EXPECT_TRUE(log.Messages().empty());
 }
 

@@ -36,7 +36,8 @@ inline std::vector<std::uint8_t> OneLanguagePackage(std::uint32_t audio) {
         PutU32LE(p, 156 + 12 * j, at);
         at += size;
     }
-    for (std::uint32_t i = audioAt; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>(i * 13 + i / 7);
+    for (std::uint32_t i = audioAt; i < p.size(); ++i)
+        p[i] = static_cast<std::uint8_t>(i * 13 + i / 7);
     return p;
 }
 

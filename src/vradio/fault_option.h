@@ -1,5 +1,5 @@
 #pragma once
-// Faults the virtual radio can be told to show, one --fail SPEC each:
+// Faults the virtual radio can be told to show, one --fail FAULT each:
 //   WHAT:COMMAND:K   the K-th request of COMMAND (1 = the first since the
 //                    radio started, * = every one) gets the fault WHAT
 //   vanish:N         after answering N requests the radio disappears
@@ -35,10 +35,10 @@ struct Fault {
     std::uint32_t index = 0;  // 1-based; 0 = every request (or, for vanish, the count N)
 };
 
-// The fault a SPEC names, or nothing with `error` set.
-std::optional<Fault> ParseFault(std::string_view spec, std::string* error);
+// The fault a FAULT names, or nothing with `error` set.
+std::optional<Fault> ParseFault(std::string_view text, std::string* error);
 
-// The help text that documents every SPEC.
+// The help text that documents every FAULT.
 std::string FaultHelp();
 
 }  // namespace parlo::vradio
