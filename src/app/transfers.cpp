@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "app/parlo_dlg.h"
+#include "audio/voice_package.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "project/file_io.h"
@@ -155,7 +156,7 @@ void CParloDlg::OnBurnBinFile() {
     const std::string path = chosen.toStdString();
     std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxBurnFileSize);
     if (!bytes) return Message(path + GetLangString(kTextReadFailed), MessageIcon::Error);
-    if (bytes->size() < radio::kMinBurnFileSize) return;
+    if (bytes->size() < package::kMinPackageSize) return;
     radio::BurnImage burn = radio::PrepareBurnImage(std::move(*bytes));
     if (burn.check == radio::BurnCheck::kTooLarge)
         return Message(kTextPackageTooLarge, MessageIcon::Error);
