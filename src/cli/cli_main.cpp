@@ -12,8 +12,12 @@ int Main(int argc, char** argv) {
     app.require_subcommand(1);
     app.fallthrough();
 
+    // Messages use the texts of the language chosen in Settings.ini.
+    SelectLanguageFile(TheStringFile().ReadLanguageIndex());
+
     Action action;
     AddLangCommand(app, action);
+    AddPrepareCommand(app, action);
 
     try {
         app.parse(argc, argv);
