@@ -57,7 +57,8 @@ public:
         if (inputRate == kPromptSampleRate) return;
         soxr_error_t err = nullptr;
         soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-        m_soxr.reset(soxr_create(inputRate, kPromptSampleRate, 1, &err, nullptr, &quality, nullptr));
+        m_soxr.reset(
+            soxr_create(inputRate, kPromptSampleRate, 1, &err, nullptr, &quality, nullptr));
         if (err) error = err;
         m_ratio = kPromptSampleRate / inputRate;
     }
@@ -75,7 +76,8 @@ public:
             if (soxr_process(m_soxr.get(), in ? in + used : nullptr, n - used, &idone, buf.data(),
                              buf.size(), &odone))
                 return false;
-            m_out.insert(m_out.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(odone));
+            m_out.insert(m_out.end(), buf.begin(),
+                         buf.begin() + static_cast<std::ptrdiff_t>(odone));
             if (m_out.size() > kMaxPromptSamples) return false;
             used += idone;
             // A resampler that neither takes nor gives would spin forever.
@@ -129,7 +131,8 @@ PrepareProblem DecodeFrames(SNDFILE* file, const SF_INFO& info, const fs::path& 
         if (!sink.Push(mono.data(), static_cast<std::size_t>(got)))
             return Problem(kTextPromptTooLong, input);
     }
-    if (sf_error(file) != SF_ERR_NO_ERROR) return Problem(kTextNotDecodable, input, sf_strerror(file));
+    if (sf_error(file) != SF_ERR_NO_ERROR)
+        return Problem(kTextNotDecodable, input, sf_strerror(file));
     if (!sink.Finish()) return Problem(kTextPromptTooLong, input);
     return {};
 }
@@ -192,7 +195,8 @@ std::vector<std::uint8_t> MakePromptWav(std::span<const std::int16_t> samples) {
     return wav;
 }
 
-std::vector<fs::path> PreparedFileNames(const std::vector<fs::path>& inputs, const fs::path& outFolder) {
+std::vector<fs::path> PreparedFileNames(const std::vector<fs::path>& inputs,
+                                        const fs::path& outFolder) {
     std::vector<fs::path> names;
     if (inputs.size() == 1) {
         names.push_back(outFolder / inputs.front().filename().replace_extension(".wav"));

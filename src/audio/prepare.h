@@ -52,8 +52,8 @@ std::vector<std::uint8_t> MakePromptWav(std::span<const std::int16_t> samples);
 // Where the prompt files go: one input keeps its own name with ".wav" (so
 // "3.flac" becomes "3.wav"); a list is numbered 1.wav, 2.wav, ... in the
 // order given.
-std::vector<std::filesystem::path> PreparedFileNames(const std::vector<std::filesystem::path>& inputs,
-                                                     const std::filesystem::path& outFolder);
+std::vector<std::filesystem::path> PreparedFileNames(
+    const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& outFolder);
 
 struct PreparedFile {
     std::filesystem::path input;
@@ -67,7 +67,7 @@ struct PreparedFile {
 struct PrepareReport {
     PrepareProblem problem;  // a problem of the run as a whole
     std::vector<PreparedFile> files;
-    bool written = false;    // every output file is in place
+    bool written = false;  // every output file is in place
 
     bool ok() const { return written; }
 };
@@ -80,7 +80,8 @@ using PrepareProgress = std::function<void(std::size_t done, std::size_t total)>
 // atomically.
 PrepareReport PrepareAudioFiles(const std::vector<std::filesystem::path>& inputs,
                                 const std::filesystem::path& outFolder,
-                                const PrepareOptions& options, const PrepareProgress& progress = {});
+                                const PrepareOptions& options,
+                                const PrepareProgress& progress = {});
 
 // The message a front end shows for a problem: path, language text, and the
 // decoder's reason in parentheses.

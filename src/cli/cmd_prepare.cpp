@@ -37,12 +37,12 @@ int RunPrepare(const PrepareCliOptions& opt) {
         if (f.problem)
             std::cerr << PrepareProblemText(f.problem) << '\n';
         else if (report.written)
-            std::cout << f.input.string() << " -> " << f.output.string() << " (" << Seconds(f.samples)
-                      << ")\n";
+            std::cout << f.input.string() << " -> " << f.output.string() << " ("
+                      << Seconds(f.samples) << ")\n";
     }
     // A problem of one file is already on its own line.
-    const bool fileProblem =
-        std::any_of(report.files.begin(), report.files.end(), [](const PreparedFile& f) { return bool(f.problem); });
+    const bool fileProblem = std::any_of(report.files.begin(), report.files.end(),
+                                         [](const PreparedFile& f) { return bool(f.problem); });
     if (report.problem && !fileProblem) std::cerr << PrepareProblemText(report.problem) << '\n';
     if (!report.ok()) {
         std::cerr << "Nothing was written.\n";
@@ -65,7 +65,8 @@ void AddPrepareCommand(CLI::App& app, Action& action) {
         "A single file keeps its own name with .wav (3.flac becomes 3.wav). Nothing is written "
         "unless every file decodes; a file that would replace one of the inputs is refused.\n");
     sub->add_option("inputs", opt->inputs, "Audio files, one per prompt")->required();
-    sub->add_option("-o,--output", opt->outFolder, "Folder for the prompt files (created if missing)")
+    sub->add_option("-o,--output", opt->outFolder,
+                    "Folder for the prompt files (created if missing)")
         ->required();
     sub->add_flag("--normalize", opt->normalize,
                   "Scale each file so that its loudest sample reaches -1 dBFS");

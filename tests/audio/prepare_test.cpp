@@ -66,7 +66,9 @@ TEST(PrepareAudio, StereoCdRateSineBecomesMonoPromptAtTheRightPitch) {
     // (0.4), not keep the first channel (0.6) or add them (0.8). The 6 kHz
     // tone lies above the prompt's Nyquist limit and must be filtered out,
     // not folded down to 2 kHz.
-    AudioSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 1.0,
+    AudioSpec spec{SF_FORMAT_WAV | SF_FORMAT_PCM_24,
+                   44100,
+                   1.0,
                    {{{1000, 0.6}, {6000, 0.3}}, {{1000, 0.2}, {6000, 0.3}}}};
     ASSERT_TRUE(test::WriteAudioFile(dir / "tone.wav", spec));
 
@@ -92,10 +94,13 @@ TEST(PrepareAudio, DecodesOtherFormatsRatesWidthsAndChannelCounts) {
     };
     const Case cases[] = {
         {"a.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 1.0, {{{440, 0.5}}}}, 0.01},
-        {"b.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 1.0, {{{440, 0.5}}, {{440, 0.5}}}}, 0.05},
+        {"b.ogg",
+         {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 1.0, {{{440, 0.5}}, {{440, 0.5}}}},
+         0.05},
         {"c.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 11025, 1.0, {{{440, 0.5}}}}, 0.02},
-        {"d.wav", {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 16000, 1.0,
-                   {{{440, 0.5}}, {{440, 0.5}}, {{440, 0.5}}}}, 0.01},
+        {"d.wav",
+         {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 16000, 1.0, {{{440, 0.5}}, {{440, 0.5}}, {{440, 0.5}}}},
+         0.01},
         {"e.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1.0, {{{440, 0.5}}}}, 0.01},
     };
     for (const Case& c : cases) {
@@ -131,15 +136,15 @@ TEST(PrepareAudio, ListIsNumberedInOrderAndConvertsAsPrompts) {
     std::vector<fs::path> inputs;
     for (double f : freqs) {
         inputs.push_back(dir / ("in" + std::to_string(static_cast<int>(f)) + ".flac"));
-        ASSERT_TRUE(test::WriteAudioFile(inputs.back(),
-                                         {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 32000, 0.75, {{{f, 0.5}}}}));
+        ASSERT_TRUE(test::WriteAudioFile(
+            inputs.back(), {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 32000, 0.75, {{{f, 0.5}}}}));
     }
     std::vector<std::size_t> progress;
-    PrepareReport report = PrepareAudioFiles(inputs, dir / "set", {},
-                                             [&](std::size_t done, std::size_t total) {
-                                                 EXPECT_EQ(total, 3u);
-                                                 progress.push_back(done);
-                                             });
+    PrepareReport report =
+        PrepareAudioFiles(inputs, dir / "set", {}, [&](std::size_t done, std::size_t total) {
+            EXPECT_EQ(total, 3u);
+            progress.push_back(done);
+        });
     ASSERT_TRUE(report.ok()) << PrepareProblemText(report.problem);
     EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3}));
     for (std::size_t i = 0; i < 3; ++i) {
@@ -154,23 +159,26 @@ TEST(PrepareAudio, ListIsNumberedInOrderAndConvertsAsPrompts) {
 
 TEST(PrepareAudio, BadInputIsReportedAndNothingIsWritten) {
     test::TempDir dir;
-    ASSERT_TRUE(test::WriteAudioFile(dir / "good.wav",
-                                     {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 0.2, {{{440, 0.5}}}}));
+    ASSERT_TRUE(test::WriteAudioFile(
+        dir / "good.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 0.2, {{{440, 0.5}}}}));
     test::WriteFile(dir / "notes.wav", "these are not audio samples at all, just text\n");
     ASSERT_TRUE(test::WriteAudioFile(dir / "empty.wav",
                                      {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 0.0, {{}}}));
     // One sample past the longest prompt a package can hold.
-    ASSERT_TRUE(test::WriteAudioFile(
-        dir / "long.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000,
-                           (kMaxPromptSamples + 1.5) / 8000.0, {{{440, 0.5}}}}));
+    ASSERT_TRUE(test::WriteAudioFile(dir / "long.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                                                        8000,
+                                                        (kMaxPromptSamples + 1.5) / 8000.0,
+                                                        {{{440, 0.5}}}}));
     fs::create_directory(dir / "folder.wav");
 
     struct Case {
         const char* name;
         int text;
     };
-    const Case cases[] = {{"notes.wav", kTextNotDecodable}, {"empty.wav", kTextNoAudio},
-                          {"long.wav", kTextPromptTooLong}, {"missing.wav", kTextReadFailed},
+    const Case cases[] = {{"notes.wav", kTextNotDecodable},
+                          {"empty.wav", kTextNoAudio},
+                          {"long.wav", kTextPromptTooLong},
+                          {"missing.wav", kTextReadFailed},
                           {"folder.wav", kTextReadFailed}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,8 +196,8 @@ TEST(PrepareAudio, BadInputIsReportedAndNothingIsWritten) {
 
 TEST(PrepareAudio, RefusesTooManyFilesAndOutputsThatReplaceAnInput) {
     test::TempDir dir;
-    ASSERT_TRUE(test::WriteAudioFile(dir / "1.wav",
-                                     {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 0.2, {{{440, 0.5}}}}));
+    ASSERT_TRUE(test::WriteAudioFile(
+        dir / "1.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100, 0.2, {{{440, 0.5}}}}));
     const std::string original = test::ReadFile(dir / "1.wav");
 
     std::vector<fs::path> seventeen(kMaxPreparedFiles + 1, dir / "1.wav");
@@ -199,7 +207,8 @@ TEST(PrepareAudio, RefusesTooManyFilesAndOutputsThatReplaceAnInput) {
 
     // Preparing 1.wav into its own folder would turn the original into 1.wav.
     for (const std::vector<fs::path>& inputs :
-         {std::vector<fs::path>{dir / "1.wav"}, std::vector<fs::path>{dir / "1.wav", dir / "1.wav"}}) {
+         {std::vector<fs::path>{dir / "1.wav"},
+          std::vector<fs::path>{dir / "1.wav", dir / "1.wav"}}) {
         PrepareReport report = PrepareAudioFiles(inputs, dir.path(), {});
         EXPECT_FALSE(report.ok());
         EXPECT_EQ(report.problem.textNumber, kTextWouldReplaceInput);

@@ -14,12 +14,14 @@ using test::RunCli;
 
 TEST(PrepareCommand, WritesNumberedPromptsAndNamesThem) {
     test::TempDir dir;
-    ASSERT_TRUE(test::WriteAudioFile(dir / "hello.flac",
-                                     {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 0.5, {{{440, 0.5}}}}));
-    ASSERT_TRUE(test::WriteAudioFile(dir / "bye.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 0.5,
-                                                       {{{440, 0.5}}, {{440, 0.5}}}}));
-    auto run = RunCli("prepare " + (dir / "hello.flac").string() + " " + (dir / "bye.wav").string() +
-                      " -o " + (dir / "out").string() + " --normalize");
+    ASSERT_TRUE(test::WriteAudioFile(
+        dir / "hello.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 0.5, {{{440, 0.5}}}}));
+    ASSERT_TRUE(test::WriteAudioFile(
+        dir / "bye.wav",
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 0.5, {{{440, 0.5}}, {{440, 0.5}}}}));
+    auto run =
+        RunCli("prepare " + (dir / "hello.flac").string() + " " + (dir / "bye.wav").string() +
+               " -o " + (dir / "out").string() + " --normalize");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("hello.flac -> " + (dir / "out" / "1.wav").string() + " (0.50 s)"),
               std::string::npos)
