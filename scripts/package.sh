@@ -6,5 +6,6 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset package >/dev/null
 cmake --build --preset package
+rm -f build-package/parlo_*.deb
 cpack --preset package >/dev/null
-ls -t "$PWD"/build-package/parlo_*.deb | head -n 1
+echo "$PWD"/build-package/parlo_*.deb
