@@ -11,9 +11,9 @@
 #include <memory>
 #include <system_error>
 
+#include "audio/wav.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
-#include "project/byte_order.h"
 #include "project/file_io.h"
 
 namespace parlo {
@@ -22,18 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr sf_count_t kBlockFrames = 4096;
-
-// Canonical PCM header: offsets of its fields.
-constexpr std::size_t kRiffSizeAt = 4;
-constexpr std::size_t kFmtSizeAt = 16;
-constexpr std::size_t kFormatTagAt = 20;
-constexpr std::size_t kChannelsAt = 22;
-constexpr std::size_t kSampleRateAt = 24;
-constexpr std::size_t kByteRateAt = 28;
-constexpr std::size_t kBlockAlignAt = 32;
-constexpr std::size_t kBitsAt = 34;
-constexpr std::size_t kDataSizeAt = 40;
-constexpr std::size_t kHeaderSize = 44;
 
 struct SndfileCloser {
     void operator()(SNDFILE* f) const { sf_close(f); }
@@ -171,30 +159,6 @@ DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& option
     return {ToPcm16(sink.Samples(), options.normalize), {}};
 }
 
-std::vector<std::uint8_t> MakePromptWav(std::span<const std::int16_t> samples) {
-    const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> wav(kHeaderSize);
-    std::memcpy(wav.data(), "RIFF", 4);
-    PutU32LE(wav, kRiffSizeAt, static_cast<std::uint32_t>(kHeaderSize - 8) + dataSize);
-    std::memcpy(wav.data() + 8, "WAVEfmt ", 8);
-    PutU32LE(wav, kFmtSizeAt, 16);
-    PutU16LE(wav, kFormatTagAt, 1);  // PCM
-    PutU16LE(wav, kChannelsAt, 1);
-    PutU32LE(wav, kSampleRateAt, kPromptSampleRate);
-    PutU32LE(wav, kByteRateAt, kPromptSampleRate * 2);
-    PutU16LE(wav, kBlockAlignAt, 2);
-    PutU16LE(wav, kBitsAt, 16);
-    std::memcpy(wav.data() + 36, "data", 4);
-    PutU32LE(wav, kDataSizeAt, dataSize);
-    wav.reserve(kHeaderSize + dataSize);
-    for (std::int16_t s : samples) {
-        const auto u = static_cast<std::uint16_t>(s);
-        wav.push_back(static_cast<std::uint8_t>(u));
-        wav.push_back(static_cast<std::uint8_t>(u >> 8));
-    }
-    return wav;
-}
-
 std::vector<fs::path> PreparedFileNames(const std::vector<fs::path>& inputs,
                                         const fs::path& outFolder) {
     std::vector<fs::path> names;
@@ -208,6 +172,18 @@ std::vector<fs::path> PreparedFileNames(const std::vector<fs::path>& inputs,
 }
 
 namespace {
+
+// The prompt's audio bytes: 16-bit little-endian samples.
+std::vector<std::uint8_t> SampleBytes(const std::vector<std::int16_t>& samples) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(samples.size() * 2);
+    for (std::int16_t s : samples) {
+        const auto u = static_cast<std::uint16_t>(s);
+        bytes.push_back(static_cast<std::uint8_t>(u));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    return bytes;
+}
 
 // An output that is one of the inputs would destroy the user's original.
 PrepareProblem CheckOutputsSpareInputs(const std::vector<fs::path>& inputs,
@@ -232,7 +208,7 @@ void WriteOutputs(PrepareReport& report, const std::vector<std::vector<std::int1
     for (std::size_t i = 0; i < report.files.size(); ++i) {
         PreparedFile& f = report.files[i];
         std::string error;
-        if (!WriteFileAtomically(f.output, MakePromptWav(prompts[i]), &error)) {
+        if (!WriteFileAtomically(f.output, MakePromptWav(SampleBytes(prompts[i])), &error)) {
             f.problem = Problem(kTextWriteFailed, f.output, error);
             report.problem = f.problem;
             return;

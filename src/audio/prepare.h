@@ -46,9 +46,6 @@ struct DecodedPrompt {
 
 DecodedPrompt DecodeToPrompt(const std::filesystem::path& input, const PrepareOptions& options);
 
-// A canonical PCM WAV file (44-byte header) of 8000 Hz, 16-bit, one channel.
-std::vector<std::uint8_t> MakePromptWav(std::span<const std::int16_t> samples);
-
 // Where the prompt files go: one input keeps its own name with ".wav" (so
 // "3.flac" becomes "3.wav"); a list is numbered 1.wav, 2.wav, ... in the
 // order given.

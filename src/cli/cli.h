@@ -24,6 +24,9 @@ using Action = std::function<int()>;
 // Subcommand registrations. Each adds its subcommand to `app` and, when the
 // subcommand is parsed, stores what it will run in `action`.
 void AddLangCommand(CLI::App& app, Action& action);
+void AddConvertCommand(CLI::App& app, Action& action);
+void AddInspectCommand(CLI::App& app, Action& action);
+void AddExtractCommand(CLI::App& app, Action& action);
 void AddPrepareCommand(CLI::App& app, Action& action);
 
 // Runs the command line; returns the process exit code.

@@ -17,6 +17,9 @@ int Main(int argc, char** argv) {
 
     Action action;
     AddLangCommand(app, action);
+    AddConvertCommand(app, action);
+    AddInspectCommand(app, action);
+    AddExtractCommand(app, action);
     AddPrepareCommand(app, action);
 
     try {

@@ -10,6 +10,10 @@ inline constexpr int kTextWriteFailed = 8460;      // path + text: a file could 
 inline constexpr int kTextTransferRunning = 8461;  // closing refused while a transfer runs
 inline constexpr int kTextBadImage = 8462;         // path + text: image or project file unusable
 inline constexpr int kTextReadFailed = 8463;       // path + text: a file could not be read
+inline constexpr int kTextTooManyLanguages = 8470; // more than 10 languages for one package
+inline constexpr int kTextUnknownLanguage = 8471;  // name + text: not a language of the language file
+inline constexpr int kTextLanguageTwice = 8472;    // name + text: a language given twice
+inline constexpr int kTextNoPackage = 8473;        // path + text: an image that holds no voice package
 
 // Preparing prompt files from other audio ("Operate" menu and parlo-cli prepare).
 inline constexpr int kCaptionPrepareAudio = 8500;    // the menu command
@@ -23,11 +27,12 @@ inline constexpr int kTextWouldReplaceInput = 8507;  // path + text
 inline constexpr int kTextPrepared = 8508;           // folder + text: all files written
 inline constexpr int kTextAskNormalize = 8509;       // question before preparing
 
-inline constexpr std::array<int, 39> kLanguageTextNumbers = {
+inline constexpr std::array<int, 43> kLanguageTextNumbers = {
     8400, 8401, 8402, 8403, 8404, 8405, 8406, 8407, 8408, 8409, 8410,
     8411, 8412, 8413, 8414, 8415, 8422, 8423, 8424, 8425, 8426, 8450,
     8451, 8452, 8456, 8457, 8458, 8459, kTextWriteFailed, kTextTransferRunning,
-    kTextBadImage, kTextReadFailed, kTextNotDecodable, kTextNoAudio, kTextPromptTooLong,
+    kTextBadImage, kTextReadFailed, kTextTooManyLanguages, kTextUnknownLanguage,
+    kTextLanguageTwice, kTextNoPackage, kTextNotDecodable, kTextNoAudio, kTextPromptTooLong,
     kTextTooManyFiles, kTextWouldReplaceInput, kTextPrepared, kTextAskNormalize};
 
 // Window title, the captions of the buttons and static texts, the two

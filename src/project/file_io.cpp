@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -98,6 +99,49 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std:
     SetError(error, savedErrno != 0 ? std::strerror(savedErrno) : "write failed");
     ::unlink(temp.c_str());
     return false;
+}
+
+std::optional<InputFile> InputFile::Open(const std::filesystem::path& file, std::string* error) {
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        SetError(error, std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        SetError(error, "not a regular file");
+        return std::nullopt;
+    }
+    return InputFile(fd.release(), static_cast<std::uint64_t>(st.st_size));
+}
+
+InputFile::~InputFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : m_fd(other.m_fd), m_size(other.m_size) {
+    other.m_fd = -1;
+}
+
+std::optional<std::vector<std::uint8_t>> InputFile::ReadAt(std::uint64_t offset, std::size_t length,
+                                                           std::string* error) const {
+    if (offset >= m_size) return std::vector<std::uint8_t>{};
+    const std::uint64_t available = m_size - offset;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(length, available)));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pread(m_fd, bytes.data() + done, bytes.size() - done,
+                            static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            SetError(error, std::strerror(errno));
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 }  // namespace parlo

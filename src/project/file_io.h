@@ -24,4 +24,30 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                          std::string* error = nullptr);
 
+// A regular file opened for reading parts of it at given offsets. Closed with
+// the object.
+class InputFile {
+public:
+    // Nothing when the file cannot be opened or is not a regular file;
+    // `error` (when given) receives the reason.
+    static std::optional<InputFile> Open(const std::filesystem::path& file,
+                                         std::string* error = nullptr);
+    ~InputFile();
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&&) = delete;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::uint64_t size() const { return m_size; }
+    // Up to `length` bytes from `offset` (fewer at the end of the file), or
+    // nothing on a read error.
+    std::optional<std::vector<std::uint8_t>> ReadAt(std::uint64_t offset, std::size_t length,
+                                                    std::string* error = nullptr) const;
+
+private:
+    InputFile(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    int m_fd;
+    std::uint64_t m_size;
+};
+
 }  // namespace parlo

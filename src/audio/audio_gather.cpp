@@ -1,0 +1,77 @@
+#include "audio/audio_gather.h"
+
+#include "audio/wav.h"
+#include "i18n/text_numbers.h"
+#include "project/file_io.h"
+
+namespace parlo {
+namespace {
+
+constexpr int kTextPackageTooBig = 8404;
+constexpr int kTextBadChannelCount = 8408;
+
+}  // namespace
+
+bool KeepFirstChannel(std::span<const std::uint8_t> block, std::size_t bytesPerSample,
+                      std::vector<std::uint8_t>& out) {
+    if (block.empty() || bytesPerSample == 0) return false;
+    const std::size_t frame = 2 * bytesPerSample;
+    for (std::size_t k = 0; k + bytesPerSample <= block.size(); k += frame) {
+        out.insert(out.end(), block.begin() + static_cast<std::ptrdiff_t>(k),
+                   block.begin() + static_cast<std::ptrdiff_t>(k + bytesPerSample));
+    }
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> ConvertToMono(std::span<const std::uint8_t> stereo,
+                                                       std::uint16_t bitsPerSample) {
+    const std::size_t bytesPerSample = bitsPerSample / 8U;
+    if (bytesPerSample == 0) return std::nullopt;
+    std::vector<std::uint8_t> mono;
+    mono.reserve(stereo.size() / 2 + bytesPerSample);
+    if (!stereo.empty()) KeepFirstChannel(stereo, bytesPerSample, mono);
+    return mono;
+}
+
+Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& file,
+                                                   std::size_t maxBytes) {
+    const std::string path = file.string();
+    std::string error;
+    auto in = InputFile::Open(file, &error);
+    if (!in) return Problem::Text(kTextReadFailed, path, error);
+    WavParse parse = ParseWavFile(*in);
+    if (parse.status == WavStatus::kCannotOpen) return Problem::Text(kTextReadFailed, path, parse.error);
+    if (parse.status != WavStatus::kOk) return Problem::Fixed(kTextNotStandardWav, path);
+    const WavInfo& info = parse.info;
+    const std::uint16_t channels = info.format.channels;
+    if (channels != 1 && channels != 2) return Problem::Text(kTextBadChannelCount, path);
+    if (info.audioSize / channels > maxBytes) return Problem::Text(kTextPackageTooBig);
+
+    auto data = in->ReadAt(info.audioOffset, static_cast<std::size_t>(info.audioSize), &error);
+    if (!data) return Problem::Text(kTextReadFailed, path, error);
+    if (channels == 1) return std::move(*data);
+    auto mono = ConvertToMono(*data, info.format.bitsPerSample);
+    if (!mono) return Problem::Fixed(kTextNotStandardWav, path);
+    return std::move(*mono);
+}
+
+Outcome<GatheredAudio> BuildAudioData(const VoiceProject& project, const PromptProgress& progress) {
+    GatheredAudio gathered;
+    const int languages = std::min(project.m_nLangCount, kMaxLanguages);
+    const int total = languages * kPromptCount;
+    int done = 0;
+    for (int i = 0; i < languages; ++i) {
+        for (int j = 0; j < kPromptCount; ++j) {
+            const std::size_t room = package::kMaxPackageSize - gathered.audio.size();
+            auto audio = ReadPromptAudio(project.m_langSlots[i].arrWavPath[j], room);
+            if (!audio) return audio.problem();
+            if (audio->size() > room) return Problem::Text(kTextPackageTooBig);
+            gathered.sizes[i][j] = static_cast<std::uint32_t>(audio->size());
+            gathered.audio.insert(gathered.audio.end(), audio->begin(), audio->end());
+            if (progress) progress(++done, total);
+        }
+    }
+    return gathered;
+}
+
+}  // namespace parlo

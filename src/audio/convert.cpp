@@ -1,0 +1,41 @@
+#include "audio/convert.h"
+
+#include "audio/voice_package.h"
+
+namespace parlo {
+namespace {
+
+constexpr int kTextNoLanguage = 8403;
+constexpr int kTextPromptWithoutFile = 8405;
+
+std::optional<Problem> FindPromptWithoutFile(const VoiceProject& project) {
+    for (int i = 0; i < project.m_nLangCount && i < kMaxLanguages; ++i) {
+        const LanguageSlot& slot = project.m_langSlots[i];
+        for (int j = 0; j < kPromptCount; ++j) {
+            if (slot.arrWavPath[j].empty()) {
+                return Problem::Text(kTextPromptWithoutFile, {},
+                                     slot.strName + ", prompt " + std::to_string(j + 1));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Outcome<std::vector<std::uint8_t>> ConvertProject(const ConvertRequest& request) {
+    const VoiceProject& project = request.project;
+    if (project.m_nLangCount <= 0) return Problem::Text(kTextNoLanguage);
+    if (request.dataVersion.empty()) return Problem::Fixed(kTextNoDataVersion);
+    if (auto missing = FindPromptWithoutFile(project)) return *missing;
+    auto gathered = BuildAudioData(project, request.progress);
+    if (!gathered) return gathered.problem();
+    std::vector<std::string> names;
+    for (int i = 0; i < project.m_nLangCount && i < kMaxLanguages; ++i) {
+        names.push_back(project.m_langSlots[i].strName);
+    }
+    return AssembleVoicePackage(PackageLanguagesOf(names, request.maps), request.dataVersion,
+                                request.packVersion, gathered->sizes, gathered->audio);
+}
+
+}  // namespace parlo

@@ -1,0 +1,45 @@
+#pragma once
+// Taking a package image apart (a flash image read from the radio or a saved
+// package file): one WAV file per prompt under <folder>/Resource/<language>/,
+// and the languages and prompts as a project the window can load.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "audio/audio_gather.h"
+#include "project/language_table.h"
+#include "project/problem.h"
+#include "project/voice_project.h"
+
+namespace parlo {
+
+inline constexpr const char* kResourceFolder = "Resource";
+
+struct ReadBackResult {
+    VoiceProject project;                 // the given project with the image's languages
+    std::string packVersion;              // the image's package version text
+    std::filesystem::path resourceFolder;  // <folder>/Resource
+    int extractedLanguages = 0;           // language entries taken from the image
+};
+
+// The folder name for a language: its display name when that is a plain
+// name; otherwise, and for an identifier without a display name, a name made
+// from the identifier ("Language 1234"). Never leaves the parent folder.
+std::string LanguageFolderName(const std::string& displayName, int id);
+
+// Writes <folder>/Resource/<name>/<p>.wav for every prompt of every language
+// of the image (each file atomically) and adds the languages to a copy of
+// `project`: a language not yet in it gets a new slot, one already in it has
+// its 16 prompts replaced. State texts are language texts 8450/8451 looked up
+// through `lookup`. Nothing is written when the image's tables do not fit its
+// bytes (path-less language text 8462); a file or folder that cannot be made
+// gives its path and language text 8460. At most 10 languages are held.
+Outcome<ReadBackResult> ExtractFlashImage(std::span<const std::uint8_t> image,
+                                          const std::filesystem::path& folder,
+                                          const LanguageMaps& maps, const TextLookup& lookup,
+                                          const VoiceProject& project = {},
+                                          const PromptProgress& progress = {});
+
+}  // namespace parlo

@@ -1,0 +1,110 @@
+#pragma once
+// Reading WAV prompt files: the header probe, the chunk walk that finds the
+// format and the audio ("data" chunk), and the canonical 44-byte header.
+//
+// A prompt's audio is the content of its "data" chunk and nothing else: the
+// header, LIST and other chunks before or after it are never audio. For a
+// canonical file (format chunk of 16 bytes, "data" at 36, nothing after the
+// audio) that is everything from byte 44 to the end of the file.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "project/file_io.h"
+
+namespace parlo {
+
+// Byte offsets of the canonical header; the fields up to 36 are the same in
+// the 58-byte layout (format chunk of 18 bytes with a 12-byte chunk before
+// "data").
+namespace wav {
+inline constexpr std::size_t kRiffIdAt = 0;
+inline constexpr std::size_t kRiffSizeAt = 4;
+inline constexpr std::size_t kWaveIdAt = 8;
+inline constexpr std::size_t kFirstChunkAt = 12;
+inline constexpr std::size_t kFmtSizeAt = 16;
+inline constexpr std::size_t kFormatTagAt = 20;
+inline constexpr std::size_t kChannelsAt = 22;
+inline constexpr std::size_t kSampleRateAt = 24;
+inline constexpr std::size_t kByteRateAt = 28;
+inline constexpr std::size_t kBlockAlignAt = 32;
+inline constexpr std::size_t kBitsAt = 34;
+inline constexpr std::size_t kDataIdAt = 36;
+inline constexpr std::size_t kDataSizeAt = 40;
+inline constexpr std::size_t kHeader44 = 44;
+inline constexpr std::size_t kHeader58 = 58;
+inline constexpr std::size_t kChunkHeaderSize = 8;
+inline constexpr std::size_t kFmtFieldsSize = 16;  // format tag .. bits per sample
+inline constexpr std::size_t kCanonicalFmtSize = 16;
+// Chunk headers are looked for in this many bytes at the start of a file;
+// "data" must begin within them.
+inline constexpr std::size_t kWalkWindow = 64 * 1024;
+}  // namespace wav
+
+enum class WavLayout { kHeader44, kHeader58 };
+
+// The header probe: the 44-byte layout when the format chunk size (byte 16)
+// is 16, else the 58-byte layout. `head` holds at least the first 20 bytes.
+WavLayout ProbeWavLayout(std::span<const std::uint8_t> head);
+
+struct WavFormat {
+    std::uint16_t formatTag = 0;
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint32_t byteRate = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bitsPerSample = 0;
+    bool operator==(const WavFormat&) const = default;
+};
+
+struct WavInfo {
+    std::vector<std::uint8_t> header;  // header record: the first 44 or 58 bytes
+    WavFormat format;                  // from the "fmt " chunk (header bytes 20-35 without one)
+    std::uint64_t audioOffset = 0;     // first byte of the "data" chunk's content
+    std::uint64_t audioSize = 0;       // its size, cut at the end of the file
+};
+
+enum class WavStatus {
+    kOk,
+    kCannotOpen,   // the file cannot be opened or read
+    kNotStandard,  // refused: "Not standard wave file"
+};
+
+struct WavParse {
+    WavStatus status = WavStatus::kNotStandard;
+    WavInfo info;
+    std::string error;  // the system's reason for kCannotOpen
+};
+
+// The chunk walk over the first bytes of a file (`head`, up to kWalkWindow)
+// whose full length is `fileSize`. `headerLength` (44 or 58) is the least the
+// file must hold and the size of the header record. Refused (nothing) when
+// the file is too short, lacks "RIFF"/"WAVE", has a format chunk shorter than
+// 16 bytes, or no "data" chunk begins before the end of the RIFF chunk.
+std::optional<WavInfo> WalkWavChunks(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                                     std::size_t headerLength);
+
+// The checks of a prompt file in the 44-byte and the 58-byte layout.
+WavParse ParseWav44(const std::filesystem::path& file);
+WavParse ParseWav58(const std::filesystem::path& file);
+// Probes the layout and runs the matching check.
+WavParse ParseWavFile(const std::filesystem::path& file);
+// The same on a file already open.
+WavParse ParseWavFile(const InputFile& in);
+
+// Writes the canonical 44-byte header into out[0..44): "RIFF", the RIFF size,
+// "WAVEfmt ", 16, the format fields (bytes 20-35) of the header record (44 or
+// 58 bytes), "data", the data size.
+void WriteWavHeader(std::span<std::uint8_t, wav::kHeader44> out,
+                    std::span<const std::uint8_t> headerRecord, std::uint32_t riffSize,
+                    std::uint32_t dataSize);
+
+// A whole prompt file for audio in the package's format: 8000 samples per
+// second, 16 bits, one channel.
+std::vector<std::uint8_t> MakePromptWav(std::span<const std::uint8_t> audio);
+
+}  // namespace parlo

@@ -1,0 +1,30 @@
+#pragma once
+// Helpers the file commands share: the language file in use, its texts and
+// maps, and printing a problem as one line.
+
+#include <string>
+
+#include "project/language_table.h"
+#include "project/problem.h"
+
+namespace parlo::cli {
+
+// Chooses the language file named by Settings.ini, as the window does at start.
+void UseChosenLanguageFile();
+
+// Language text N of the file in use.
+std::string Text(int number);
+
+// The display-name maps of the language file in use.
+LanguageMaps ChosenLanguageMaps();
+
+// Prints the problem as one line on stderr and returns kExitFailure.
+int Fail(const Problem& problem);
+
+// Prints the problem as one line on stderr (a warning; the command goes on).
+void Warn(const Problem& problem);
+
+// The text as a JSON string literal.
+std::string JsonString(const std::string& text);
+
+}  // namespace parlo::cli

@@ -1,0 +1,110 @@
+// parlo-cli convert: a project file, or folders of prompts, into a voice
+// package file.
+
+#include <iostream>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "audio/convert.h"
+#include "audio/prompt_check.h"
+#include "cli/cli.h"
+#include "cli/cli_support.h"
+#include "i18n/text_numbers.h"
+#include "project/config_file.h"
+#include "project/file_io.h"
+
+namespace parlo::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTextPromptMissing = 8414;
+constexpr int kTextPromptRefused = 8409;
+
+struct ConvertOptions {
+    std::string project;
+    std::vector<std::string> languages;  // NAME=FOLDER
+    std::string output;
+    std::string packVersion;
+    bool packVersionGiven = false;
+};
+
+// Assigns FOLDER/1.wav .. 16.wav to a new language, checking each file as
+// the window does when a file is assigned.
+std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMaps& maps,
+                                         const std::string& spec, const std::string& foundText) {
+    const size_t eq = spec.find('=');
+    const std::string name = spec.substr(0, eq);
+    const fs::path folder = eq == std::string::npos ? fs::path() : fs::path(spec.substr(eq + 1));
+    if (name.empty() || maps.m_mapNameToId.count(name) == 0) return Problem::Text(kTextUnknownLanguage, name);
+    if (project.FindLanguageSlot(name) >= 0) return Problem::Text(kTextLanguageTwice, name);
+    if (project.IsFull()) return Problem::Text(kTextTooManyLanguages);
+    const int slot = project.AppendLanguage(name);
+    for (int p = 1; p <= kPromptCount; ++p) {
+        const fs::path file = folder / (std::to_string(p) + ".wav");
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return Problem::Text(kTextPromptMissing, file.string());
+        auto fields = ReadPromptHeaderFields(file);
+        if (!fields || !PassesAssignmentCheck(*fields)) return Problem::Text(kTextPromptRefused, file.string());
+        project.AssignPrompt(slot, p, file.string(), MakeSizeText(fs::file_size(file, ec)), foundText);
+    }
+    return std::nullopt;
+}
+
+int RunConvert(const ConvertOptions& opt) {
+    UseChosenLanguageFile();
+    const LanguageMaps maps = ChosenLanguageMaps();
+    VoiceProject project;
+    std::string packVersion = kDefaultPackVersion;
+    if (!opt.project.empty()) {
+        auto loaded = LoadConfigFile(opt.project);
+        if (!loaded) return Fail(loaded.problem());
+        for (const Problem& problem : loaded->promptProblems) Warn(problem);
+        project = loaded->contents.project;
+        packVersion = loaded->contents.packVersion;
+    }
+    if (opt.languages.size() > static_cast<size_t>(kMaxLanguages)) return Fail(Problem::Text(kTextTooManyLanguages));
+    const std::string foundText = Text(kTextFileFound);  // every lookup reads the language file
+    for (const std::string& spec : opt.languages) {
+        if (auto problem = AddLanguageFolder(project, maps, spec, foundText)) return Fail(*problem);
+    }
+    if (opt.packVersionGiven) packVersion = opt.packVersion;
+
+    auto image = ConvertProject({project, maps, kDataStructureVersion, packVersion, {}});
+    if (!image) return Fail(image.problem());
+    std::string error;
+    if (!WriteFileAtomically(opt.output, *image, &error)) {
+        return Fail(Problem::Text(kTextWriteFailed, opt.output, error));
+    }
+    std::cout << opt.output << ": voice package of " << image->size() << " bytes, "
+              << project.m_nLangCount << (project.m_nLangCount == 1 ? " language\n" : " languages\n");
+    return kExitOk;
+}
+
+}  // namespace
+
+void AddConvertCommand(CLI::App& app, Action& action) {
+    auto opt = std::make_shared<ConvertOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "convert", "Build a voice package from a project file or from folders of prompts 1.wav..16.wav");
+    auto* project = sub->add_option("project", opt->project, "Project file (.ipc)");
+    auto* languages = sub->add_option("--language", opt->languages,
+                                      "NAME=FOLDER: a language (display name of the language file in "
+                                      "use) whose prompts are FOLDER/1.wav..16.wav; repeat for more")
+                          ->excludes(project)
+                          ->type_name("NAME=FOLDER");
+    project->excludes(languages);
+    sub->add_option("-o,--output", opt->output, "Package file to write (.bin)")->required();
+    auto* version = sub->add_option("--pack-version", opt->packVersion,
+                                    "Package version text (default: the project's, or T1.00.01)");
+    sub->callback([opt, &action, project, languages, version] {
+        opt->packVersionGiven = version->count() > 0;
+        if (project->count() == 0 && languages->count() == 0) {
+            throw CLI::ValidationError("convert", "give a project file or at least one --language");
+        }
+        action = [opt] { return RunConvert(*opt); };
+    });
+}
+
+}  // namespace parlo::cli

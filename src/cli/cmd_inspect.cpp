@@ -1,0 +1,168 @@
+// parlo-cli inspect: what a voice package, flash image or project file holds.
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "audio/voice_package.h"
+#include "cli/cli.h"
+#include "cli/cli_support.h"
+#include "i18n/text_numbers.h"
+#include "project/byte_order.h"
+#include "project/config_file.h"
+#include "project/file_io.h"
+
+namespace parlo::cli {
+namespace {
+
+struct InspectOptions {
+    std::string file;
+    bool json = false;
+};
+
+constexpr std::uintmax_t kMaxInspectSize = 16 * 1024 * 1024;
+
+std::string Hex(int id) {
+    std::ostringstream s;
+    s << "0x" << std::hex << id;
+    return s.str();
+}
+
+void PrintPackageText(const PackageTables& t, const LanguageMaps& maps) {
+    std::cout << "Structure version: " << t.dataVersion << "\nPackage version: " << t.packVersion
+              << "\nSize field: " << t.sizeField << "\nLanguages: " << t.languages.size() << '\n';
+    int n = 0;
+    for (const PackageLanguageEntry& language : t.languages) {
+        std::cout << "  " << ++n << ". " << maps.DisplayNameOf(language.id) << ": identifier " << language.id
+                  << " (" << Hex(language.id) << "), native name \"" << language.nativeName << "\"\n";
+        for (int p = 0; p < kPromptCount; ++p) {
+            const PackagePrompt& prompt = language.prompts[p];
+            std::cout << "     prompt " << (p + 1) << ": " << prompt.size << " bytes at " << prompt.offset << '\n';
+        }
+    }
+}
+
+void PrintPackageJson(const PackageTables& t, const LanguageMaps& maps) {
+    std::cout << ",\"dataVersion\":" << JsonString(t.dataVersion) << ",\"packVersion\":" << JsonString(t.packVersion)
+              << ",\"sizeField\":" << t.sizeField << ",\"languages\":[";
+    for (size_t i = 0; i < t.languages.size(); ++i) {
+        const PackageLanguageEntry& language = t.languages[i];
+        std::cout << (i ? "," : "") << "{\"name\":" << JsonString(maps.DisplayNameOf(language.id))
+                  << ",\"id\":" << language.id << ",\"nativeName\":" << JsonString(language.nativeName)
+                  << ",\"prompts\":[";
+        for (int p = 0; p < kPromptCount; ++p) {
+            const PackagePrompt& prompt = language.prompts[p];
+            std::cout << (p ? "," : "") << "{\"prompt\":" << (p + 1) << ",\"size\":" << prompt.size
+                      << ",\"offset\":" << prompt.offset << '}';
+        }
+        std::cout << "]}";
+    }
+    std::cout << ']';
+}
+
+void PrintProjectText(const ConfigFile& f) {
+    std::cout << "Structure version: " << f.dataVersion << "\nPackage version: " << f.packVersion
+              << "\nLanguages: " << f.project.m_nLangCount << '\n';
+    for (int i = 0; i < f.project.m_nLangCount; ++i) {
+        const LanguageSlot& slot = f.project.m_langSlots[i];
+        std::cout << "  " << (i + 1) << ". " << slot.strName << '\n';
+        for (int p = 0; p < kPromptCount; ++p) {
+            std::cout << "     prompt " << (p + 1) << ": " << (slot.arrWavPath[p].empty() ? "(none)" : slot.arrWavPath[p]);
+            if (!slot.arrSizeText[p].empty() || !slot.arrStateText[p].empty()) {
+                std::cout << "  " << slot.arrSizeText[p] << "  " << slot.arrStateText[p];
+            }
+            std::cout << '\n';
+        }
+    }
+}
+
+void PrintProjectJson(const ConfigFile& f) {
+    std::cout << ",\"dataVersion\":" << JsonString(f.dataVersion) << ",\"packVersion\":" << JsonString(f.packVersion)
+              << ",\"languages\":[";
+    for (int i = 0; i < f.project.m_nLangCount; ++i) {
+        const LanguageSlot& slot = f.project.m_langSlots[i];
+        std::cout << (i ? "," : "") << "{\"name\":" << JsonString(slot.strName) << ",\"prompts\":[";
+        for (int p = 0; p < kPromptCount; ++p) {
+            std::cout << (p ? "," : "") << "{\"prompt\":" << (p + 1) << ",\"path\":" << JsonString(slot.arrWavPath[p])
+                      << ",\"sizeText\":" << JsonString(slot.arrSizeText[p])
+                      << ",\"stateText\":" << JsonString(slot.arrStateText[p]) << '}';
+        }
+        std::cout << "]}";
+    }
+    std::cout << ']';
+}
+
+// A project file is recognised when its records fill exactly the bytes after
+// its header.
+bool LooksLikeConfigFile(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < config_file::kHeaderSize) return false;
+    return *GetU32LE(bytes, config_file::kDataSizeAt) == bytes.size() - config_file::kHeaderSize;
+}
+
+void PrintHead(const InspectOptions& opt, const char* kind, size_t size) {
+    if (opt.json) {
+        std::cout << "{\"file\":" << JsonString(opt.file) << ",\"kind\":" << JsonString(kind) << ",\"size\":" << size;
+    } else {
+        std::cout << opt.file << ": " << kind << ", " << size << " bytes\n";
+    }
+}
+
+int InspectImage(const InspectOptions& opt, std::span<const std::uint8_t> bytes, const char* kind) {
+    auto tables = ParseVoicePackage(bytes);
+    if (!tables) {
+        Problem problem = tables.problem();
+        problem.subject = opt.file;
+        return Fail(problem);
+    }
+    const LanguageMaps maps = ChosenLanguageMaps();
+    PrintHead(opt, kind, bytes.size());
+    if (opt.json) {
+        PrintPackageJson(*tables, maps);
+        std::cout << "}\n";
+    } else {
+        PrintPackageText(*tables, maps);
+    }
+    return kExitOk;
+}
+
+int InspectProject(const InspectOptions& opt, std::span<const std::uint8_t> bytes) {
+    auto contents = ReadConfigFile(bytes);
+    if (!contents) {
+        Problem problem = contents.problem();
+        problem.subject = opt.file;
+        return Fail(problem);
+    }
+    PrintHead(opt, "project file", bytes.size());
+    if (opt.json) {
+        PrintProjectJson(*contents);
+        std::cout << "}\n";
+    } else {
+        PrintProjectText(*contents);
+    }
+    return kExitOk;
+}
+
+int RunInspect(const InspectOptions& opt) {
+    UseChosenLanguageFile();
+    std::string error;
+    auto bytes = ReadWholeFile(opt.file, kMaxInspectSize, &error);
+    if (!bytes) return Fail(Problem::Text(kTextReadFailed, opt.file, error));
+    const bool flashImage = bytes->size() == package::kFlashImageSize;
+    if (IsVoicePackage(*bytes)) return InspectImage(opt, *bytes, flashImage ? "flash image" : "voice package");
+    if (flashImage) return Fail(Problem::Text(kTextNoPackage, opt.file));
+    if (LooksLikeConfigFile(*bytes)) return InspectProject(opt, *bytes);
+    return Fail(Problem::Text(kTextBadImage, opt.file));
+}
+
+}  // namespace
+
+void AddInspectCommand(CLI::App& app, Action& action) {
+    auto opt = std::make_shared<InspectOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "inspect", "Show what a voice package, flash image or project file (.ipc) holds");
+    sub->add_option("file", opt->file, "The file to look at")->required();
+    sub->add_flag("--json", opt->json, "Print JSON instead of text");
+    sub->callback([opt, &action] { action = [opt] { return RunInspect(*opt); }; });
+}
+
+}  // namespace parlo::cli

@@ -1,0 +1,73 @@
+#pragma once
+// The project file (".ipc"): the chosen languages in order and, for each, the
+// path, size text and state text of its 16 prompts; the audio stays in the
+// WAV files. All texts are UTF-16LE, all integers little-endian.
+//
+//   0    structure version, 32 bytes (16 units, zero-filled)
+//   32   package version, 32 bytes
+//   64   u16 n, number of language records (0..10)
+//   66   u32 D, bytes after the header
+//   70   n records: name, then per prompt path, size text, state text; each
+//        text its units and one zero unit
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "project/problem.h"
+#include "project/voice_project.h"
+
+namespace parlo {
+
+namespace config_file {
+inline constexpr std::size_t kDataVersionAt = 0;
+inline constexpr std::size_t kPackVersionAt = 32;
+inline constexpr std::size_t kVersionFieldSize = 32;
+inline constexpr std::size_t kVersionUnits = kVersionFieldSize / 2;
+inline constexpr std::size_t kCountAt = 64;
+inline constexpr std::size_t kDataSizeAt = 66;
+inline constexpr std::size_t kHeaderSize = 70;
+// A project file is at most 10 records of 49 texts; anything near this size
+// is not one.
+inline constexpr std::uintmax_t kMaxFileSize = 16 * 1024 * 1024;
+}  // namespace config_file
+
+struct ConfigFile {
+    VoiceProject project;
+    std::string dataVersion;
+    std::string packVersion;
+    bool operator==(const ConfigFile&) const = default;
+};
+
+// The file's bytes. Version texts longer than 16 UTF-16 units are cut.
+std::vector<std::uint8_t> WriteConfigFile(const ConfigFile& file);
+
+// Reads untrusted bytes: language text 8462 when the header is short, D runs
+// past the end of the file or a text has no terminator within the D bytes.
+// At most 10 records are taken; a record naming a language already read is
+// skipped. Texts are taken exactly as stored.
+Outcome<ConfigFile> ReadConfigFile(std::span<const std::uint8_t> bytes);
+
+// Checks every assigned prompt of an imported project, in file order, as
+// Import does: a missing file (path + language text 8414), one that cannot be
+// read (8463) or has neither 8000 samples per second nor 16 bits (8409) loses
+// its path, size and state text. Returns one problem per such prompt.
+std::vector<Problem> CheckImportedPrompts(VoiceProject& project);
+
+struct LoadedConfigFile {
+    ConfigFile contents;
+    std::vector<Problem> promptProblems;  // from CheckImportedPrompts
+};
+
+// Import: reads the file (language text 8410 with the path and reason as
+// detail when it cannot be opened or read; path + 8462 when it is not a
+// project file), makes relative prompt paths
+// relative to the file's folder, and checks the prompts.
+Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file);
+
+// Export: writes the file atomically; path + language text 8460 on failure.
+std::optional<Problem> SaveConfigFile(const std::filesystem::path& file, const ConfigFile& contents);
+
+}  // namespace parlo

@@ -1,0 +1,61 @@
+#pragma once
+// What a core operation reports when it cannot go on: the language text that
+// the front end shows, and the file or name that stands in front of it. The
+// core never shows anything itself; the window puts the formatted text into a
+// message box, the command line prints it.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace parlo {
+
+// Texts built into the program rather than taken from the language file.
+inline constexpr const char* kTextNotStandardWav = "Not standard wave file";
+inline constexpr const char* kTextNoDataVersion = "语音数据结构版本不能为空";
+
+struct Problem {
+    int text = 0;           // language text number; 0 when fixedText says it
+    std::string fixedText;  // one of the built-in texts above
+    std::string subject;    // file path or name shown in front of the text
+    std::string detail;     // the system's reason or the place, may be empty
+    bool errorIcon = true;  // the window shows the error icon with it
+
+    static Problem Text(int number, std::string subjectText = {}, std::string detailText = {}) {
+        return Problem{number, {}, std::move(subjectText), std::move(detailText)};
+    }
+    static Problem Fixed(const char* text, std::string subjectText = {}) {
+        return Problem{0, text, std::move(subjectText), {}};
+    }
+    bool operator==(const Problem&) const = default;
+};
+
+// Looks up a language text by number (the front end passes GetLangString).
+using TextLookup = std::function<std::string(int)>;
+
+// The line shown to the user: the subject directly followed by the text (the
+// language texts that follow a path start with ": "), then the detail in
+// brackets. A built-in text gets ": " after a subject.
+std::string DescribeProblem(const Problem& problem, const TextLookup& lookup);
+
+// A value or the problem that prevented it.
+template <class T>
+class Outcome {
+public:
+    Outcome(T value) : m_value(std::move(value)) {}  // NOLINT: implicit by design
+    Outcome(Problem problem) : m_problem(std::move(problem)) {}  // NOLINT
+
+    explicit operator bool() const { return m_value.has_value(); }
+    T& operator*() { return *m_value; }
+    const T& operator*() const { return *m_value; }
+    T* operator->() { return &*m_value; }
+    const T* operator->() const { return &*m_value; }
+    const Problem& problem() const { return m_problem; }
+
+private:
+    std::optional<T> m_value;
+    Problem m_problem;
+};
+
+}  // namespace parlo

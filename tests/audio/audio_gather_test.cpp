@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "audio/audio_gather.h"
+#include "audio/convert.h"
+#include "support/test_support.h"
+#include "support/wav_fixture.h"
+
+namespace parlo {
+namespace {
+
+using namespace parlo::test;
+
+std::string Str(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+TEST(KeepFirstChannel, KeepsTheLeftSampleOfEachFrame) {
+    struct Case {
+        const char* name;
+        std::string block;
+        std::size_t bytesPerSample;
+        std::string expected;
+    } cases[] = {
+        {"8 bits", "LRLRLR", 1, "LLL"},
+        {"16 bits", "llrrLLRR", 2, "llLL"},
+        {"24 bits across what were 1024-byte blocks", "aaabbbcccddd", 3, "aaaccc"},
+        {"last frame without its right sample", "llrrLL", 2, "llLL"},
+        {"last frame cut inside its left sample", "llrrL", 2, "ll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> out;
+        ASSERT_TRUE(KeepFirstChannel(Bytes(c.block), c.bytesPerSample, out));
+        EXPECT_EQ(Str(out), c.expected);
+    }
+    std::vector<std::uint8_t> out;
+    EXPECT_FALSE(KeepFirstChannel({}, 2, out));
+    EXPECT_FALSE(KeepFirstChannel(Bytes("ab"), 0, out));
+    EXPECT_FALSE(ConvertToMono(Bytes("abcd"), 4));  // under 8 bits a sample cannot be split off
+}
+
+TEST(ReadPromptAudio, TakesOnlyTheDataChunk) {
+    TempDir dir;
+    const std::string left = Ramp(8000, 0);
+    std::string stereo;
+    for (std::size_t k = 0; k < left.size(); k += 2) stereo += left.substr(k, 2) + "RR";
+    const std::string list = Chunk("LIST", Ramp(31));
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string audio;
+    } cases[] = {
+        {"canonical one channel", CanonicalWav(Ramp(50)), Ramp(50)},
+        {"LIST before and after",
+         Riff(Chunk("fmt ", FmtContent(1, 8000, 16)) + list + Chunk("data", Ramp(50)) + list), Ramp(50)},
+        {"two channels, 4000 frames", CanonicalWav(stereo, 2), left},
+        {"two channels, trailing LIST",
+         Riff(Chunk("fmt ", FmtContent(2, 8000, 16)) + Chunk("data", stereo) + list), left},
+        {"one channel at another rate is not checked", CanonicalWav(Ramp(10), 1, 44100, 8), Ramp(10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "p.wav", c.file);
+        auto audio = ReadPromptAudio(dir / "p.wav", package::kMaxPackageSize);
+        ASSERT_TRUE(audio) << audio.problem().text;
+        EXPECT_EQ(Str(*audio), c.audio);
+    }
+}
+
+TEST(ReadPromptAudio, RefusalsNameTheFile) {
+    TempDir dir;
+    const std::string path = (dir / "p.wav").string();
+    struct Case {
+        const char* name;
+        std::string file;
+        Problem expected;
+    } cases[] = {
+        {"four channels", CanonicalWav(Ramp(16), 4), Problem::Text(8408, path)},
+        {"no data chunk", Riff(Chunk("fmt ", FmtContent(1, 8000, 16)) + Chunk("LIST", Ramp(40))),
+         Problem::Fixed(kTextNotStandardWav, path)},
+        {"43 bytes", CanonicalWav("").substr(0, 43), Problem::Fixed(kTextNotStandardWav, path)},
+        {"4-bit stereo", CanonicalWav(Ramp(16), 2, 8000, 4), Problem::Fixed(kTextNotStandardWav, path)},
+        {"too big for a package", CanonicalWav(Ramp(200)), Problem::Text(8404)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "p.wav", c.file);
+        auto audio = ReadPromptAudio(dir / "p.wav", 100);
+        ASSERT_FALSE(audio);
+        EXPECT_EQ(audio.problem(), c.expected);
+    }
+    auto missing = ReadPromptAudio(dir / "none.wav", 100);
+    EXPECT_EQ(missing.problem().text, 8463);
+    EXPECT_EQ(missing.problem().subject, (dir / "none.wav").string());
+}
+
+// A project of `languages` languages whose prompt p of language i holds
+// p + i bytes, each byte the prompt's own mark.
+VoiceProject WriteProject(const TempDir& dir, int languages) {
+    VoiceProject project;
+    for (int i = 0; i < languages; ++i) {
+        const int slot = project.AppendLanguage("L" + std::to_string(i));
+        for (int p = 1; p <= kPromptCount; ++p) {
+            const auto file = dir / ("l" + std::to_string(i) + "p" + std::to_string(p) + ".wav");
+            WriteFile(file, CanonicalWav(std::string(static_cast<std::size_t>(p + i), static_cast<char>(16 * i + p))));
+            project.AssignPrompt(slot, p, file.string(), "", "");
+        }
+    }
+    return project;
+}
+
+TEST(BuildAudioData, GathersInProjectOrderAndReportsEachPrompt) {
+    TempDir dir;
+    const VoiceProject project = WriteProject(dir, 2);
+    std::vector<int> calls;
+    auto gathered = BuildAudioData(project, [&](int done, int total) {
+        EXPECT_EQ(total, 32);
+        calls.push_back(done);
+    });
+    ASSERT_TRUE(gathered);
+    std::string expected;
+    for (int i = 0; i < 2; ++i) {
+        for (int p = 1; p <= kPromptCount; ++p) {
+            EXPECT_EQ(gathered->sizes[i][p - 1], static_cast<std::uint32_t>(p + i));
+            expected += std::string(static_cast<std::size_t>(p + i), static_cast<char>(16 * i + p));
+        }
+    }
+    EXPECT_EQ(Str(gathered->audio), expected);
+    EXPECT_EQ(calls.size(), 32U);
+    EXPECT_EQ(calls.back(), 32);
+    EXPECT_EQ(gathered->sizes[2][0], 0U);
+}
+
+TEST(ConvertProject, RefusesBeforeTouchingFilesAndStopsAtTheFirstBadPrompt) {
+    TempDir dir;
+    const LanguageMaps maps(ParseLanguageNames("1.English;2.Chinese"));
+    VoiceProject empty;
+    EXPECT_EQ(ConvertProject({empty, maps}).problem().text, 8403);
+
+    VoiceProject project = WriteProject(dir, 2);
+    EXPECT_EQ(ConvertProject({project, maps, ""}).problem().fixedText, kTextNoDataVersion);
+
+    project.AssignPrompt(1, 7, "", "", "");
+    project.AssignPrompt(0, 3, (dir / "gone.wav").string(), "", "");  // never read: 8405 comes first
+    auto missing = ConvertProject({project, maps});
+    EXPECT_EQ(missing.problem().text, 8405);
+    EXPECT_EQ(missing.problem().detail, "L1, prompt 7");
+
+    project.AssignPrompt(1, 7, (dir / "l0p1.wav").string(), "", "");
+    auto gone = ConvertProject({project, maps});
+    EXPECT_EQ(gone.problem(), Problem::Text(8463, (dir / "gone.wav").string(), "No such file or directory"));
+
+    project = WriteProject(dir, 1);
+    project.m_langSlots[0].strName = project.m_arrProjectLangs[0] = "English";
+    auto image = ConvertProject({project, maps, "V1.00.03.002", "T9", {}});
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), 356U + (1 + 16) * 16 / 2);
+    EXPECT_EQ(GetU32LE(*image, 88), 1033U);
+}
+
+}  // namespace
+}  // namespace parlo
