@@ -130,7 +130,7 @@ TEST(PrepareAudio, NormalizeBringsThePeakToMinusOneDecibel) {
     }
 }
 
-TEST(PrepareAudio, ListIsNumberedInOrderAndConvertsAsPrompts) {
+TEST(PrepareAudio, ListIsNumberedInOrderWithProgress) {
     test::TempDir dir;
     const double freqs[] = {300, 700, 1100};
     std::vector<fs::path> inputs;

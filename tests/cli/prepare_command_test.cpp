@@ -34,6 +34,23 @@ TEST(PrepareCommand, WritesNumberedPromptsAndNamesThem) {
     EXPECT_TRUE(fs::exists(dir / "one" / "hello.wav"));
 }
 
+// Sixteen prompts made from a 44.1 kHz stereo file are a language that
+// convert takes into a package.
+TEST(PrepareCommand, PreparedPromptsConvertIntoAPackage) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteAudioFile(
+        dir / "cd.wav",
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 0.3, {{{440, 0.5}}, {{660, 0.5}}}}));
+    std::string inputs;
+    for (int i = 0; i < 16; ++i) inputs += (dir / "cd.wav").string() + " ";
+    auto run = RunCli("prepare " + inputs + "-o " + (dir / "English").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    run = RunCli("convert --language English=" + (dir / "English").string() + " -o " +
+                 (dir / "pkg.bin").string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::is_regular_file(dir / "pkg.bin"));
+}
+
 TEST(PrepareCommand, BadInputFailsWithTheFileNameAndWritesNothing) {
     test::TempDir dir;
     test::WriteFile(dir / "junk.ogg", "not audio");
