@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t headerLength : {parlo::wav::kHeader44, parlo::wav::kHeader58}) {
         auto info = parlo::WalkWavChunks(head, size, headerLength);
         if (!info) continue;
-        if (info->audioOffset + info->audioSize > std::max<std::uint64_t>(size, info->audioOffset)) std::abort();
+        if (info->audioOffset + info->audioSize > std::max<std::uint64_t>(size, info->audioOffset))
+            std::abort();
         if (info->audioOffset > size) continue;
         auto audio = file.subspan(static_cast<std::size_t>(info->audioOffset),
                                   static_cast<std::size_t>(info->audioSize));

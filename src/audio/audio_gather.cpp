@@ -40,7 +40,8 @@ Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& 
     auto in = InputFile::Open(file, &error);
     if (!in) return Problem::Text(kTextReadFailed, path, error);
     WavParse parse = ParseWavFile(*in);
-    if (parse.status == WavStatus::kCannotOpen) return Problem::Text(kTextReadFailed, path, parse.error);
+    if (parse.status == WavStatus::kCannotOpen)
+        return Problem::Text(kTextReadFailed, path, parse.error);
     if (parse.status != WavStatus::kOk) return Problem::Fixed(kTextNotStandardWav, path);
     const WavInfo& info = parse.info;
     const std::uint16_t channels = info.format.channels;

@@ -20,7 +20,7 @@ namespace parlo {
 using PromptProgress = std::function<void(int done, int total)>;
 
 struct GatheredAudio {
-    SizeTable sizes{};               // bytes of each prompt's audio
+    SizeTable sizes{};                // bytes of each prompt's audio
     std::vector<std::uint8_t> audio;  // all prompts back to back
 };
 
@@ -45,6 +45,7 @@ Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& 
 // The audio of prompts 1..16 of the first m_nLangCount slots. Stops at the
 // first prompt that cannot be used, or with language text 8404 as soon as
 // the audio alone exceeds what a package holds.
-Outcome<GatheredAudio> BuildAudioData(const VoiceProject& project, const PromptProgress& progress = {});
+Outcome<GatheredAudio> BuildAudioData(const VoiceProject& project,
+                                      const PromptProgress& progress = {});
 
 }  // namespace parlo

@@ -17,7 +17,8 @@ Problem WriteProblem(const fs::path& path, const std::string& reason) {
 std::optional<Problem> MakeFolder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec)) return WriteProblem(folder, ec ? ec.message() : "not a folder");
+    if (ec || !fs::is_directory(folder, ec))
+        return WriteProblem(folder, ec ? ec.message() : "not a folder");
     return std::nullopt;
 }
 
@@ -35,14 +36,16 @@ std::optional<Problem> ExtractLanguage(std::span<const std::uint8_t> image,
     for (int p = 0; p < kPromptCount; ++p) {
         const PackagePrompt& prompt = language.prompts[p];
         const fs::path file = fs::absolute(folder / (std::to_string(p + 1) + ".wav"));
-        const std::vector<std::uint8_t> wav = MakePromptWav(image.subspan(prompt.offset, prompt.size));
+        const std::vector<std::uint8_t> wav =
+            MakePromptWav(image.subspan(prompt.offset, prompt.size));
         std::string error;
         if (!WriteFileAtomically(file, wav, &error)) return WriteProblem(file, error);
         std::error_code ec;
         const bool found = fs::exists(file, ec);
         slot.arrWavPath[p] = file.string();
         slot.arrSizeText[p] = MakeSizeText(found ? fs::file_size(file, ec) : 0);
-        slot.arrStateText[p] = lookup ? lookup(found ? kTextFileFound : kTextFileMissing) : std::string();
+        slot.arrStateText[p] =
+            lookup ? lookup(found ? kTextFileFound : kTextFileMissing) : std::string();
     }
     return std::nullopt;
 }
@@ -55,9 +58,10 @@ std::string LanguageFolderName(const std::string& displayName, int id) {
     return plain ? displayName : "Language " + std::to_string(static_cast<std::uint32_t>(id));
 }
 
-Outcome<ReadBackResult> ExtractFlashImage(std::span<const std::uint8_t> image, const fs::path& folder,
-                                          const LanguageMaps& maps, const TextLookup& lookup,
-                                          const VoiceProject& project, const PromptProgress& progress) {
+Outcome<ReadBackResult> ExtractFlashImage(std::span<const std::uint8_t> image,
+                                          const fs::path& folder, const LanguageMaps& maps,
+                                          const TextLookup& lookup, const VoiceProject& project,
+                                          const PromptProgress& progress) {
     auto tables = ParseVoicePackage(image);
     if (!tables) return tables.problem();
     ReadBackResult result{project, tables->packVersion, folder / kResourceFolder, 0};
@@ -70,7 +74,8 @@ Outcome<ReadBackResult> ExtractFlashImage(std::span<const std::uint8_t> image, c
         const int slot = TargetSlot(result.project, name);
         if (slot < 0) continue;
         LanguageSlot& target = result.project.m_langSlots[slot];
-        if (auto problem = ExtractLanguage(image, language, result.resourceFolder / folderName, lookup, target)) {
+        if (auto problem = ExtractLanguage(image, language, result.resourceFolder / folderName,
+                                           lookup, target)) {
             return *problem;
         }
         ++result.extractedLanguages;

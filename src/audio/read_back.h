@@ -18,10 +18,10 @@ namespace parlo {
 inline constexpr const char* kResourceFolder = "Resource";
 
 struct ReadBackResult {
-    VoiceProject project;                 // the given project with the image's languages
-    std::string packVersion;              // the image's package version text
+    VoiceProject project;                  // the given project with the image's languages
+    std::string packVersion;               // the image's package version text
     std::filesystem::path resourceFolder;  // <folder>/Resource
-    int extractedLanguages = 0;           // language entries taken from the image
+    int extractedLanguages = 0;            // language entries taken from the image
 };
 
 // The folder name for a language: its display name when that is a plain

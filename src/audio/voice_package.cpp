@@ -13,13 +13,21 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 constexpr int kTextPackageTooBig = 8404;
 
-std::size_t LanguageTableAt() { return package::kHeaderSize; }
-std::size_t TagAt(std::size_t c) { return package::kHeaderSize + package::kLanguageEntrySize * c; }
-std::size_t NameTableAt(std::size_t c) { return package::kFixedSize + package::kLanguageEntrySize * c; }
+std::size_t LanguageTableAt() {
+    return package::kHeaderSize;
+}
+std::size_t TagAt(std::size_t c) {
+    return package::kHeaderSize + package::kLanguageEntrySize * c;
+}
+std::size_t NameTableAt(std::size_t c) {
+    return package::kFixedSize + package::kLanguageEntrySize * c;
+}
 std::size_t PromptTablesAt(std::size_t c) {
     return package::kFixedSize + (package::kLanguageEntrySize + package::kNameEntrySize) * c;
 }
-std::size_t NameAreaAt(std::size_t c) { return package::kFixedSize + package::kPerLanguageSize * c; }
+std::size_t NameAreaAt(std::size_t c) {
+    return package::kFixedSize + package::kPerLanguageSize * c;
+}
 
 // One byte per UTF-16 unit, its low byte, at most the field's width.
 void PutVersionText(std::vector<std::uint8_t>& image, std::size_t at, const std::string& text) {
@@ -122,10 +130,9 @@ std::size_t NameSlotSize(const std::string& nativeName) {
     return (bytes + 3) / 4 * 4;
 }
 
-Outcome<std::vector<std::uint8_t>> AssembleVoicePackage(const std::vector<PackageLanguage>& languages,
-                                                        const std::string& dataVersion,
-                                                        const std::string& packVersion,
-                                                        const SizeTable& sizes, Bytes audio) {
+Outcome<std::vector<std::uint8_t>> AssembleVoicePackage(
+    const std::vector<PackageLanguage>& languages, const std::string& dataVersion,
+    const std::string& packVersion, const SizeTable& sizes, Bytes audio) {
     if (languages.size() > kMaxLanguages) return Problem::Text(kTextTooManyLanguages);
     const std::vector<PackageLanguage>& used = languages;
     const std::size_t c = used.size();
@@ -136,7 +143,8 @@ Outcome<std::vector<std::uint8_t>> AssembleVoicePackage(const std::vector<Packag
 
     std::vector<std::uint8_t> image(static_cast<std::size_t>(length), 0);
     PutU32LE(image, package::kMagicAt, package::kMagic);
-    PutU32LE(image, package::kSizeFieldAt, static_cast<std::uint32_t>(NameAreaAt(c) + audio.size()));
+    PutU32LE(image, package::kSizeFieldAt,
+             static_cast<std::uint32_t>(NameAreaAt(c) + audio.size()));
     PutVersionText(image, package::kDataVersionAt, dataVersion);
     PutVersionText(image, package::kPackVersionAt, packVersion);
     PutU32LE(image, package::kLanguageCountAt, static_cast<std::uint32_t>(c));
@@ -153,7 +161,8 @@ bool IsVoicePackage(Bytes bytes) {
     if (bytes.size() < package::kMinPackageSize) return false;
     if (GetU32LE(bytes, package::kMagicAt) != package::kMagic) return false;
     const std::uint64_t tag =
-        package::kHeaderSize + std::uint64_t{package::kLanguageEntrySize} * *GetU32LE(bytes, package::kLanguageCountAt);
+        package::kHeaderSize +
+        std::uint64_t{package::kLanguageEntrySize} * *GetU32LE(bytes, package::kLanguageCountAt);
     if (tag + package::kTagLength > bytes.size()) return false;
     return std::memcmp(bytes.data() + tag, package::kTag, package::kTagLength) == 0;
 }
@@ -166,11 +175,13 @@ Outcome<PackageTables> ParseVoicePackage(Bytes image) {
     tables.sizeField = *GetU32LE(image, package::kSizeFieldAt);
     tables.storedLanguageCount = *GetU32LE(image, package::kLanguageCountAt);
     const auto count = static_cast<std::int32_t>(tables.storedLanguageCount);
-    const std::size_t c = count <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), kMaxLanguages);
+    const std::size_t c =
+        count <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), kMaxLanguages);
     for (std::size_t k = 0; k < c; ++k) {
         PackageLanguageEntry language;
         if (!ReadLanguageEntry(image, k, language)) {
-            return Problem::Text(kTextBadImage, {}, "language " + std::to_string(k + 1) + " lies outside the image");
+            return Problem::Text(kTextBadImage, {},
+                                 "language " + std::to_string(k + 1) + " lies outside the image");
         }
         tables.languages.push_back(std::move(language));
     }

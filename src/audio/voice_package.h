@@ -78,13 +78,11 @@ std::size_t NameSlotSize(const std::string& nativeName);
 // The image, or language text 8404 when it would exceed 524288 bytes (8470
 // for more than 10 languages).
 // `audio` holds every prompt's audio in order; `sizes` gives each prompt's
-// share and must add up to its length. Version texts are stored one byte per UTF-16 unit (its low byte),
-// cut to 32 units.
-Outcome<std::vector<std::uint8_t>> AssembleVoicePackage(const std::vector<PackageLanguage>& languages,
-                                                        const std::string& dataVersion,
-                                                        const std::string& packVersion,
-                                                        const SizeTable& sizes,
-                                                        std::span<const std::uint8_t> audio);
+// share and must add up to its length. Version texts are stored one byte per UTF-16 unit (its low
+// byte), cut to 32 units.
+Outcome<std::vector<std::uint8_t>> AssembleVoicePackage(
+    const std::vector<PackageLanguage>& languages, const std::string& dataVersion,
+    const std::string& packVersion, const SizeTable& sizes, std::span<const std::uint8_t> audio);
 
 // A package file: at least 300 bytes, the magic, and "Audio" right after the
 // language table.
@@ -98,7 +96,7 @@ struct PackagePrompt {
 
 struct PackageLanguageEntry {
     int id = 0;
-    std::string nativeName;  // empty when its name entry is unusable
+    std::string nativeName;     // empty when its name entry is unusable
     std::uint64_t nameEnd = 0;  // end of the name and its terminator; 0 when unusable
     std::uint32_t promptTableOffset = 0;
     std::array<PackagePrompt, kPromptCount> prompts{};

@@ -36,9 +36,10 @@ WavParse ParseOpen(const InputFile& in, std::size_t headerLength) {
         return result;
     }
     if (headerLength == 0) {
-        headerLength = head->size() >= wav::kHeader44 && ProbeWavLayout(*head) == WavLayout::kHeader58
-                           ? wav::kHeader58
-                           : wav::kHeader44;
+        headerLength =
+            head->size() >= wav::kHeader44 && ProbeWavLayout(*head) == WavLayout::kHeader58
+                ? wav::kHeader58
+                : wav::kHeader44;
     }
     auto info = WalkWavChunks(*head, in.size(), headerLength);
     if (!info) return result;
@@ -61,12 +62,14 @@ WavParse ParseWav(const std::filesystem::path& file, std::size_t headerLength) {
 
 WavLayout ProbeWavLayout(Bytes head) {
     auto fmtSize = GetU32LE(head, wav::kFmtSizeAt);
-    return fmtSize && *fmtSize == wav::kCanonicalFmtSize ? WavLayout::kHeader44 : WavLayout::kHeader58;
+    return fmtSize && *fmtSize == wav::kCanonicalFmtSize ? WavLayout::kHeader44
+                                                         : WavLayout::kHeader58;
 }
 
 std::optional<WavInfo> WalkWavChunks(Bytes head, std::uint64_t fileSize, std::size_t headerLength) {
     if (head.size() < headerLength || fileSize < headerLength) return std::nullopt;
-    if (!HasId(head, wav::kRiffIdAt, "RIFF") || !HasId(head, wav::kWaveIdAt, "WAVE")) return std::nullopt;
+    if (!HasId(head, wav::kRiffIdAt, "RIFF") || !HasId(head, wav::kWaveIdAt, "WAVE"))
+        return std::nullopt;
     const std::uint64_t limit = 8ULL + *GetU32LE(head, wav::kRiffSizeAt);
     WavInfo info;
     info.header.assign(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(headerLength));
@@ -93,13 +96,21 @@ std::optional<WavInfo> WalkWavChunks(Bytes head, std::uint64_t fileSize, std::si
     return std::nullopt;
 }
 
-WavParse ParseWav44(const std::filesystem::path& file) { return ParseWav(file, wav::kHeader44); }
+WavParse ParseWav44(const std::filesystem::path& file) {
+    return ParseWav(file, wav::kHeader44);
+}
 
-WavParse ParseWav58(const std::filesystem::path& file) { return ParseWav(file, wav::kHeader58); }
+WavParse ParseWav58(const std::filesystem::path& file) {
+    return ParseWav(file, wav::kHeader58);
+}
 
-WavParse ParseWavFile(const std::filesystem::path& file) { return ParseWav(file, 0); }
+WavParse ParseWavFile(const std::filesystem::path& file) {
+    return ParseWav(file, 0);
+}
 
-WavParse ParseWavFile(const InputFile& in) { return ParseOpen(in, 0); }
+WavParse ParseWavFile(const InputFile& in) {
+    return ParseOpen(in, 0);
+}
 
 void WriteWavHeader(std::span<std::uint8_t, wav::kHeader44> out, Bytes headerRecord,
                     std::uint32_t riffSize, std::uint32_t dataSize) {

@@ -13,16 +13,22 @@ void UseChosenLanguageFile() {
     strings.SelectLanguageFile(strings.ReadLanguageIndex());
 }
 
-std::string Text(int number) { return GetLangString(number); }
+std::string Text(int number) {
+    return GetLangString(number);
+}
 
-LanguageMaps ChosenLanguageMaps() { return LanguageMaps(ParseLanguageNames(Text(kLanguageNamesText))); }
+LanguageMaps ChosenLanguageMaps() {
+    return LanguageMaps(ParseLanguageNames(Text(kLanguageNamesText)));
+}
 
 int Fail(const Problem& problem) {
     std::cerr << DescribeProblem(problem, Text) << '\n';
     return kExitFailure;
 }
 
-void Warn(const Problem& problem) { std::cerr << DescribeProblem(problem, Text) << '\n'; }
+void Warn(const Problem& problem) {
+    std::cerr << DescribeProblem(problem, Text) << '\n';
+}
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";

@@ -37,7 +37,8 @@ std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMa
     const size_t eq = spec.find('=');
     const std::string name = spec.substr(0, eq);
     const fs::path folder = eq == std::string::npos ? fs::path() : fs::path(spec.substr(eq + 1));
-    if (name.empty() || maps.m_mapNameToId.count(name) == 0) return Problem::Text(kTextUnknownLanguage, name);
+    if (name.empty() || maps.m_mapNameToId.count(name) == 0)
+        return Problem::Text(kTextUnknownLanguage, name);
     if (project.FindLanguageSlot(name) >= 0) return Problem::Text(kTextLanguageTwice, name);
     if (project.IsFull()) return Problem::Text(kTextTooManyLanguages);
     const int slot = project.AppendLanguage(name);
@@ -46,8 +47,10 @@ std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMa
         std::error_code ec;
         if (!fs::exists(file, ec)) return Problem::Text(kTextPromptMissing, file.string());
         auto fields = ReadPromptHeaderFields(file);
-        if (!fields || !PassesAssignmentCheck(*fields)) return Problem::Text(kTextPromptRefused, file.string());
-        project.AssignPrompt(slot, p, file.string(), MakeSizeText(fs::file_size(file, ec)), foundText);
+        if (!fields || !PassesAssignmentCheck(*fields))
+            return Problem::Text(kTextPromptRefused, file.string());
+        project.AssignPrompt(slot, p, file.string(), MakeSizeText(fs::file_size(file, ec)),
+                             foundText);
     }
     return std::nullopt;
 }
@@ -64,7 +67,8 @@ int RunConvert(const ConvertOptions& opt) {
         project = loaded->contents.project;
         packVersion = loaded->contents.packVersion;
     }
-    if (opt.languages.size() > static_cast<size_t>(kMaxLanguages)) return Fail(Problem::Text(kTextTooManyLanguages));
+    if (opt.languages.size() > static_cast<size_t>(kMaxLanguages))
+        return Fail(Problem::Text(kTextTooManyLanguages));
     const std::string foundText = Text(kTextFileFound);  // every lookup reads the language file
     for (const std::string& spec : opt.languages) {
         if (auto problem = AddLanguageFolder(project, maps, spec, foundText)) return Fail(*problem);
@@ -78,7 +82,8 @@ int RunConvert(const ConvertOptions& opt) {
         return Fail(Problem::Text(kTextWriteFailed, opt.output, error));
     }
     std::cout << opt.output << ": voice package of " << image->size() << " bytes, "
-              << project.m_nLangCount << (project.m_nLangCount == 1 ? " language\n" : " languages\n");
+              << project.m_nLangCount
+              << (project.m_nLangCount == 1 ? " language\n" : " languages\n");
     return kExitOk;
 }
 
@@ -87,13 +92,15 @@ int RunConvert(const ConvertOptions& opt) {
 void AddConvertCommand(CLI::App& app, Action& action) {
     auto opt = std::make_shared<ConvertOptions>();
     CLI::App* sub = app.add_subcommand(
-        "convert", "Build a voice package from a project file or from folders of prompts 1.wav..16.wav");
+        "convert",
+        "Build a voice package from a project file or from folders of prompts 1.wav..16.wav");
     auto* project = sub->add_option("project", opt->project, "Project file (.ipc)");
-    auto* languages = sub->add_option("--language", opt->languages,
-                                      "NAME=FOLDER: a language (display name of the language file in "
-                                      "use) whose prompts are FOLDER/1.wav..16.wav; repeat for more")
-                          ->excludes(project)
-                          ->type_name("NAME=FOLDER");
+    auto* languages =
+        sub->add_option("--language", opt->languages,
+                        "NAME=FOLDER: a language (display name of the language file in "
+                        "use) whose prompts are FOLDER/1.wav..16.wav; repeat for more")
+            ->excludes(project)
+            ->type_name("NAME=FOLDER");
     project->excludes(languages);
     sub->add_option("-o,--output", opt->output, "Package file to write (.bin)")->required();
     auto* version = sub->add_option("--pack-version", opt->packVersion,

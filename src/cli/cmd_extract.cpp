@@ -39,7 +39,8 @@ int RunExtract(const ExtractOptions& opt) {
         return Fail(problem);
     }
     const fs::path project = folder / (imagePath.stem().string() + ".ipc");
-    if (auto problem = SaveConfigFile(project, {result->project, kDataStructureVersion, result->packVersion})) {
+    if (auto problem = SaveConfigFile(
+            project, {result->project, kDataStructureVersion, result->packVersion})) {
         return Fail(*problem);
     }
     std::cout << "Extracted " << result->project.m_nLangCount
@@ -53,10 +54,12 @@ int RunExtract(const ExtractOptions& opt) {
 void AddExtractCommand(CLI::App& app, Action& action) {
     auto opt = std::make_shared<ExtractOptions>();
     CLI::App* sub = app.add_subcommand(
-        "extract", "Take a saved flash image or package apart into FOLDER/Resource/<language>/1.wav..16.wav "
-                   "and a project file FOLDER/<image name>.ipc");
+        "extract",
+        "Take a saved flash image or package apart into FOLDER/Resource/<language>/1.wav..16.wav "
+        "and a project file FOLDER/<image name>.ipc");
     sub->add_option("image", opt->image, "Flash image or package file (.bin)")->required();
-    sub->add_option("-o,--output", opt->folder, "Folder to extract into (default: the image's folder)");
+    sub->add_option("-o,--output", opt->folder,
+                    "Folder to extract into (default: the image's folder)");
     sub->callback([opt, &action] { action = [opt] { return RunExtract(*opt); }; });
 }
 

@@ -33,23 +33,26 @@ void PrintPackageText(const PackageTables& t, const LanguageMaps& maps) {
               << "\nSize field: " << t.sizeField << "\nLanguages: " << t.languages.size() << '\n';
     int n = 0;
     for (const PackageLanguageEntry& language : t.languages) {
-        std::cout << "  " << ++n << ". " << maps.DisplayNameOf(language.id) << ": identifier " << language.id
-                  << " (" << Hex(language.id) << "), native name \"" << language.nativeName << "\"\n";
+        std::cout << "  " << ++n << ". " << maps.DisplayNameOf(language.id) << ": identifier "
+                  << language.id << " (" << Hex(language.id) << "), native name \""
+                  << language.nativeName << "\"\n";
         for (int p = 0; p < kPromptCount; ++p) {
             const PackagePrompt& prompt = language.prompts[p];
-            std::cout << "     prompt " << (p + 1) << ": " << prompt.size << " bytes at " << prompt.offset << '\n';
+            std::cout << "     prompt " << (p + 1) << ": " << prompt.size << " bytes at "
+                      << prompt.offset << '\n';
         }
     }
 }
 
 void PrintPackageJson(const PackageTables& t, const LanguageMaps& maps) {
-    std::cout << ",\"dataVersion\":" << JsonString(t.dataVersion) << ",\"packVersion\":" << JsonString(t.packVersion)
+    std::cout << ",\"dataVersion\":" << JsonString(t.dataVersion)
+              << ",\"packVersion\":" << JsonString(t.packVersion)
               << ",\"sizeField\":" << t.sizeField << ",\"languages\":[";
     for (size_t i = 0; i < t.languages.size(); ++i) {
         const PackageLanguageEntry& language = t.languages[i];
         std::cout << (i ? "," : "") << "{\"name\":" << JsonString(maps.DisplayNameOf(language.id))
-                  << ",\"id\":" << language.id << ",\"nativeName\":" << JsonString(language.nativeName)
-                  << ",\"prompts\":[";
+                  << ",\"id\":" << language.id
+                  << ",\"nativeName\":" << JsonString(language.nativeName) << ",\"prompts\":[";
         for (int p = 0; p < kPromptCount; ++p) {
             const PackagePrompt& prompt = language.prompts[p];
             std::cout << (p ? "," : "") << "{\"prompt\":" << (p + 1) << ",\"size\":" << prompt.size
@@ -67,7 +70,8 @@ void PrintProjectText(const ConfigFile& f) {
         const LanguageSlot& slot = f.project.m_langSlots[i];
         std::cout << "  " << (i + 1) << ". " << slot.strName << '\n';
         for (int p = 0; p < kPromptCount; ++p) {
-            std::cout << "     prompt " << (p + 1) << ": " << (slot.arrWavPath[p].empty() ? "(none)" : slot.arrWavPath[p]);
+            std::cout << "     prompt " << (p + 1) << ": "
+                      << (slot.arrWavPath[p].empty() ? "(none)" : slot.arrWavPath[p]);
             if (!slot.arrSizeText[p].empty() || !slot.arrStateText[p].empty()) {
                 std::cout << "  " << slot.arrSizeText[p] << "  " << slot.arrStateText[p];
             }
@@ -77,13 +81,14 @@ void PrintProjectText(const ConfigFile& f) {
 }
 
 void PrintProjectJson(const ConfigFile& f) {
-    std::cout << ",\"dataVersion\":" << JsonString(f.dataVersion) << ",\"packVersion\":" << JsonString(f.packVersion)
-              << ",\"languages\":[";
+    std::cout << ",\"dataVersion\":" << JsonString(f.dataVersion)
+              << ",\"packVersion\":" << JsonString(f.packVersion) << ",\"languages\":[";
     for (int i = 0; i < f.project.m_nLangCount; ++i) {
         const LanguageSlot& slot = f.project.m_langSlots[i];
         std::cout << (i ? "," : "") << "{\"name\":" << JsonString(slot.strName) << ",\"prompts\":[";
         for (int p = 0; p < kPromptCount; ++p) {
-            std::cout << (p ? "," : "") << "{\"prompt\":" << (p + 1) << ",\"path\":" << JsonString(slot.arrWavPath[p])
+            std::cout << (p ? "," : "") << "{\"prompt\":" << (p + 1)
+                      << ",\"path\":" << JsonString(slot.arrWavPath[p])
                       << ",\"sizeText\":" << JsonString(slot.arrSizeText[p])
                       << ",\"stateText\":" << JsonString(slot.arrStateText[p]) << '}';
         }
@@ -101,7 +106,8 @@ bool LooksLikeConfigFile(std::span<const std::uint8_t> bytes) {
 
 void PrintHead(const InspectOptions& opt, const char* kind, size_t size) {
     if (opt.json) {
-        std::cout << "{\"file\":" << JsonString(opt.file) << ",\"kind\":" << JsonString(kind) << ",\"size\":" << size;
+        std::cout << "{\"file\":" << JsonString(opt.file) << ",\"kind\":" << JsonString(kind)
+                  << ",\"size\":" << size;
     } else {
         std::cout << opt.file << ": " << kind << ", " << size << " bytes\n";
     }
@@ -148,7 +154,8 @@ int RunInspect(const InspectOptions& opt) {
     auto bytes = ReadWholeFile(opt.file, kMaxInspectSize, &error);
     if (!bytes) return Fail(Problem::Text(kTextReadFailed, opt.file, error));
     const bool flashImage = bytes->size() == package::kFlashImageSize;
-    if (IsVoicePackage(*bytes)) return InspectImage(opt, *bytes, flashImage ? "flash image" : "voice package");
+    if (IsVoicePackage(*bytes))
+        return InspectImage(opt, *bytes, flashImage ? "flash image" : "voice package");
     if (flashImage) return Fail(Problem::Text(kTextNoPackage, opt.file));
     if (LooksLikeConfigFile(*bytes)) return InspectProject(opt, *bytes);
     return Fail(Problem::Text(kTextBadImage, opt.file));

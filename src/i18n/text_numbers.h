@@ -10,10 +10,10 @@ inline constexpr int kTextWriteFailed = 8460;      // path + text: a file could 
 inline constexpr int kTextTransferRunning = 8461;  // closing refused while a transfer runs
 inline constexpr int kTextBadImage = 8462;         // path + text: image or project file unusable
 inline constexpr int kTextReadFailed = 8463;       // path + text: a file could not be read
-inline constexpr int kTextTooManyLanguages = 8470; // more than 10 languages for one package
-inline constexpr int kTextUnknownLanguage = 8471;  // name + text: not a language of the language file
+inline constexpr int kTextTooManyLanguages = 8470;  // more than 10 languages for one package
+inline constexpr int kTextUnknownLanguage = 8471;  // name + text: not in the language file
 inline constexpr int kTextLanguageTwice = 8472;    // name + text: a language given twice
-inline constexpr int kTextNoPackage = 8473;        // path + text: an image that holds no voice package
+inline constexpr int kTextNoPackage = 8473;        // path + text: an image holding no package
 
 // Preparing prompt files from other audio ("Operate" menu and parlo-cli prepare).
 inline constexpr int kCaptionPrepareAudio = 8500;    // the menu command

@@ -104,12 +104,14 @@ std::vector<std::uint8_t> WriteConfigFile(const ConfigFile& file) {
             AppendText(b, slot.arrStateText[p]);
         }
     }
-    PutU32LE(b, config_file::kDataSizeAt, static_cast<std::uint32_t>(b.size() - config_file::kHeaderSize));
+    PutU32LE(b, config_file::kDataSizeAt,
+             static_cast<std::uint32_t>(b.size() - config_file::kHeaderSize));
     return b;
 }
 
 Outcome<ConfigFile> ReadConfigFile(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < config_file::kHeaderSize) return Problem::Text(kTextBadImage, {}, "too short");
+    if (bytes.size() < config_file::kHeaderSize)
+        return Problem::Text(kTextBadImage, {}, "too short");
     const std::uint32_t dataSize = *GetU32LE(bytes, config_file::kDataSizeAt);
     if (dataSize > bytes.size() - config_file::kHeaderSize) {
         return Problem::Text(kTextBadImage, {}, "data size beyond the end of the file");
@@ -122,7 +124,8 @@ Outcome<ConfigFile> ReadConfigFile(std::span<const std::uint8_t> bytes) {
     for (int i = 0; i < count && !file.project.IsFull(); ++i) {
         LanguageSlot record;
         if (!ReadRecord(reader, record)) {
-            return Problem::Text(kTextBadImage, {}, "language record " + std::to_string(i + 1) + " is cut off");
+            return Problem::Text(kTextBadImage, {},
+                                 "language record " + std::to_string(i + 1) + " is cut off");
         }
         if (record.strName.empty() || file.project.FindLanguageSlot(record.strName) >= 0) continue;
         const int slot = file.project.AppendLanguage(record.strName);
@@ -167,7 +170,8 @@ Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.parent_path();
     for (int i = 0; i < contents->project.m_nLangCount; ++i) {
         for (std::string& path : contents->project.m_langSlots[i].arrWavPath) {
-            if (!path.empty() && std::filesystem::path(path).is_relative()) path = (folder / path).string();
+            if (!path.empty() && std::filesystem::path(path).is_relative())
+                path = (folder / path).string();
         }
     }
     LoadedConfigFile loaded{std::move(*contents), {}};
@@ -175,7 +179,8 @@ Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file) {
     return loaded;
 }
 
-std::optional<Problem> SaveConfigFile(const std::filesystem::path& file, const ConfigFile& contents) {
+std::optional<Problem> SaveConfigFile(const std::filesystem::path& file,
+                                      const ConfigFile& contents) {
     std::string error;
     if (WriteFileAtomically(file, WriteConfigFile(contents), &error)) return std::nullopt;
     return Problem::Text(kTextWriteFailed, file.string(), error);

@@ -126,8 +126,8 @@ InputFile::InputFile(InputFile&& other) noexcept : m_fd(other.m_fd), m_size(othe
 std::optional<std::vector<std::uint8_t>> InputFile::ReadAt(std::uint64_t offset, std::size_t length,
                                                            std::string* error) const {
     if (offset >= m_size) return std::vector<std::uint8_t>{};
-    const std::uint64_t available = m_size - offset;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(length, available)));
+    const std::uint64_t count = std::min<std::uint64_t>(length, m_size - offset);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::pread(m_fd, bytes.data() + done, bytes.size() - done,

@@ -43,7 +43,7 @@ std::string DescribeProblem(const Problem& problem, const TextLookup& lookup);
 template <class T>
 class Outcome {
 public:
-    Outcome(T value) : m_value(std::move(value)) {}  // NOLINT: implicit by design
+    Outcome(T value) : m_value(std::move(value)) {}              // NOLINT: implicit by design
     Outcome(Problem problem) : m_problem(std::move(problem)) {}  // NOLINT
 
     explicit operator bool() const { return m_value.has_value(); }

@@ -12,8 +12,12 @@ namespace {
 
 using namespace parlo::test;
 
-std::string Str(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
-std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::string Str(const std::vector<std::uint8_t>& b) {
+    return {b.begin(), b.end()};
+}
+std::vector<std::uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 TEST(KeepFirstChannel, KeepsTheLeftSampleOfEachFrame) {
     struct Case {
@@ -53,11 +57,13 @@ TEST(ReadPromptAudio, TakesOnlyTheDataChunk) {
     } cases[] = {
         {"canonical one channel", CanonicalWav(Ramp(50)), Ramp(50)},
         {"LIST before and after",
-         Riff(Chunk("fmt ", FmtContent(1, 8000, 16)) + list + Chunk("data", Ramp(50)) + list), Ramp(50)},
+         Riff(Chunk("fmt ", FmtContent(1, 8000, 16)) + list + Chunk("data", Ramp(50)) + list),
+         Ramp(50)},
         {"two channels, 4000 frames", CanonicalWav(stereo, 2), left},
         {"two channels, trailing LIST",
          Riff(Chunk("fmt ", FmtContent(2, 8000, 16)) + Chunk("data", stereo) + list), left},
-        {"one channel at another rate is not checked", CanonicalWav(Ramp(10), 1, 44100, 8), Ramp(10)},
+        {"one channel at another rate is not checked", CanonicalWav(Ramp(10), 1, 44100, 8),
+         Ramp(10)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +86,8 @@ TEST(ReadPromptAudio, RefusalsNameTheFile) {
         {"no data chunk", Riff(Chunk("fmt ", FmtContent(1, 8000, 16)) + Chunk("LIST", Ramp(40))),
          Problem::Fixed(kTextNotStandardWav, path)},
         {"43 bytes", CanonicalWav("").substr(0, 43), Problem::Fixed(kTextNotStandardWav, path)},
-        {"4-bit stereo", CanonicalWav(Ramp(16), 2, 8000, 4), Problem::Fixed(kTextNotStandardWav, path)},
+        {"4-bit stereo", CanonicalWav(Ramp(16), 2, 8000, 4),
+         Problem::Fixed(kTextNotStandardWav, path)},
         {"too big for a package", CanonicalWav(Ramp(200)), Problem::Text(8404)},
     };
     for (const Case& c : cases) {
@@ -103,7 +110,8 @@ VoiceProject WriteProject(const TempDir& dir, int languages) {
         const int slot = project.AppendLanguage("L" + std::to_string(i));
         for (int p = 1; p <= kPromptCount; ++p) {
             const auto file = dir / ("l" + std::to_string(i) + "p" + std::to_string(p) + ".wav");
-            WriteFile(file, CanonicalWav(std::string(static_cast<std::size_t>(p + i), static_cast<char>(16 * i + p))));
+            WriteFile(file, CanonicalWav(std::string(static_cast<std::size_t>(p + i),
+                                                     static_cast<char>(16 * i + p))));
             project.AssignPrompt(slot, p, file.string(), "", "");
         }
     }
@@ -142,14 +150,16 @@ TEST(ConvertProject, RefusesBeforeTouchingFilesAndStopsAtTheFirstBadPrompt) {
     EXPECT_EQ(ConvertProject({project, maps, ""}).problem().fixedText, kTextNoDataVersion);
 
     project.AssignPrompt(1, 7, "", "", "");
-    project.AssignPrompt(0, 3, (dir / "gone.wav").string(), "", "");  // never read: 8405 comes first
+    project.AssignPrompt(0, 3, (dir / "gone.wav").string(), "",
+                         "");  // never read: 8405 comes first
     auto missing = ConvertProject({project, maps});
     EXPECT_EQ(missing.problem().text, 8405);
     EXPECT_EQ(missing.problem().detail, "L1, prompt 7");
 
     project.AssignPrompt(1, 7, (dir / "l0p1.wav").string(), "", "");
     auto gone = ConvertProject({project, maps});
-    EXPECT_EQ(gone.problem(), Problem::Text(8463, (dir / "gone.wav").string(), "No such file or directory"));
+    EXPECT_EQ(gone.problem(),
+              Problem::Text(8463, (dir / "gone.wav").string(), "No such file or directory"));
 
     project = WriteProject(dir, 1);
     project.m_langSlots[0].strName = project.m_arrProjectLangs[0] = "English";

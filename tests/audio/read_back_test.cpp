@@ -15,9 +15,13 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TempDir;
 
-std::string Str(std::span<const std::uint8_t> b) { return {b.begin(), b.end()}; }
+std::string Str(std::span<const std::uint8_t> b) {
+    return {b.begin(), b.end()};
+}
 
-std::string StateText(int number) { return number == 8450 ? "Found" : "Missing"; }
+std::string StateText(int number) {
+    return number == 8450 ? "Found" : "Missing";
+}
 
 const LanguageMaps& Maps() {
     static const LanguageMaps maps(ParseLanguageNames("1.English;2.Chinese;3.Korean"));
@@ -42,7 +46,8 @@ std::vector<std::uint8_t> MakeImage(const std::vector<int>& ids) {
 }
 
 std::string ExpectedPrompt(std::size_t i, int p) {
-    const std::vector<std::uint8_t> audio(static_cast<std::size_t>(p) + 2 * i, static_cast<std::uint8_t>(16 * i + p));
+    const std::vector<std::uint8_t> audio(static_cast<std::size_t>(p) + 2 * i,
+                                          static_cast<std::uint8_t>(16 * i + p));
     return Str(MakePromptWav(audio));
 }
 
@@ -74,7 +79,8 @@ TEST(ReadBack, MergesIntoTheProjectAndNamesUnknownLanguages) {
     project.AppendLanguage("English");
     // English twice: the second entry replaces the first's prompts. 4660 has
     // no display name.
-    auto result = ExtractFlashImage(MakeImage({1033, 4660, 1033}), dir.path(), Maps(), StateText, project);
+    auto result =
+        ExtractFlashImage(MakeImage({1033, 4660, 1033}), dir.path(), Maps(), StateText, project);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->project.m_arrProjectLangs,
               (std::vector<std::string>{"Korean", "English", "Language 4660"}));
@@ -87,7 +93,7 @@ TEST(ReadBack, LanguageNamesNeverLeaveTheOutputFolder) {
     struct Case {
         const char* display;
         const char* folder;
-    } cases[] = {{"English", "English"}, {"..", "Language 7"}, {".", "Language 7"},
+    } cases[] = {{"English", "English"},  {"..", "Language 7"},  {".", "Language 7"},
                  {"../up", "Language 7"}, {"a/b", "Language 7"}, {"", "Language 7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);
@@ -103,8 +109,8 @@ TEST(ReadBack, LanguageNamesNeverLeaveTheOutputFolder) {
 
 TEST(ReadBack, ErasedFlashAndBrokenTablesWriteNoPrompt) {
     TempDir dir;
-    auto erased = ExtractFlashImage(std::vector<std::uint8_t>(package::kFlashImageSize, 0xFF), dir.path(),
-                                    Maps(), StateText);
+    auto erased = ExtractFlashImage(std::vector<std::uint8_t>(package::kFlashImageSize, 0xFF),
+                                    dir.path(), Maps(), StateText);
     ASSERT_TRUE(erased);
     EXPECT_EQ(erased->project.m_nLangCount, 0);
     EXPECT_TRUE(fs::is_empty(dir / "Resource"));

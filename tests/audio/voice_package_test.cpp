@@ -12,12 +12,19 @@ namespace {
 using test::U16;
 using test::U32;
 
-std::string Str(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
-std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
-std::string Field(std::string_view text) { return std::string(text) + std::string(32 - text.size(), '\0'); }
+std::string Str(const std::vector<std::uint8_t>& b) {
+    return {b.begin(), b.end()};
+}
+std::vector<std::uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
+std::string Field(std::string_view text) {
+    return std::string(text) + std::string(32 - text.size(), '\0');
+}
 
-std::vector<std::uint8_t> Build(const std::vector<PackageLanguage>& languages, const SizeTable& sizes,
-                                std::size_t audioBytes, const std::string& packVersion = "T1.00.01") {
+std::vector<std::uint8_t> Build(const std::vector<PackageLanguage>& languages,
+                                const SizeTable& sizes, std::size_t audioBytes,
+                                const std::string& packVersion = "T1.00.01") {
     std::vector<std::uint8_t> audio(audioBytes, 0x5A);
     auto image = AssembleVoicePackage(languages, "V1.00.03.002", packVersion, sizes, audio);
     EXPECT_TRUE(image) << image.problem().text;
@@ -28,19 +35,20 @@ TEST(VoicePackage, OneLanguageMatchesTheLayoutByteForByte) {
     SizeTable sizes{};
     sizes[0][0] = 3;
     sizes[0][15] = 1;
-    auto image = AssembleVoicePackage({{"English", 0x409, "English"}}, "V1.00.03.002", "T1.00.01", sizes,
-                                      Bytes("abcd"));
+    auto image = AssembleVoicePackage({{"English", 0x409, "English"}}, "V1.00.03.002", "T1.00.01",
+                                      sizes, Bytes("abcd"));
     ASSERT_TRUE(image);
     std::string prompts = U32(1) + U32(3) + U32(356);
     for (std::uint32_t p = 2; p <= 16; ++p) prompts += U32(p) + U32(p == 16 ? 1 : 0) + U32(359);
-    const std::string expected = "++++" + U32(0) + U32(344) + Field("V1.00.03.002") + Field("T1.00.01") +
-                                 U32(1) + U32(0xFFFFFFFF) +                        // header
-                                 U32(16) + U32(0x409) + U32(140) + U32(148) +      // language table at 84
-                                 "Audio" + std::string(35, '\0') +                 // tag at 100
-                                 U32(14) + U32(340) +                              // name table at 140
-                                 prompts +                                         // prompt table at 148
+    const std::string expected = "++++" + U32(0) + U32(344) + Field("V1.00.03.002") +
+                                 Field("T1.00.01") + U32(1) + U32(0xFFFFFFFF) +  // header
+                                 U32(16) + U32(0x409) + U32(140) +
+                                 U32(148) +                         // language table at 84
+                                 "Audio" + std::string(35, '\0') +  // tag at 100
+                                 U32(14) + U32(340) +               // name table at 140
+                                 prompts +                          // prompt table at 148
                                  std::string("E\0n\0g\0l\0i\0s\0h\0\0\0", 16) +  // name area at 340
-                                 "abcd";                                           // audio at 356
+                                 "abcd";                                         // audio at 356
     EXPECT_EQ(Str(*image), expected);
 }
 
@@ -92,7 +100,8 @@ TEST(VoicePackage, SizeLimitIsExactly524288Bytes) {
         SCOPED_TRACE(audio);
         SizeTable sizes{};
         sizes[0][0] = static_cast<std::uint32_t>(audio);
-        auto image = AssembleVoicePackage(english, "V", "T", sizes, std::vector<std::uint8_t>(audio));
+        auto image =
+            AssembleVoicePackage(english, "V", "T", sizes, std::vector<std::uint8_t>(audio));
         if (audio + 356 <= package::kMaxPackageSize) {
             ASSERT_TRUE(image);
             EXPECT_EQ(image->size(), package::kMaxPackageSize);
@@ -124,7 +133,8 @@ TEST(VoicePackage, ParsingGivesBackWhatWasBuilt) {
     std::vector<PackageLanguage> languages;
     SizeTable sizes{};
     for (int i = 0; i < kMaxLanguages; ++i) {
-        languages.push_back({"L" + std::to_string(i), 1000 + i, std::string(static_cast<std::size_t>(i), 'n')});
+        languages.push_back(
+            {"L" + std::to_string(i), 1000 + i, std::string(static_cast<std::size_t>(i), 'n')});
         for (int j = 0; j < kPromptCount; ++j) sizes[i][j] = static_cast<std::uint32_t>(i + j);
     }
     std::size_t total = 0;
@@ -170,7 +180,8 @@ TEST(VoicePackage, HostileTablesAreRefusedOrCut) {
         {"prompt table offset near 4 GiB", with(96, 0xFFFFFFF0)},
         {"audio beyond the end", with(148 + 4, 0xFFFFFFFF)},
         {"audio offset beyond the end", with(148 + 8, static_cast<std::uint32_t>(good.size()))},
-        {"language table beyond the end", std::vector<std::uint8_t>(good.begin(), good.begin() + 90)},
+        {"language table beyond the end",
+         std::vector<std::uint8_t>(good.begin(), good.begin() + 90)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

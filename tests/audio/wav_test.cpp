@@ -13,7 +13,9 @@ namespace {
 
 using namespace parlo::test;
 
-std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 struct WalkCase {
     const char* name;
@@ -36,18 +38,22 @@ TEST(WavWalk, FindsTheDataChunkOrRefuses) {
     const WalkCase cases[] = {
         {"canonical", canonical, 44, true, 44, 100},
         {"no audio", CanonicalWav(""), 44, true, 44, 0},
-        {"odd chunk padded", Riff(fmt + Chunk("junk", "abc") + Chunk("data", audio)), 44, true, 56, 100},
+        {"odd chunk padded", Riff(fmt + Chunk("junk", "abc") + Chunk("data", audio)), 44, true, 56,
+         100},
         {"LIST before and after the audio",
-         Riff(fmt + Chunk("LIST", Ramp(30)) + Chunk("data", audio) + Chunk("LIST", Ramp(20))), 44, true,
-         82, 100},
-        {"58-byte layout", Riff(fmt18 + Chunk("fact", U32(100)) + Chunk("data", audio)), 58, true, 58, 100},
-        {"format of 18 bytes then data at 38", Riff(fmt18 + Chunk("data", audio)), 58, true, 46, 100},
+         Riff(fmt + Chunk("LIST", Ramp(30)) + Chunk("data", audio) + Chunk("LIST", Ramp(20))), 44,
+         true, 82, 100},
+        {"58-byte layout", Riff(fmt18 + Chunk("fact", U32(100)) + Chunk("data", audio)), 58, true,
+         58, 100},
+        {"format of 18 bytes then data at 38", Riff(fmt18 + Chunk("data", audio)), 58, true, 46,
+         100},
         {"data size beyond the end is cut", shortData, 44, true, 44, 100},
         {"43 bytes", canonical.substr(0, 43), 44, false, 0, 0},
         {"46 bytes for the 58-byte layout", CanonicalWav("ab"), 58, false, 0, 0},
         {"no RIFF", "RIFX" + canonical.substr(4), 44, false, 0, 0},
         {"no WAVE", canonical.substr(0, 8) + "WAVX" + canonical.substr(12), 44, false, 0, 0},
-        {"format chunk too short", Riff(Chunk("fmt ", Ramp(14)) + Chunk("data", audio)), 44, false, 0, 0},
+        {"format chunk too short", Riff(Chunk("fmt ", Ramp(14)) + Chunk("data", audio)), 44, false,
+         0, 0},
         {"no data chunk", Riff(fmt + Chunk("LIST", Ramp(100))), 44, false, 0, 0},
         {"RIFF chunk ends before data", riffTooSmall, 44, false, 0, 0},
         {"data after the walk window",
@@ -70,8 +76,8 @@ TEST(WavWalk, FindsTheDataChunkOrRefuses) {
 
 TEST(WavWalk, FormatComesFromTheFormatChunkWherePlaced) {
     // A LIST chunk before "fmt " moves the format away from bytes 20-35.
-    const std::string file =
-        Riff(Chunk("LIST", Ramp(26)) + Chunk("fmt ", FmtContent(2, 16000, 8)) + Chunk("data", Ramp(8)));
+    const std::string file = Riff(Chunk("LIST", Ramp(26)) + Chunk("fmt ", FmtContent(2, 16000, 8)) +
+                                  Chunk("data", Ramp(8)));
     auto bytes = Bytes(file);
     auto info = WalkWavChunks(bytes, bytes.size(), 44);
     ASSERT_TRUE(info);
@@ -80,8 +86,8 @@ TEST(WavWalk, FormatComesFromTheFormatChunkWherePlaced) {
 
 TEST(WavFiles, ProbeChoosesTheLayoutAndMissingFileIsNotARefusal) {
     TempDir dir;
-    WriteFile(dir / "a.wav", Riff(Chunk("fmt ", FmtContent(1, 8000, 16, U16(0))) + Chunk("fact", U32(4)) +
-                                  Chunk("data", Ramp(4))));
+    WriteFile(dir / "a.wav", Riff(Chunk("fmt ", FmtContent(1, 8000, 16, U16(0))) +
+                                  Chunk("fact", U32(4)) + Chunk("data", Ramp(4))));
     EXPECT_EQ(ProbeWavLayout(Bytes(ReadFile(dir / "a.wav"))), WavLayout::kHeader58);
     WavParse parse = ParseWavFile(dir / "a.wav");
     ASSERT_EQ(parse.status, WavStatus::kOk);
@@ -97,16 +103,19 @@ TEST(WavFiles, ProbeChoosesTheLayoutAndMissingFileIsNotARefusal) {
 TEST(WavHeader, PromptFileHasTheFixedCanonicalHeader) {
     const std::string audio = Ramp(6);
     const auto file = MakePromptWav(Bytes(audio));
-    const std::string expected = std::string("RIFF") + U32(42) + "WAVEfmt " + U32(16) + U16(1) + U16(1) +
-                                 U32(8000) + U32(16000) + U16(2) + U16(16) + "data" + U32(6) + audio;
+    const std::string expected = std::string("RIFF") + U32(42) + "WAVEfmt " + U32(16) + U16(1) +
+                                 U16(1) + U32(8000) + U32(16000) + U16(2) + U16(16) + "data" +
+                                 U32(6) + audio;
     EXPECT_EQ(std::string(file.begin(), file.end()), expected);
 
     // From a 58-byte record the header is still the 44-byte layout.
-    const std::string record = Riff(Chunk("fmt ", FmtContent(2, 8000, 16, U16(0))) + Chunk("fact", U32(0)));
+    const std::string record =
+        Riff(Chunk("fmt ", FmtContent(2, 8000, 16, U16(0))) + Chunk("fact", U32(0)));
     std::array<std::uint8_t, 44> out{};
     WriteWavHeader(out, Bytes(record.substr(0, 58)), 1036, 1000);
-    EXPECT_EQ(std::string(out.begin(), out.end()),
-              std::string("RIFF") + U32(1036) + "WAVEfmt " + U32(16) + FmtContent(2, 8000, 16) + "data" + U32(1000));
+    EXPECT_EQ(std::string(out.begin(), out.end()), std::string("RIFF") + U32(1036) + "WAVEfmt " +
+                                                       U32(16) + FmtContent(2, 8000, 16) + "data" +
+                                                       U32(1000));
 }
 
 }  // namespace

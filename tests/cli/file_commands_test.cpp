@@ -12,11 +12,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace parlo::test;
 
-std::string Demo(const char* language) { return (SourceDir() / "examples" / "demo" / language).string(); }
+std::string Demo(const char* language) {
+    return (SourceDir() / "examples" / "demo" / language).string();
+}
 std::string DemoLanguages() {
     return "--language English=" + Demo("English") + " --language Chinese=" + Demo("Chinese");
 }
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(FileCommands, DemoConvertsExtractsAndConvertsBackToTheSameBytes) {
     TempDir dir;
@@ -35,7 +39,8 @@ TEST(FileCommands, DemoConvertsExtractsAndConvertsBackToTheSameBytes) {
 
     // A flash image: the package followed by erased flash.
     WriteFile(dir / "flash.bin", package + std::string(921600 - package.size(), '\xFF'));
-    auto extract = RunCli("extract " + (dir / "flash.bin").string() + " -o " + (dir / "out").string());
+    auto extract =
+        RunCli("extract " + (dir / "flash.bin").string() + " -o " + (dir / "out").string());
     ASSERT_EQ(extract.status, 0) << extract.output;
     for (const char* language : {"English", "Chinese"}) {
         for (int p = 1; p <= 16; ++p) {
@@ -47,8 +52,8 @@ TEST(FileCommands, DemoConvertsExtractsAndConvertsBackToTheSameBytes) {
     }
     auto project = RunCli("inspect " + (dir / "out" / "flash.ipc").string());
     EXPECT_TRUE(Contains(project.output, "project file")) << project.output;
-    auto again = RunCli("convert " + (dir / "out" / "flash.ipc").string() + " --pack-version T2 -o " +
-                        (dir / "c.bin").string());
+    auto again = RunCli("convert " + (dir / "out" / "flash.ipc").string() +
+                        " --pack-version T2 -o " + (dir / "c.bin").string());
     ASSERT_EQ(again.status, 0) << again.output;
     std::string expected = package;
     expected.replace(44, 8, std::string("T2") + std::string(6, '\0'));
@@ -75,14 +80,20 @@ TEST(FileCommands, FailuresNameTheFileAndLeaveNoOutput) {
         {"convert --language English=" + (dir / "empty").string() + out,
          (dir / "empty" / "1.wav").string() + ": file not found."},
         {"convert --language English=" + (dir / "loud").string() + out,
-         (dir / "loud" / "9.wav").string() + ": not a WAV file with 8000 samples per second and 16 bits."},
-        {"convert --language Klingon=" + Demo("English") + out, "Klingon: not a language of the language file"},
-        {"convert --language English=" + Demo("English") + " --language English=" + Demo("English") + out,
+         (dir / "loud" / "9.wav").string() +
+             ": not a WAV file with 8000 samples per second and 16 bits."},
+        {"convert --language Klingon=" + Demo("English") + out,
+         "Klingon: not a language of the language file"},
+        {"convert --language English=" + Demo("English") +
+             " --language English=" + Demo("English") + out,
          "English: this language is given more than once."},
         {"convert --language English=" + (dir / "big").string() + out, "larger than 512 KB"},
-        {"convert " + (dir / "none.ipc").string() + out, "The data could not be read. (" + (dir / "none.ipc").string() + ": No such file"},
-        {"extract " + (dir / "junk.bin").string(), (dir / "junk.bin").string() + ": holds no voice package."},
-        {"inspect " + (dir / "junk.bin").string(), (dir / "junk.bin").string() + ": not a voice package"},
+        {"convert " + (dir / "none.ipc").string() + out,
+         "The data could not be read. (" + (dir / "none.ipc").string() + ": No such file"},
+        {"extract " + (dir / "junk.bin").string(),
+         (dir / "junk.bin").string() + ": holds no voice package."},
+        {"inspect " + (dir / "junk.bin").string(),
+         (dir / "junk.bin").string() + ": not a voice package"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -94,9 +105,11 @@ TEST(FileCommands, FailuresNameTheFileAndLeaveNoOutput) {
     EXPECT_FALSE(fs::exists(dir / "Resource"));
     EXPECT_EQ(RunCli("convert " + DemoLanguages()).status, 2);
     EXPECT_EQ(RunCli("convert -o x.bin").status, 2);
-    auto unwritable = RunCli("convert " + DemoLanguages() + " -o " + (dir / "no" / "x.bin").string());
+    auto unwritable =
+        RunCli("convert " + DemoLanguages() + " -o " + (dir / "no" / "x.bin").string());
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_TRUE(Contains(unwritable.output, (dir / "no" / "x.bin").string() + ": could not be written."));
+    EXPECT_TRUE(
+        Contains(unwritable.output, (dir / "no" / "x.bin").string() + ": could not be written."));
 }
 
 }  // namespace

@@ -14,8 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace parlo::test;
 
-std::string Str(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
-std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::string Str(const std::vector<std::uint8_t>& b) {
+    return {b.begin(), b.end()};
+}
+std::vector<std::uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 std::string Utf16(std::string_view ascii) {
     std::string s;
     for (char c : ascii) s += std::string{c, '\0'};
@@ -48,8 +52,8 @@ TEST(ConfigFile, RoundTripsEveryText) {
     for (const char* name : {"English", "汉语", "Français"}) {
         const int slot = file.project.AppendLanguage(name);
         for (int p = 1; p <= kPromptCount; p += (slot + 1)) {
-            file.project.AssignPrompt(slot, p, "/tmp/语音 " + std::to_string(p) + ".wav", MakeSizeText(32044),
-                                      p % 2 ? "Found" : "找到 😀");
+            file.project.AssignPrompt(slot, p, "/tmp/语音 " + std::to_string(p) + ".wav",
+                                      MakeSizeText(32044), p % 2 ? "Found" : "找到 😀");
         }
     }
     auto back = ReadConfigFile(WriteConfigFile(file));
@@ -93,9 +97,11 @@ TEST(ConfigFile, HostileFilesAreRefusedOrCut) {
     std::string records;
     for (int i = 0; i < 12; ++i) {
         const std::string name = (i == 3 || i == 5) ? "L0" : "L" + std::to_string(i);
-        records += Utf16(name) + U16(0) + Utf16("p" + std::to_string(i)) + std::string(4 + 15 * 6, '\0') + U16(0);
+        records += Utf16(name) + U16(0) + Utf16("p" + std::to_string(i)) +
+                   std::string(4 + 15 * 6, '\0') + U16(0);
     }
-    auto bytes = Bytes(std::string(64, '\0') + U16(12) + U32(static_cast<std::uint32_t>(records.size())) + records);
+    auto bytes = Bytes(std::string(64, '\0') + U16(12) +
+                       U32(static_cast<std::uint32_t>(records.size())) + records);
     auto back = ReadConfigFile(bytes);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->project.m_nLangCount, 10);

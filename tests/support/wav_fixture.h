@@ -7,11 +7,16 @@
 
 namespace parlo::test {
 
-inline std::string U16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-inline std::string U32(std::uint32_t v) { return U16(static_cast<std::uint16_t>(v)) + U16(static_cast<std::uint16_t>(v >> 16)); }
+inline std::string U16(std::uint16_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+inline std::string U32(std::uint32_t v) {
+    return U16(static_cast<std::uint16_t>(v)) + U16(static_cast<std::uint16_t>(v >> 16));
+}
 
 inline std::string Chunk(std::string_view id, std::string_view content, bool pad = true) {
-    std::string c = std::string(id) + U32(static_cast<std::uint32_t>(content.size())) + std::string(content);
+    std::string c =
+        std::string(id) + U32(static_cast<std::uint32_t>(content.size())) + std::string(content);
     if (pad && content.size() % 2 == 1) c += '\0';
     return c;
 }
@@ -20,12 +25,14 @@ inline std::string Chunk(std::string_view id, std::string_view content, bool pad
 inline std::string FmtContent(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                               std::string_view extra = {}) {
     const std::uint16_t align = static_cast<std::uint16_t>(channels * (bits / 8));
-    return U16(1) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits) + std::string(extra);
+    return U16(1) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits) +
+           std::string(extra);
 }
 
 // "RIFF", the RIFF size computed from the chunks, "WAVE", the chunks.
 inline std::string Riff(std::string_view chunks) {
-    return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + std::string(chunks);
+    return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" +
+           std::string(chunks);
 }
 
 // A canonical file: 44-byte header and the audio.
