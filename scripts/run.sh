@@ -50,11 +50,12 @@ trap 'echo; echo "run: interrupted" >&2; exit 130' INT
 trap 'exit 143' TERM
 
 # Starts parlo-vradio on port USB1 in a private device folder and waits (at
-# most 10 s) for the device path on its first line.
+# most 10 s) for the device path on its first line. Extra arguments go to
+# parlo-vradio.
 start_vradio() {
     mkdir -p "$work/dev"
     export PARLO_DEVICE_DIR=$work/dev
-    "$bin/parlo-vradio" --flash "$work/radio-flash.bin" --port-number 1 \
+    "$bin/parlo-vradio" --flash "$work/radio-flash.bin" --port-number 1 "$@" \
         >"$work/vradio.log" 2>&1 &
     vradio_pid=$!
     for _ in $(seq 100); do
@@ -111,12 +112,14 @@ terminal_demo() {
     echo "  radio-flash.bin   the virtual radio's flash"
 }
 
-start_vradio
 if have_display; then
+    # At the speed of a real radio, so the window's progress shows as it would.
+    start_vradio --link-speed usb-fs
     echo "run: virtual radio on port USB1 ($(head -n 1 "$work/vradio.log")); demo prompts in $demo_src"
     "$bin/parlo" "${args[@]}"
 else
     echo "run: no display found (DISPLAY is not set), so the demo runs in the terminal instead."
+    start_vradio
     echo "Demo files go to $work"
     terminal_demo
 fi
