@@ -27,6 +27,8 @@ void AddLangCommand(CLI::App& app, Action& action);
 void AddConvertCommand(CLI::App& app, Action& action);
 void AddInspectCommand(CLI::App& app, Action& action);
 void AddExtractCommand(CLI::App& app, Action& action);
+// ports, info, write, burn, read.
+void AddRadioCommands(CLI::App& app, Action& action);
 void AddPrepareCommand(CLI::App& app, Action& action);
 
 // Runs the command line; returns the process exit code.

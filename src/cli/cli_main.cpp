@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "i18n/xstring_file.h"
+#include "radio/trace.h"
 
 namespace parlo::cli {
 
@@ -20,13 +21,26 @@ int Main(int argc, char** argv) {
     AddConvertCommand(app, action);
     AddInspectCommand(app, action);
     AddExtractCommand(app, action);
+    AddRadioCommands(app, action);
     AddPrepareCommand(app, action);
+
+    std::string traceFile;
+    app.add_option("--trace", traceFile,
+                   "Write every frame sent to and received from the radio, with a timestamp, to this file "
+                   "(also: environment variable PARLO_TRACE)");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? kExitOk : kExitUsage;
+    }
+    if (!traceFile.empty()) {
+        std::string error;
+        if (!radio::SetTraceFile(traceFile, &error)) {
+            std::cerr << error << '\n';
+            return kExitFailure;
+        }
     }
     return action ? action() : kExitUsage;
 }

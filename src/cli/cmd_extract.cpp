@@ -9,6 +9,7 @@
 #include "audio/voice_package.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
+#include "cli/radio_session.h"
 #include "i18n/text_numbers.h"
 #include "project/config_file.h"
 #include "project/file_io.h"
@@ -50,6 +51,8 @@ int RunExtract(const ExtractOptions& opt) {
 }
 
 }  // namespace
+
+int ExtractImageFile(const std::string& imageFile) { return RunExtract({imageFile, {}}); }
 
 void AddExtractCommand(CLI::App& app, Action& action) {
     auto opt = std::make_shared<ExtractOptions>();

@@ -14,6 +14,10 @@ inline constexpr int kTextTooManyLanguages = 8470;  // more than 10 languages fo
 inline constexpr int kTextUnknownLanguage = 8471;  // name + text: not in the language file
 inline constexpr int kTextLanguageTwice = 8472;    // name + text: a language given twice
 inline constexpr int kTextNoPackage = 8473;        // path + text: an image holding no package
+inline constexpr int kTextPackageTooLarge = 8480;  // a package or image does not fit the erased flash blocks
+inline constexpr int kTextRadioSilent = 8481;      // the radio did not answer the radio information request
+inline constexpr int kTextVerifyFailed = 8482;     // the flash read back differs from what was written
+inline constexpr int kTextInterrupted = 8483;      // the user interrupted a transfer
 
 // Preparing prompt files from other audio ("Operate" menu and parlo-cli prepare).
 inline constexpr int kCaptionPrepareAudio = 8500;    // the menu command
@@ -27,13 +31,14 @@ inline constexpr int kTextWouldReplaceInput = 8507;  // path + text
 inline constexpr int kTextPrepared = 8508;           // folder + text: all files written
 inline constexpr int kTextAskNormalize = 8509;       // question before preparing
 
-inline constexpr std::array<int, 43> kLanguageTextNumbers = {
+inline constexpr std::array<int, 47> kLanguageTextNumbers = {
     8400, 8401, 8402, 8403, 8404, 8405, 8406, 8407, 8408, 8409, 8410,
     8411, 8412, 8413, 8414, 8415, 8422, 8423, 8424, 8425, 8426, 8450,
     8451, 8452, 8456, 8457, 8458, 8459, kTextWriteFailed, kTextTransferRunning,
     kTextBadImage, kTextReadFailed, kTextTooManyLanguages, kTextUnknownLanguage,
-    kTextLanguageTwice, kTextNoPackage, kTextNotDecodable, kTextNoAudio, kTextPromptTooLong,
-    kTextTooManyFiles, kTextWouldReplaceInput, kTextPrepared, kTextAskNormalize};
+    kTextLanguageTwice, kTextNoPackage, kTextPackageTooLarge, kTextRadioSilent, kTextVerifyFailed,
+    kTextInterrupted, kTextNotDecodable, kTextNoAudio, kTextPromptTooLong, kTextTooManyFiles,
+    kTextWouldReplaceInput, kTextPrepared, kTextAskNormalize};
 
 // Window title, the captions of the buttons and static texts, the two
 // top-level menus (8431 + position), the menu commands and the file filter of

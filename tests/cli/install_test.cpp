@@ -17,8 +17,9 @@ TEST(Install, PutsEveryFileInItsStandardFolder) {
                                 " --prefix " + prefix.path().string());
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* file :
-         {"bin/parlo-cli", "bin/parlo", "share/parlo/VRL_S.lng", "share/parlo/Chinese.lng",
-          "share/parlo/Settings.ini", "share/applications/org.parlo.Parlo.desktop",
+         {"bin/parlo-cli", "bin/parlo", "bin/parlo-vradio", "share/parlo/VRL_S.lng",
+          "share/parlo/Chinese.lng", "share/parlo/Settings.ini",
+          "share/applications/org.parlo.Parlo.desktop",
           "share/metainfo/org.parlo.Parlo.metainfo.xml",
           "share/icons/hicolor/scalable/apps/parlo.svg"}) {
         SCOPED_TRACE(file);

@@ -1,6 +1,9 @@
 #include "support/test_support.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -8,6 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
+
+extern char** environ;
 
 namespace parlo::test {
 
@@ -48,6 +54,77 @@ CommandResult RunCommand(const std::string& commandLine) {
 
 CommandResult RunCli(const std::string& args) {
     return RunCommand((BinDir() / "parlo-cli").string() + " " + args);
+}
+
+namespace {
+
+// Reads one line from `fd` within `timeoutMs`; empty on timeout or end of file.
+std::string ReadFirstLine(int fd, int timeoutMs) {
+    std::string line;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) return {};
+        char c = 0;
+        if (::read(fd, &c, 1) != 1) return {};
+        if (c == '\n') return line;
+        line += c;
+    }
+}
+
+}  // namespace
+
+VirtualRadioProcess::VirtualRadioProcess(const std::filesystem::path& deviceDir,
+                                         const std::vector<std::string>& args) {
+    const std::string program = (BinDir() / "parlo-vradio").string();
+    std::vector<std::string> argStore{program};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore{"PARLO_DEVICE_DIR=" + deviceDir.string()};
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string_view(*e).rfind("PARLO_DEVICE_DIR=", 0) != 0) envStore.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    m_device = ReadFirstLine(fds[0], 10000);
+    ::close(fds[0]);
+}
+
+VirtualRadioProcess::~VirtualRadioProcess() { Stop(); }
+
+int VirtualRadioProcess::Stop() {
+    if (m_pid <= 0) return -1;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int VirtualRadioProcess::WaitForExit(int timeoutMs) {
+    if (m_pid <= 0) return -1;
+    for (int waited = 0; waited <= timeoutMs; waited += 10) {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
 }
 
 }  // namespace parlo::test

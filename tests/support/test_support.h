@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace parlo::test {
 
@@ -39,5 +42,28 @@ CommandResult RunCommand(const std::string& commandLine);
 
 // Runs build/bin/parlo-cli with the given arguments (a shell fragment).
 CommandResult RunCli(const std::string& args);
+
+// A parlo-vradio started in a device folder (PARLO_DEVICE_DIR) for the
+// life of the object. The constructor waits (a few seconds at most) for the
+// radio's first line, the path of the device it created; the destructor
+// ends it with SIGTERM, so it removes its device.
+class VirtualRadioProcess {
+public:
+    VirtualRadioProcess(const std::filesystem::path& deviceDir, const std::vector<std::string>& args);
+    ~VirtualRadioProcess();
+    VirtualRadioProcess(const VirtualRadioProcess&) = delete;
+    VirtualRadioProcess& operator=(const VirtualRadioProcess&) = delete;
+
+    bool Started() const { return !m_device.empty(); }
+    const std::filesystem::path& Device() const { return m_device; }
+    // Ends the radio (SIGTERM) and returns its exit code, -1 when it did not exit normally.
+    int Stop();
+    // Waits up to `timeoutMs` for the radio to end by itself; its exit code, or -1 on timeout.
+    int WaitForExit(int timeoutMs);
+
+private:
+    pid_t m_pid = -1;
+    std::filesystem::path m_device;
+};
 
 }  // namespace parlo::test

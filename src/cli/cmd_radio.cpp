@@ -1,0 +1,203 @@
+// parlo-cli ports, info, read, write and burn: the radio jobs of the window.
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <iostream>
+#include <memory>
+
+#include "cli/cli.h"
+#include "cli/cli_support.h"
+#include "cli/radio_session.h"
+#include "i18n/text_numbers.h"
+#include "project/file_io.h"
+#include "radio/burn_check.h"
+#include "radio/transfer_engine.h"
+
+namespace parlo::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using radio::TransferEngine;
+
+// Input files larger than this are not packages or flash images.
+constexpr std::uintmax_t kMaxInputFile = 16u << 20;
+
+struct RadioOptions {
+    std::string port;
+    std::string file;
+    std::string output;
+    bool noVerify = false;
+    bool extract = false;
+    bool allPorts = false;
+};
+
+CLI::Option* AddPortOption(CLI::App* sub, RadioOptions& opt) {
+    return sub->add_option("--port", opt.port,
+                           "Port as 'parlo-cli ports' lists it, e.g. USB3 or \"USB1 (1.0)\" "
+                           "(default: the first one listed)");
+}
+
+// Progress bars for the phases of a transfer (write, then verify), one after the other.
+class TerminalProgress {
+public:
+    void operator()(const char* phase, int position, int maximum) {
+        if (!m_bar || m_phase != phase) {
+            m_bar.reset();
+            m_phase = phase;
+            std::string label = m_phase;
+            label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+            m_bar = std::make_unique<ProgressBar>(label, maximum);
+        }
+        m_bar->Update(position);
+    }
+    void Done() { m_bar.reset(); }
+
+private:
+    std::string m_phase;
+    std::unique_ptr<ProgressBar> m_bar;
+};
+
+int RunPorts() {
+    TransferEngine engine;
+    for (const auto& entry : engine.ScanPorts()) std::cout << entry.text << '\n';
+    return kExitOk;
+}
+
+int RunInfo(const RadioOptions& opt) {
+    UseChosenLanguageFile();
+    TransferEngine engine;
+    const auto port = ChoosePort(engine, opt.port);
+    if (!port) return kExitNoConnection;
+    const radio::ModelCheck check = engine.CheckRadioModel(*port);
+    if (check.result == radio::ModelCheckResult::kNoConnection)
+        return Report(StartFailure(radio::StartResult::kNoConnection, engine));
+    std::cout << "Port: " << radio::PortEntryText(*port) << '\n'
+              << "Model: " << radio::ModelTextForDisplay(check.modelText) << '\n';
+    if (check.result == radio::ModelCheckResult::kRefused) {
+        std::cout << "Refused: " << Text(8459) << '\n';
+        return kExitRefused;
+    }
+    std::cout << "Accepted\n";
+    return kExitOk;
+}
+
+int RunRead(const RadioOptions& opt) {
+    UseChosenLanguageFile();
+    TransferEngine engine;
+    const auto port = ChoosePort(engine, opt.port);
+    if (!port) return kExitNoConnection;
+    std::vector<std::uint8_t> image;
+    TransferOutcome outcome;
+    {
+        InterruptGuard guard(engine);
+        TerminalProgress progress;
+        outcome = ReadImage(engine, *port, image, std::ref(progress));
+    }
+    if (outcome.exitCode != kExitOk) return Report(outcome);
+    std::string error;
+    if (!WriteFileAtomically(opt.output, image, &error)) {
+        std::cerr << opt.output << Text(kTextWriteFailed) << "\n" << error << '\n';
+        return kExitFailure;
+    }
+    Report(outcome);
+    if (opt.extract) return ExtractImageFile(opt.output);
+    return kExitOk;
+}
+
+// The image to write for a package file (or a saved flash image); prints why
+// when there is none.
+std::optional<std::vector<std::uint8_t>> LoadPackageFile(const std::string& file) {
+    std::string error;
+    auto bytes = ReadWholeFile(file, kMaxInputFile, &error);
+    if (!bytes) {
+        std::cerr << file << Text(kTextReadFailed) << "\n" << error << '\n';
+        return std::nullopt;
+    }
+    radio::BurnImage burn = radio::PrepareBurnImage(std::move(*bytes));
+    if (burn.check == radio::BurnCheck::kOk) return std::move(burn.image);
+    std::cerr << file << ": "
+              << Text(burn.check == radio::BurnCheck::kTooLarge ? kTextPackageTooLarge : 8456)
+              << '\n';
+    return std::nullopt;
+}
+
+int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt) {
+    if (opt.allPorts) return WriteToAllPorts(image, !opt.noVerify);
+    TransferEngine engine;
+    const auto port = ChoosePort(engine, opt.port);
+    if (!port) return kExitNoConnection;
+    InterruptGuard guard(engine);
+    TerminalProgress progress;
+    TransferOutcome outcome = WriteImage(engine, *port, image, !opt.noVerify, std::ref(progress));
+    progress.Done();
+    return Report(outcome);
+}
+
+int RunWrite(const RadioOptions& opt) {
+    UseChosenLanguageFile();
+    std::optional<std::vector<std::uint8_t>> image;
+    std::string extension = fs::path(opt.file).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".ipc") {
+        image = BuildProjectImage(opt.file);
+    } else {
+        image = LoadPackageFile(opt.file);
+    }
+    if (!image) return kExitFailure;
+    return WriteToRadio(*image, opt);
+}
+
+int RunBurn(const RadioOptions& opt) {
+    UseChosenLanguageFile();
+    const auto image = LoadPackageFile(opt.file);
+    if (!image) return kExitFailure;
+    return WriteToRadio(*image, opt);
+}
+
+}  // namespace
+
+void AddRadioCommands(CLI::App& app, Action& action) {
+    auto opt = std::make_shared<RadioOptions>();
+
+    CLI::App* ports = app.add_subcommand(
+        "ports", "List the radio ports as the window shows them (first = default)");
+    ports->callback([&action] { action = [] { return RunPorts(); }; });
+
+    CLI::App* info =
+        app.add_subcommand("info", "Show the radio's model text and whether Parlo may write to it");
+    AddPortOption(info, *opt);
+    info->callback([opt, &action] { action = [opt] { return RunInfo(*opt); }; });
+
+    CLI::App* write = app.add_subcommand(
+        "write", "Write a project (.ipc) or a voice package (.bin) into the radio");
+    write->add_option("FILE", opt->file, "Project file (.ipc) or voice package (.bin)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    auto* port = AddPortOption(write, *opt);
+    write->add_flag("--all-ports", opt->allPorts, "Write to every radio listed, all at once")
+        ->excludes(port);
+    write->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
+    write->callback([opt, &action] { action = [opt] { return RunWrite(*opt); }; });
+
+    CLI::App* burn = app.add_subcommand(
+        "burn", "Burn a voice package file or a saved flash image into the radio");
+    burn->add_option("FILE", opt->file, "Voice package or flash image (.bin)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    AddPortOption(burn, *opt);
+    burn->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
+    burn->callback([opt, &action] { action = [opt] { return RunBurn(*opt); }; });
+
+    CLI::App* read =
+        app.add_subcommand("read", "Read the radio's voice package area into a flash image file");
+    read->add_option("-o,--output", opt->output, "Flash image file to write (921600 bytes)")
+        ->required();
+    AddPortOption(read, *opt);
+    read->add_flag("--extract", opt->extract,
+                   "Also take the image apart into prompt files in a Resource folder");
+    read->callback([opt, &action] { action = [opt] { return RunRead(*opt); }; });
+}
+
+}  // namespace parlo::cli

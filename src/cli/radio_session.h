@@ -1,0 +1,83 @@
+#pragma once
+// What the radio subcommands share: choosing the port, the terminal progress
+// bar, running a transfer on the caller's thread and turning its outcome into
+// a message and an exit code.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "radio/transfer_engine.h"
+
+namespace parlo::cli {
+
+// The entry named by `portText` (as `ports` lists it), or the entry the
+// window would select when it is empty. Prints why when there is none.
+std::optional<radio::PortEntry> ChoosePort(radio::TransferEngine& engine,
+                                           const std::string& portText);
+
+// A one-line progress bar on stderr, drawn only when stderr is a terminal.
+class ProgressBar {
+public:
+    ProgressBar(std::string label, int maximum);
+    ~ProgressBar();
+    void Update(int position);
+
+private:
+    std::string m_label;
+    int m_maximum;
+    int m_lastPercent = -1;
+    bool m_terminal;
+    bool m_drawn = false;
+};
+
+// Ctrl-C during a transfer asks the engine to stop at its next command.
+// Several guards (one per radio) may be alive at once.
+class InterruptGuard {
+public:
+    explicit InterruptGuard(radio::TransferEngine& engine);
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+    static bool Interrupted();
+
+private:
+    std::atomic<radio::TransferEngine*>* m_slot = nullptr;
+};
+
+// Outcome of a transfer, with the exit code and the message already chosen.
+struct TransferOutcome {
+    int exitCode = 0;
+    std::string message;  // what went wrong, or the success text
+};
+
+// Writes `image` and, with `verify`, reads the written range back and
+// compares. Reports progress through `progress` (position, maximum; may be
+// empty) and shows nothing itself.
+TransferOutcome WriteImage(radio::TransferEngine& engine, radio::PortEntry port,
+                           const std::vector<std::uint8_t>& image, bool verify,
+                           const std::function<void(const char* phase, int, int)>& progress);
+// Reads the package area; the image is left in `image` on success.
+TransferOutcome ReadImage(radio::TransferEngine& engine, radio::PortEntry port,
+                          std::vector<std::uint8_t>& image,
+                          const std::function<void(const char* phase, int, int)>& progress);
+
+// The exit code and message of a start that did not start.
+TransferOutcome StartFailure(radio::StartResult result, const radio::TransferEngine& engine);
+
+// Prints the outcome (errors to stderr) and returns its exit code.
+int Report(const TransferOutcome& outcome);
+
+// The package image of a project file, converted in memory; prints why when
+// there is none.
+std::optional<std::vector<std::uint8_t>> BuildProjectImage(const std::string& projectFile);
+// Takes a saved flash image apart beside it, as `extract` does; returns the exit code.
+int ExtractImageFile(const std::string& imageFile);
+// Writes (and verifies) the image to every radio listed, in parallel, with a
+// progress line per radio and a summary table; returns the exit code.
+int WriteToAllPorts(const std::vector<std::uint8_t>& image, bool verify);
+
+}  // namespace parlo::cli

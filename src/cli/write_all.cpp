@@ -1,0 +1,129 @@
+// parlo-cli write --all-ports: the same package into every radio listed, all
+// at once, each on its own thread with its own engine and connection. A
+// failure on one radio does not stop the others.
+
+#include <unistd.h>
+
+#include <iomanip>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "cli/cli.h"
+#include "cli/cli_support.h"
+#include "cli/radio_session.h"
+
+namespace parlo::cli {
+namespace {
+
+using radio::TransferEngine;
+
+struct RadioLine {
+    std::string port;
+    std::string phase = "waiting";
+    int position = 0;
+    int maximum = 0;
+    std::optional<TransferOutcome> outcome;
+};
+
+// One progress line per radio, redrawn in place on a terminal.
+class ProgressBoard {
+public:
+    explicit ProgressBoard(std::vector<RadioLine> lines)
+        : m_lines(std::move(lines)), m_terminal(::isatty(STDERR_FILENO) != 0) {}
+
+    void Update(std::size_t i, const char* phase, int position, int maximum) {
+        std::lock_guard lock(m_mutex);
+        RadioLine& line = m_lines[i];
+        const int before = line.maximum > 0 ? line.position * 100 / line.maximum : -1;
+        const bool newPhase = line.phase != phase;
+        line.phase = phase;
+        line.position = position;
+        line.maximum = maximum;
+        if (newPhase || (maximum > 0 && position * 100 / maximum != before)) DrawLocked();
+    }
+
+    void Finish(std::size_t i, TransferOutcome outcome) {
+        std::lock_guard lock(m_mutex);
+        m_lines[i].outcome = std::move(outcome);
+        DrawLocked();
+    }
+
+    const std::vector<RadioLine>& Lines() const { return m_lines; }
+
+private:
+    void DrawLocked() {
+        if (!m_terminal) return;
+        if (m_drawn) std::cerr << "\x1b[" << m_lines.size() << "A";
+        for (const RadioLine& line : m_lines) {
+            std::cerr << "\r\x1b[K" << std::left << std::setw(12) << line.port;
+            if (line.outcome) {
+                std::cerr << (line.outcome->exitCode == kExitOk ? "done" : "FAILED");
+            } else {
+                const int percent = line.maximum > 0 ? line.position * 100 / line.maximum : 0;
+                const int filled = percent * 30 / 100;
+                std::cerr << "[" << std::string(filled, '#') << std::string(30 - filled, '.')
+                          << "] " << std::setw(3) << percent << "% " << line.phase;
+            }
+            std::cerr << '\n';
+        }
+        std::cerr << std::flush;
+        m_drawn = true;
+    }
+
+    std::mutex m_mutex;  // protects m_lines and the terminal
+    std::vector<RadioLine> m_lines;
+    bool m_terminal;
+    bool m_drawn = false;
+};
+
+void PrintSummary(const std::vector<RadioLine>& lines) {
+    std::cout << std::left << std::setw(12) << "Port" << std::setw(8) << "Result"
+              << "Message\n";
+    for (const RadioLine& line : lines) {
+        const TransferOutcome& o = *line.outcome;
+        std::string message = o.message;
+        for (char& c : message)
+            if (c == '\n') c = ' ';
+        std::cout << std::setw(12) << line.port << std::setw(8)
+                  << (o.exitCode == kExitOk ? "ok" : "FAILED") << message << '\n';
+    }
+}
+
+}  // namespace
+
+int WriteToAllPorts(const std::vector<std::uint8_t>& image, bool verify) {
+    std::vector<radio::PortListEntry> ports;
+    {
+        TransferEngine scanner;
+        ports = scanner.ScanPorts();
+    }
+    if (ports.size() == 1 && ports[0].entry.kind == radio::kPortKindNone) {
+        std::cerr << Text(8411) << '\n';
+        return kExitNoConnection;
+    }
+    std::vector<RadioLine> lines;
+    for (const auto& p : ports) lines.push_back(RadioLine{p.text});
+    ProgressBoard board(std::move(lines));
+
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        workers.emplace_back([&, i] {
+            TransferEngine engine;
+            InterruptGuard guard(engine);
+            auto progress = [&board, i](const char* phase, int position, int maximum) {
+                board.Update(i, phase, position, maximum);
+            };
+            board.Finish(i, WriteImage(engine, ports[i].entry, image, verify, progress));
+        });
+    }
+    for (auto& w : workers) w.join();
+
+    PrintSummary(board.Lines());
+    for (const RadioLine& line : board.Lines())
+        if (line.outcome->exitCode != kExitOk) return line.outcome->exitCode;
+    return kExitOk;
+}
+
+}  // namespace parlo::cli

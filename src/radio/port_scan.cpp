@@ -1,0 +1,66 @@
+#include "radio/port_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace parlo::radio {
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+}  // namespace
+
+std::string PortEntryText(PortEntry entry) {
+    switch (entry.kind) {
+        case kPortKindNone:
+            return "None";
+        case kPortKindUsb10:
+            return "USB" + std::to_string(entry.number) + " (1.0)";
+        default:
+            return "USB" + std::to_string(entry.number);
+    }
+}
+
+std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbPort10) {
+    std::vector<PortListEntry> list;
+    std::array<unsigned char, 256> buffer{};
+    const std::uint16_t n = usbPort20.GetPortCount(buffer.data());
+    for (std::uint16_t k = 0; k < n && k < buffer.size(); ++k) {
+        const PortEntry entry{kPortKindUsb20, buffer[k]};
+        list.push_back({PortEntryText(entry), entry});
+    }
+    buffer.fill(0);
+    const std::uint16_t m = usbPort10.GetPortCount(buffer.data());
+    for (unsigned k = 1; k <= m && k <= 255; ++k) {
+        const PortEntry entry{kPortKindUsb10, static_cast<std::uint8_t>(k)};
+        list.push_back({PortEntryText(entry), entry});
+    }
+    if (list.empty()) list.push_back({PortEntryText({}), {}});
+    // A sorted list compares texts without regard to letter case.
+    std::stable_sort(list.begin(), list.end(), [](const PortListEntry& a, const PortListEntry& b) {
+        return Lower(a.text) < Lower(b.text);
+    });
+    return list;
+}
+
+std::vector<PortListEntry> ScanPorts(const std::filesystem::path& deviceDir) {
+    CNuk_uplink usbPort20(1, deviceDir);
+    CNuk_uplink10 usbPort10(deviceDir);
+    return ScanPorts(usbPort20, usbPort10);
+}
+
+std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list,
+                                       std::string_view text) {
+    const std::string wanted = Lower(text);
+    for (const auto& e : list)
+        if (Lower(e.text) == wanted) return e.entry;
+    return std::nullopt;
+}
+
+}  // namespace parlo::radio

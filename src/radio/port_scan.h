@@ -1,0 +1,43 @@
+#pragma once
+// The list of radio ports as the port selector shows it: every USB 2.0 port
+// as "USB<n>", every USB 1.0 port as "USB<k> (1.0)", or the one entry "None",
+// in the order of a list sorted by text. The first entry is the one selected.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "radio/radio_link.h"
+#include "radio/usb_port.h"
+
+namespace parlo::radio {
+
+// What a port entry carries: the port kind (20, 10, or 0 for "None") and
+// the port number.
+struct PortEntry {
+    std::uint8_t kind = kPortKindNone;
+    std::uint8_t number = 0;
+    friend bool operator==(const PortEntry&, const PortEntry&) = default;
+};
+
+struct PortListEntry {
+    std::string text;
+    PortEntry entry;
+};
+
+// The text an entry shows.
+std::string PortEntryText(PortEntry entry);
+
+// Asks both port objects for their ports and builds the sorted list; never empty.
+std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbPort10);
+// The same with port objects for `deviceDir`.
+std::vector<PortListEntry> ScanPorts(const std::filesystem::path& deviceDir = DeviceDir());
+
+// The entry whose text matches `text` (letter case ignored).
+std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list,
+                                       std::string_view text);
+
+}  // namespace parlo::radio

@@ -1,0 +1,222 @@
+#include "radio/usb_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace parlo::radio {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kAcmPrefix = "ttyACM";
+constexpr std::string_view kUsbPrefix = "ttyUSB";
+
+fs::path FolderOrDefault(fs::path folder) {
+    return folder.empty() ? DeviceDir() : folder;
+}
+
+// The number after `prefix` when the rest of the name is all digits.
+std::optional<unsigned long> NumberAfter(const std::string& name, std::string_view prefix) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 6 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoul(digits);
+}
+
+std::vector<std::string> NamesWithPrefix(const fs::path& folder, std::string_view prefix) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0 && name.size() > prefix.size())
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Name order with the trailing digits compared as numbers.
+bool NaturalLess(const std::string& a, const std::string& b) {
+    auto na = NumberAfter(a, kUsbPrefix), nb = NumberAfter(b, kUsbPrefix);
+    if (na && nb) return *na < *nb;
+    if (na || nb) return na.has_value();
+    return a < b;
+}
+
+std::chrono::steady_clock::time_point Deadline(std::chrono::milliseconds timeout) {
+    return std::chrono::steady_clock::now() + timeout;
+}
+
+int MillisLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// Waits for `events` on the descriptor; >0 ready, 0 timed out, <0 hung up or failed.
+int WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, MillisLeft(deadline));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n;
+        if (p.revents & events) return 1;
+        return -1;  // POLLHUP, POLLERR or POLLNVAL without data
+    }
+}
+
+}  // namespace
+
+fs::path DeviceDir() {
+    const char* env = std::getenv(kDeviceDirEnvVar);
+    return (env != nullptr && *env != '\0') ? fs::path(env) : fs::path("/dev");
+}
+
+FdHandle& FdHandle::operator=(FdHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+}
+
+int FdHandle::Release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void FdHandle::Reset(int fd) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = fd;
+}
+
+FdHandle OpenSerialDevice(const fs::path& device, std::string* error) {
+    auto fail = [&](const char* what) {
+        if (error) *error = device.string() + ": " + what + ": " + std::strerror(errno);
+        return FdHandle();
+    };
+    FdHandle fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsOpen()) return fail("cannot open");
+    // One program at a time on a radio: a second writer would corrupt the transfer.
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return fail("in use by another program");
+    termios tio{};
+    if (::tcgetattr(fd.Get(), &tio) != 0) return fail("not a serial device");
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, B115200);
+    ::cfsetospeed(&tio, B115200);
+    if (::tcsetattr(fd.Get(), TCSANOW, &tio) != 0) return fail("cannot set raw mode");
+    ::tcflush(fd.Get(), TCIOFLUSH);
+    return fd;
+}
+
+SerialComm::SerialComm(fs::path folder) : m_folder(std::move(folder)) {}
+
+bool SerialComm::OpenPort(unsigned char portNumber) {
+    m_fd.Reset();
+    m_error.clear();
+    const fs::path device = DevicePath(portNumber);
+    if (device.empty()) {
+        m_error = "no such port";
+        return false;
+    }
+    m_fd = OpenSerialDevice(device, &m_error);
+    m_name = device.filename().string();
+    return m_fd.IsOpen();
+}
+
+int SerialComm::ClosePort() {
+    m_fd.Reset();
+    return 0;
+}
+
+long SerialComm::ReadPortData(unsigned char* buffer, unsigned long length) {
+    if (!m_fd.IsOpen()) return -1;
+    const auto deadline = Deadline(ReadTimeout());
+    for (;;) {
+        const int ready = WaitFor(m_fd.Get(), POLLIN, deadline);
+        if (ready <= 0) return ready;
+        const ssize_t n = ::read(m_fd.Get(), buffer, length);
+        if (n > 0) return n;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return -1;  // end of file or EIO: the device went away
+    }
+}
+
+long SerialComm::WritePortData(unsigned char* buffer, unsigned long length) {
+    if (!m_fd.IsOpen()) return -1;
+    const auto deadline = Deadline(ReadTimeout());
+    unsigned long done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(m_fd.Get(), buffer + done, length - done);
+        if (n > 0) {
+            done += static_cast<unsigned long>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return -1;
+        if (WaitFor(m_fd.Get(), POLLOUT, deadline) <= 0) return -1;
+    }
+    return static_cast<long>(done);
+}
+
+void SerialComm::DiscardInput() {
+    if (m_fd.IsOpen()) ::tcflush(m_fd.Get(), TCIFLUSH);
+}
+
+CNuk_uplink::CNuk_uplink(int /*mode*/, fs::path folder)
+    : SerialComm(FolderOrDefault(std::move(folder))) {}
+
+std::vector<unsigned char> CNuk_uplink::PortNumbers() const {
+    std::vector<unsigned char> numbers;
+    for (const std::string& name : NamesWithPrefix(Folder(), kAcmPrefix)) {
+        const auto n = NumberAfter(name, kAcmPrefix);
+        if (n && *n <= 255) numbers.push_back(static_cast<unsigned char>(*n));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::uint16_t CNuk_uplink::GetPortCount(unsigned char* buffer) {
+    const auto numbers = PortNumbers();
+    std::copy(numbers.begin(), numbers.end(), buffer);
+    return static_cast<std::uint16_t>(numbers.size());
+}
+
+fs::path CNuk_uplink::DevicePath(unsigned char portNumber) {
+    return Folder() / (std::string(kAcmPrefix) + std::to_string(portNumber));
+}
+
+CNuk_uplink10::CNuk_uplink10(fs::path folder) : SerialComm(FolderOrDefault(std::move(folder))) {}
+
+std::vector<fs::path> CNuk_uplink10::Devices() const {
+    auto names = NamesWithPrefix(Folder(), kUsbPrefix);
+    std::sort(names.begin(), names.end(), NaturalLess);
+    names.resize(std::min<std::size_t>(names.size(), 255));
+    std::vector<fs::path> devices;
+    for (const auto& name : names) devices.push_back(Folder() / name);
+    return devices;
+}
+
+std::uint16_t CNuk_uplink10::GetPortCount(unsigned char* /*buffer*/) {
+    return static_cast<std::uint16_t>(Devices().size());
+}
+
+fs::path CNuk_uplink10::DevicePath(unsigned char portNumber) {
+    const auto devices = Devices();
+    if (portNumber == 0 || portNumber > devices.size()) return {};
+    return devices[portNumber - 1];
+}
+
+}  // namespace parlo::radio

@@ -1,0 +1,127 @@
+#pragma once
+// The port layer: serial devices in the device folder, opened in raw mode.
+// CNuk_uplink serves the USB 2.0 ports (ttyACM<n>, port number n), and
+// CNuk_uplink10 the USB 1.0 ports (ttyUSB*, numbered 1, 2, ... in name
+// order). Both look the same to the protocol layer above them, and a test can
+// put its own CBaseComm under the protocol.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace parlo::radio {
+
+inline constexpr const char* kDeviceDirEnvVar = "PARLO_DEVICE_DIR";
+
+// The folder holding the serial devices: PARLO_DEVICE_DIR when set, else /dev.
+std::filesystem::path DeviceDir();
+
+// An open file descriptor, closed with the object.
+class FdHandle {
+public:
+    FdHandle() = default;
+    explicit FdHandle(int fd) : m_fd(fd) {}
+    ~FdHandle() { Reset(); }
+    FdHandle(FdHandle&& other) noexcept : m_fd(other.Release()) {}
+    FdHandle& operator=(FdHandle&& other) noexcept;
+    FdHandle(const FdHandle&) = delete;
+    FdHandle& operator=(const FdHandle&) = delete;
+
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    int Release();
+    void Reset(int fd = -1);
+
+private:
+    int m_fd = -1;
+};
+
+// Opens a serial device for reading and writing in raw mode (no echo, no line
+// editing, no translation, 8 data bits) and drops any bytes waiting in it.
+// Nothing on failure; `error` receives the reason.
+FdHandle OpenSerialDevice(const std::filesystem::path& device, std::string* error = nullptr);
+
+// Base of the port classes. ReadPortData waits at most the read timeout for
+// the first byte and returns what has arrived by then.
+class CBaseComm {
+public:
+    virtual ~CBaseComm() = default;
+    // Writes the numbers of the ports present (USB 2.0 kind) to `buffer`
+    // (256 bytes) and returns how many there are.
+    virtual std::uint16_t GetPortCount(unsigned char* buffer) = 0;
+    virtual bool OpenPort(unsigned char portNumber) = 0;
+    virtual int ClosePort() = 0;
+    // Bytes read (at least 1), 0 when nothing came within the read timeout,
+    // -1 when the port is closed, gone or failed.
+    virtual long ReadPortData(unsigned char* buffer, unsigned long length) = 0;
+    // Bytes written (all of them), or -1.
+    virtual long WritePortData(unsigned char* buffer, unsigned long length) = 0;
+    // Drops bytes received but not read yet.
+    virtual void DiscardInput() {}
+    // A name for messages and the trace, e.g. "ttyACM3".
+    virtual std::string PortName() const = 0;
+    // Why the last OpenPort failed, for messages; empty when unknown.
+    virtual std::string LastError() const { return {}; }
+
+    void SetReadTimeout(std::chrono::milliseconds timeout) { m_readTimeout = timeout; }
+    std::chrono::milliseconds ReadTimeout() const { return m_readTimeout; }
+
+private:
+    std::chrono::milliseconds m_readTimeout{1000};
+};
+
+// A port that is a serial device file; the subclasses say which file a port
+// number names.
+class SerialComm : public CBaseComm {
+public:
+    bool OpenPort(unsigned char portNumber) override;
+    int ClosePort() override;
+    long ReadPortData(unsigned char* buffer, unsigned long length) override;
+    long WritePortData(unsigned char* buffer, unsigned long length) override;
+    void DiscardInput() override;
+    std::string PortName() const override { return m_name; }
+    std::string LastError() const override { return m_error; }
+
+    // The folder the ports are looked for in.
+    const std::filesystem::path& Folder() const { return m_folder; }
+
+protected:
+    explicit SerialComm(std::filesystem::path folder);
+    // The device file of a port number, or nothing when there is none.
+    virtual std::filesystem::path DevicePath(unsigned char portNumber) = 0;
+
+private:
+    std::filesystem::path m_folder;
+    FdHandle m_fd;
+    std::string m_name;
+    std::string m_error;
+};
+
+// USB 2.0 ports: ttyACM<n> in the device folder, port number n (0..255).
+class CNuk_uplink : public SerialComm {
+public:
+    // `mode` is kept for the call contract (always 1); an empty folder means DeviceDir().
+    explicit CNuk_uplink(int mode, std::filesystem::path folder = {});
+    std::uint16_t GetPortCount(unsigned char* buffer) override;
+    // The port numbers present, in ascending order.
+    std::vector<unsigned char> PortNumbers() const;
+
+protected:
+    std::filesystem::path DevicePath(unsigned char portNumber) override;
+};
+
+// USB 1.0 ports: ttyUSB* in the device folder, numbered from 1 in name order
+// (the digits compared as numbers, so ttyUSB2 comes before ttyUSB10).
+class CNuk_uplink10 : public SerialComm {
+public:
+    explicit CNuk_uplink10(std::filesystem::path folder = {});
+    std::uint16_t GetPortCount(unsigned char* buffer) override;
+    std::vector<std::filesystem::path> Devices() const;
+
+protected:
+    std::filesystem::path DevicePath(unsigned char portNumber) override;
+};
+
+}  // namespace parlo::radio

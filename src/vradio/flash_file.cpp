@@ -1,0 +1,53 @@
+#include "vradio/flash_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "radio/usb_port.h"
+
+namespace parlo::vradio {
+
+FlashFile::~FlashFile() {
+    if (m_data != nullptr) {
+        ::msync(m_data, m_size, MS_SYNC);
+        ::munmap(m_data, m_size);
+    }
+}
+
+bool FlashFile::Open(const std::filesystem::path& file, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = file.string() + ": " + what;
+        return false;
+    };
+    radio::FdHandle fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd.IsOpen()) return fail(std::string("cannot open: ") + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) return fail(std::strerror(errno));
+    if (st.st_size == 0) {
+        const std::vector<std::uint8_t> erased(kFlashFileSize, 0xFF);
+        if (::write(fd.Get(), erased.data(), erased.size()) != static_cast<ssize_t>(erased.size()))
+            return fail(std::string("cannot create: ") + std::strerror(errno));
+    } else if (static_cast<std::size_t>(st.st_size) != kFlashFileSize) {
+        return fail("a flash file must be " + std::to_string(kFlashFileSize) + " bytes long");
+    }
+    void* map = ::mmap(nullptr, kFlashFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0);
+    if (map == MAP_FAILED) return fail(std::string("cannot map: ") + std::strerror(errno));
+    m_data = static_cast<std::uint8_t*>(map);
+    m_size = kFlashFileSize;
+    return true;
+}
+
+std::optional<std::span<std::uint8_t>> FlashFile::Range(std::uint32_t address, std::size_t length) {
+    if (m_data == nullptr || address < kFlashFileBase) return std::nullopt;
+    const std::size_t offset = address - kFlashFileBase;
+    if (offset > m_size || m_size - offset < length) return std::nullopt;
+    return std::span<std::uint8_t>(m_data + offset, length);
+}
+
+}  // namespace parlo::vradio

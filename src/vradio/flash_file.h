@@ -1,0 +1,39 @@
+#pragma once
+// The virtual radio's flash, kept in a file mapped into memory so every
+// change is in the file at once (a test can look at it while the radio runs,
+// and nothing is lost when the radio is killed). It covers the package area
+// from 0xB00000; a new file starts erased (all FF).
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace parlo::vradio {
+
+inline constexpr std::uint32_t kFlashFileBase = 0xB00000;
+inline constexpr std::size_t kFlashFileSize = 0x100000;  // 0xB00000 .. 0xBFFFFF
+
+class FlashFile {
+public:
+    FlashFile() = default;
+    ~FlashFile();
+    FlashFile(const FlashFile&) = delete;
+    FlashFile& operator=(const FlashFile&) = delete;
+
+    // Opens or creates the file; an existing file must have the flash's size.
+    bool Open(const std::filesystem::path& file, std::string* error);
+
+    // The bytes of [address, address + length), or nothing when the range is
+    // not inside the flash.
+    std::optional<std::span<std::uint8_t>> Range(std::uint32_t address, std::size_t length);
+    std::span<std::uint8_t> Bytes() { return {m_data, m_size}; }
+
+private:
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+}  // namespace parlo::vradio

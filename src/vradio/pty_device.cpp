@@ -1,0 +1,168 @@
+#include "vradio/pty_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace parlo::vradio {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxPortNumber = 255;
+constexpr int kReplyWriteTimeoutMs = 2000;
+
+std::string Errno(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+// A link in the device folder that points nowhere (left by a radio that was
+// killed) may be replaced; anything else is someone's device.
+bool IsFree(const fs::path& link) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(link, ec);
+    if (ec || !fs::exists(st)) return true;
+    return fs::is_symlink(st) && !fs::exists(link, ec);
+}
+
+void SleepUntil(Clock::time_point when) {
+    const auto left = when - Clock::now();
+    if (left <= Clock::duration::zero()) return;
+    timespec ts{};
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+    ts.tv_nsec = static_cast<long>(ns % 1000000000);
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+PtyDevice::~PtyDevice() {
+    if (!m_link.empty()) {
+        std::error_code ec;
+        fs::remove(m_link, ec);
+    }
+}
+
+bool PtyDevice::Create(const DeviceOptions& options, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    m_linkSpeed = options.linkSpeed;
+    // Precise pacing: let the kernel wake us within microseconds.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&mask, sig);
+    if (::sigprocmask(SIG_BLOCK, &mask, nullptr) != 0) return fail(Errno("sigprocmask"));
+    m_signals.Reset(::signalfd(-1, &mask, SFD_CLOEXEC));
+    ::signal(SIGPIPE, SIG_IGN);
+
+    m_master.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    if (!m_master.IsOpen() || ::grantpt(m_master.Get()) != 0 || ::unlockpt(m_master.Get()) != 0)
+        return fail(Errno("cannot create a pseudo-terminal"));
+    const char* slaveName = ::ptsname(m_master.Get());
+    if (slaveName == nullptr) return fail(Errno("ptsname"));
+    const fs::path slave = slaveName;
+    m_slave.Reset(::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    termios tio{};
+    if (!m_slave.IsOpen() || ::tcgetattr(m_slave.Get(), &tio) != 0)
+        return fail(Errno(slave.string()));
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_slave.Get(), TCSANOW, &tio);
+
+    const std::string prefix = options.usb1 ? "ttyUSB" : "ttyACM";
+    for (int n = options.portNumber.value_or(0); n <= kMaxPortNumber; ++n) {
+        const fs::path link = options.folder / (prefix + std::to_string(n));
+        if (!IsFree(link)) {
+            if (options.portNumber) return fail(link.string() + " already exists");
+            continue;
+        }
+        std::error_code ec;
+        fs::remove(link, ec);
+        fs::create_symlink(slave, link, ec);
+        if (ec) return fail(link.string() + ": " + ec.message());
+        m_link = link;
+        return true;
+    }
+    return fail("no free device name in " + options.folder.string());
+}
+
+bool PtyDevice::Reply(const Response& response) {
+    const auto& bytes = *response.bytes;
+    std::size_t done = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kReplyWriteTimeoutMs);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_master.Get(), bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+        pollfd p{m_master.Get(), POLLOUT, 0};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+            return false;  // nobody reads: drop it
+    }
+    return true;
+}
+
+int PtyDevice::Serve(VirtualRadio& radio) {
+    radio::FrameDecoder decoder;
+    std::array<std::uint8_t, 8192> buffer{};
+    // When the last reply was due by the link model. The next one is timed
+    // from there rather than from when it really went out, so a wake-up that
+    // comes late on a busy machine is made up and a long transfer keeps the
+    // model's pace.
+    Clock::time_point lastDue{};
+    for (;;) {
+        std::array<pollfd, 2> fds{{{m_master.Get(), POLLIN, 0}, {m_signals.Get(), POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            return 1;
+        }
+        if (fds[1].revents & POLLIN) return 0;
+        if (!(fds[0].revents & POLLIN)) continue;
+        const ssize_t n = ::read(m_master.Get(), buffer.data(), buffer.size());
+        if (n <= 0) continue;
+        const auto arrived = Clock::now();
+        decoder.Feed(std::span(buffer.data(), static_cast<std::size_t>(n)));
+        while (auto frame = decoder.Next()) {
+            const Response response = radio.Handle(*frame);
+            if (response.vanish) return 0;
+            if (!response.bytes) continue;
+            if (!m_linkSpeed) {
+                Reply(response);
+                continue;
+            }
+            // A reply is due one command's wire time after the previous one,
+            // and never before its own bytes could have crossed the link.
+            const std::size_t requestPayload = frame->payload.size();
+            const std::size_t replyPayload = response.bytes->size() - radio::kFrameOverhead;
+            const auto due =
+                std::max(arrived + m_linkSpeed->ByteTime(requestPayload, replyPayload),
+                         lastDue + m_linkSpeed->WireTime(requestPayload, replyPayload));
+            SleepUntil(due);
+            Reply(response);
+            lastDue = due;
+        }
+    }
+}
+
+}  // namespace parlo::vradio

@@ -1,0 +1,47 @@
+#pragma once
+// The virtual radio's device: a pseudo-terminal whose slave side is
+// published in the device folder as ttyACM<n> or ttyUSB<n>, and the loop
+// that answers requests on it until a signal ends the program.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "radio/link_model.h"
+#include "radio/usb_port.h"
+#include "vradio/virtual_radio.h"
+
+namespace parlo::vradio {
+
+struct DeviceOptions {
+    std::filesystem::path folder;               // the device folder
+    bool usb1 = false;                          // ttyUSB<n> instead of ttyACM<n>
+    std::optional<int> portNumber;              // n; the lowest free one when not given
+    std::optional<radio::LinkModel> linkSpeed;  // pace replies like this link
+};
+
+class PtyDevice {
+public:
+    PtyDevice() = default;
+    ~PtyDevice();  // removes the device link
+    PtyDevice(const PtyDevice&) = delete;
+    PtyDevice& operator=(const PtyDevice&) = delete;
+
+    bool Create(const DeviceOptions& options, std::string* error);
+    const std::filesystem::path& LinkPath() const { return m_link; }
+
+    // Answers requests until SIGINT, SIGTERM or SIGHUP arrives or the radio
+    // vanishes. Returns the exit code.
+    int Serve(VirtualRadio& radio);
+
+private:
+    bool Reply(const Response& response);
+
+    radio::FdHandle m_master;
+    radio::FdHandle m_slave;  // held open so the master never sees a hang-up between clients
+    radio::FdHandle m_signals;
+    std::filesystem::path m_link;
+    std::optional<radio::LinkModel> m_linkSpeed;
+};
+
+}  // namespace parlo::vradio

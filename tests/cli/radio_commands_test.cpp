@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "cli/cli.h"
+#include "i18n/xstring_file.h"
+#include "radio/radio_constants.h"
+#include "support/package_fixture.h"
+#include "support/test_support.h"
+
+namespace parlo::cli {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using test::TempDir;
+using test::VirtualRadioProcess;
+
+std::string AsString(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
+
+std::string English(int number) {
+    CXStringFile strings;
+    strings.InitLanguagePaths(test::BinDir());
+    strings.UseLanguageFile(test::BinDir() / "VRL_S.lng");
+    return strings.GetLangString(number, false);
+}
+
+// A device folder with one virtual radio (flash all zero at the start) and
+// the CLI pointed at it.
+struct CliRig {
+    explicit CliRig(std::vector<std::string> radioArgs = {}, bool withRadio = true) {
+        test::WriteFile(dir / "flash.bin", std::string(0x100000, '\0'));
+        if (!withRadio) return;
+        radioArgs.insert(radioArgs.begin(), {"--flash", (dir / "flash.bin").string()});
+        radio = std::make_unique<VirtualRadioProcess>(dir.path(), radioArgs);
+        EXPECT_TRUE(radio->Started());
+    }
+    test::CommandResult Cli(const std::string& args) const {
+        return test::RunCommand("PARLO_DEVICE_DIR='" + dir.path().string() +
+                                "' PARLO_REPLY_TIMEOUT_MS=150 " +
+                                (test::BinDir() / "parlo-cli").string() + " " + args);
+    }
+    std::string Flash(std::size_t from, std::size_t length) const {
+        return test::ReadFile(dir / "flash.bin").substr(from, length);
+    }
+    TempDir dir;
+    std::unique_ptr<VirtualRadioProcess> radio;
+};
+
+TEST(RadioCli, PortsListsWhatTheWindowShows) {
+    CliRig rig({"--port-number", "3"});
+    VirtualRadioProcess usb1(rig.dir.path(), {"--flash", (rig.dir / "f2.bin").string(), "--usb1"});
+    ASSERT_TRUE(usb1.Started());
+    EXPECT_EQ(rig.Cli("ports").output, "USB1 (1.0)\nUSB3\n");
+    const auto info = rig.Cli("info --port USB3");
+    EXPECT_EQ(info.status, kExitOk);
+    EXPECT_NE(info.output.find("Model: PV-1 VIRTUAL"), std::string::npos) << info.output;
+
+    TempDir empty;
+    EXPECT_EQ(test::RunCommand("PARLO_DEVICE_DIR='" + empty.path().string() + "' " +
+                               (test::BinDir() / "parlo-cli").string() + " ports")
+                  .output,
+              "None\n");
+}
+
+TEST(RadioCli, WriteReadAndBurnRoundTrip) {
+    CliRig rig;
+    const Bytes package = test::OneLanguagePackage(40000);
+    test::WriteFile(rig.dir / "pkg.bin", AsString(package));
+
+    const auto write = rig.Cli("write " + (rig.dir / "pkg.bin").string());
+    EXPECT_EQ(write.status, kExitOk) << write.output;
+    EXPECT_NE(write.output.find(English(8413)), std::string::npos);
+    EXPECT_EQ(rig.Flash(0, package.size()), AsString(package));
+
+    const auto read = rig.Cli("read -o " + (rig.dir / "image.bin").string());
+    EXPECT_EQ(read.status, kExitOk) << read.output;
+    const std::string image = test::ReadFile(rig.dir / "image.bin");
+    ASSERT_EQ(image.size(), radio::kReadSize);
+    EXPECT_EQ(image, rig.Flash(0, radio::kReadSize));
+
+    // The saved image burns back up to the end of its package; the rest of the erased blocks stays
+    // FF.
+    const auto burn = rig.Cli("burn --port USB0 " + (rig.dir / "image.bin").string());
+    EXPECT_EQ(burn.status, kExitOk) << burn.output;
+    EXPECT_EQ(rig.Flash(0, package.size()), AsString(package));
+    EXPECT_EQ(rig.Flash(package.size(), 1000), std::string(1000, '\xFF'));
+    EXPECT_EQ(test::ReadFile(rig.dir / "image.bin"), image) << "the input file is untouched";
+}
+
+TEST(RadioCli, ProjectWrittenAndReadBackConvertsToTheSamePackage) {
+    CliRig rig;
+    const std::string demo = (test::SourceDir() / "examples/demo/demo.ipc").string();
+    const auto orig = rig.dir / "orig.bin";
+    ASSERT_EQ(rig.Cli("convert " + demo + " -o " + orig.string()).status, kExitOk);
+    const std::string package = test::ReadFile(orig);
+
+    const auto write = rig.Cli("write " + demo);
+    ASSERT_EQ(write.status, kExitOk) << write.output;
+    EXPECT_EQ(rig.Flash(0, package.size()), package);
+
+    std::filesystem::create_directory(rig.dir / "out");
+    const auto read = rig.Cli("read --extract -o " + (rig.dir / "out/image.bin").string());
+    ASSERT_EQ(read.status, kExitOk) << read.output;
+    const auto again = rig.dir / "again.bin";
+    const auto convert =
+        rig.Cli("convert " + (rig.dir / "out/image.ipc").string() + " -o " + again.string());
+    ASSERT_EQ(convert.status, kExitOk) << convert.output;
+    EXPECT_EQ(test::ReadFile(again), package);
+}
+
+TEST(RadioCli, FailuresGiveTheirExitCodeAndLoseNothing) {
+    const Bytes package = test::OneLanguagePackage(10000);
+    struct Case {
+        const char* name;
+        std::vector<std::string> radioArgs;
+        std::string command;  // PKG and OUT stand for the package and the image file
+        int status;
+        int text;  // language text expected in the output, 0 for none
+    };
+    const Case cases[] = {
+        {"erase fails", {"--fail", "status:erase:3"}, "write PKG", kExitTransferFailed, 8452},
+        {"write goes silent",
+         {"--fail", "no-reply:write:*"},
+         "burn PKG",
+         kExitTransferFailed,
+         8452},
+        {"verify finds a lost chunk",
+         {"--fail", "lose:write:2"},
+         "write PKG",
+         kExitTransferFailed,
+         8482},
+        {"lost chunk unnoticed without verify",
+         {"--fail", "lose:write:2"},
+         "write --no-verify PKG",
+         kExitOk,
+         8413},
+        {"read fails in the middle",
+         {"--fail", "bad-crc:read:330"},
+         "read -o OUT",
+         kExitTransferFailed,
+         8410},
+        {"radio vanishes during a read",
+         {"--fail", "vanish:100"},
+         "read -o OUT",
+         kExitTransferFailed,
+         8410},
+        {"refused model", {"--model", "KV93ABCDEFGHIE"}, "write PKG", kExitRefused, 8459},
+        {"refused model on read", {"--model", "KV93ABCDEFGHIE"}, "read -o OUT", kExitRefused, 8459},
+        {"no such port", {}, "read --port USB9 -o OUT", kExitNoConnection, 0},
+        {"no radio at all: None is the default", {"none"}, "read -o OUT", kExitNoConnection, 8411},
+        {"radio information refused at the start",
+         {"--fail", "status:info:2"},
+         "write PKG",
+         kExitNoConnection,
+         8481},
+        {"not a package", {}, "write NOTPKG", kExitFailure, 8456},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool withRadio = c.radioArgs != std::vector<std::string>{"none"};
+        CliRig rig(c.radioArgs, withRadio);
+        test::WriteFile(rig.dir / "pkg.bin", AsString(package));
+        test::WriteFile(rig.dir / "notpkg.bin", std::string(299, '+'));
+        test::WriteFile(rig.dir / "out.bin", "old image");
+        std::string command = c.command;
+        for (auto [key, file] :
+             {std::pair{"NOTPKG", "notpkg.bin"}, {"PKG", "pkg.bin"}, {"OUT", "out.bin"}}) {
+            const auto at = command.find(key);
+            if (at != std::string::npos)
+                command.replace(at, std::string_view(key).size(), (rig.dir / file).string());
+        }
+        const auto result = rig.Cli(command);
+        EXPECT_EQ(result.status, c.status) << result.output;
+        if (c.text != 0) {
+            EXPECT_NE(result.output.find(English(c.text)), std::string::npos) << result.output;
+        }
+        EXPECT_EQ(test::ReadFile(rig.dir / "pkg.bin"), AsString(package));
+        EXPECT_EQ(test::ReadFile(rig.dir / "out.bin"), "old image")
+            << "a failed read leaves no image";
+    }
+}
+
+TEST(RadioCli, TraceRecordsEveryFrameWithATimestamp) {
+    CliRig rig;
+    for (const std::string& how :
+         {"--trace '" + (rig.dir / "a.txt").string() + "' info", std::string("info")}) {
+        SCOPED_TRACE(how);
+        const std::string env =
+            how == "info" ? "PARLO_TRACE='" + (rig.dir / "b.txt").string() + "' " : "";
+        const auto result =
+            test::RunCommand(env + "PARLO_DEVICE_DIR='" + rig.dir.path().string() + "' " +
+                             (test::BinDir() / "parlo-cli").string() + " " + how);
+        EXPECT_EQ(result.status, kExitOk) << result.output;
+    }
+    for (const char* file : {"a.txt", "b.txt"}) {
+        const std::string trace = test::ReadFile(rig.dir / file);
+        // Model check: info request and reply, end request and reply.
+        const std::regex frame(
+            R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} ttyACM0 (TX|RX) \d+ bytes:( [0-9A-F]{2})+)");
+        std::size_t frames = 0;
+        for (auto it = std::sregex_iterator(trace.begin(), trace.end(), frame);
+             it != std::sregex_iterator(); ++it)
+            ++frames;
+        EXPECT_EQ(frames, 4u) << trace;
+        EXPECT_NE(trace.find("TX 25 bytes: A5 5A C5 01 11 00 04"), std::string::npos) << trace;
+    }
+}
+
+TEST(RadioCli, AllPortsWritesEveryRadioAndOneFailureStopsNoOther) {
+    CliRig rig({"--port-number", "1"});
+    VirtualRadioProcess failing(rig.dir.path(), {"--flash", (rig.dir / "f2.bin").string(),
+                                                 "--port-number", "2", "--fail", "status:write:2"});
+    VirtualRadioProcess usb1(rig.dir.path(), {"--flash", (rig.dir / "f3.bin").string(), "--usb1"});
+    ASSERT_TRUE(failing.Started() && usb1.Started());
+    const Bytes package = test::OneLanguagePackage(20000);
+    test::WriteFile(rig.dir / "pkg.bin", AsString(package));
+
+    const auto result = rig.Cli("write --all-ports " + (rig.dir / "pkg.bin").string());
+    EXPECT_EQ(result.status, kExitTransferFailed) << result.output;
+    EXPECT_NE(result.output.find("USB1 (1.0)  ok"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("USB1        ok"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("USB2        FAILED  " + English(8452)), std::string::npos)
+        << result.output;
+    EXPECT_EQ(rig.Flash(0, package.size()), AsString(package));
+    EXPECT_EQ(test::ReadFile(rig.dir / "f3.bin").substr(0, package.size()), AsString(package));
+}
+
+}  // namespace
+}  // namespace parlo::cli

@@ -1,0 +1,130 @@
+// Every injected fault at the first, a middle and the last chunk or block of
+// a read, an erase sequence and a write: the transfer ends with the right
+// message, without hanging, and the flash is in the state that the commands
+// carried out left it.
+
+#include <gtest/gtest.h>
+
+#include "radio/radio_rig.h"
+
+namespace parlo::radio {
+namespace {
+
+using test::Bytes;
+using test::MessageLog;
+using test::RadioRig;
+
+enum class Phase { kRead, kErase, kWrite };
+
+// Requests before the transfer's first flash command: model check (info,
+// end), then the start's info.
+constexpr std::uint32_t kRequestsBeforeTransfer = 3;
+// A small image: three full chunks and one of 100 bytes.
+constexpr std::size_t kImageSize = 3 * kChunkSize + 100;
+constexpr std::uint32_t kImageChunks = 4;
+
+struct FaultCase {
+    std::string what;  // fault kind as parlo-vradio names it, or "vanish"
+    Phase phase;
+    std::uint32_t at;  // 1-based chunk or block
+
+    std::string FailOption() const {
+        if (what != "vanish") {
+            const char* command = phase == Phase::kRead    ? "read"
+                                  : phase == Phase::kErase ? "erase"
+                                                           : "write";
+            return what + ":" + command + ":" + std::to_string(at);
+        }
+        const std::uint32_t before =
+            kRequestsBeforeTransfer + (phase == Phase::kWrite ? kErasedBlocks : 0) + at - 1;
+        return "vanish:" + std::to_string(before);
+    }
+    // Whether the radio carried the failing command out before the fault showed.
+    bool Executed() const { return what != "status" && what != "status2" && what != "vanish"; }
+    int FailureMessage() const {
+        return phase == Phase::kRead    ? kMsgReadFailed
+               : phase == Phase::kErase ? kMsgEraseFailed
+                                        : kMsgWriteFailed;
+    }
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.FailOption() << " at " << c.at;
+}
+
+std::string CaseName(const testing::TestParamInfo<FaultCase>& info) {
+    std::string name = info.param.FailOption() + "_" +
+                       std::to_string(static_cast<int>(info.param.phase)) + "_" +
+                       std::to_string(info.param.at);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+std::vector<FaultCase> AllCases() {
+    const char* kinds[] = {"no-reply",     "bad-crc",    "wrong-code",
+                           "wrong-length", "wrong-echo", "wrong-length-echo",
+                           "status",       "status2",    "vanish"};
+    std::vector<FaultCase> cases;
+    for (const char* kind : kinds) {
+        for (std::uint32_t at : {1u, 330u, 659u}) cases.push_back({kind, Phase::kRead, at});
+        for (std::uint32_t at : {1u, 4u, 7u}) cases.push_back({kind, Phase::kErase, at});
+        for (std::uint32_t at : {1u, 2u, kImageChunks}) cases.push_back({kind, Phase::kWrite, at});
+    }
+    return cases;
+}
+
+Bytes Image() {
+    Bytes image(kImageSize);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(0x40 + i % 61);
+    return image;
+}
+
+// The flash after the commands up to the failing one (that one included when
+// the radio carried it out); it starts as all zero bytes.
+Bytes ExpectedFlash(const FaultCase& c) {
+    Bytes flash(0x100000, 0x00);
+    if (c.phase == Phase::kRead) return flash;
+    const std::uint32_t blocks =
+        c.phase == Phase::kWrite ? kErasedBlocks : c.at - (c.Executed() ? 0 : 1);
+    std::fill_n(flash.begin(), blocks * kEraseBlockSize, 0xFF);
+    if (c.phase == Phase::kErase) return flash;
+    const Bytes image = Image();
+    const std::size_t written = std::min(kImageSize, (c.at - (c.Executed() ? 0 : 1)) * kChunkSize);
+    std::copy_n(image.begin(), written, flash.begin());
+    return flash;
+}
+
+class FaultMatrix : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultMatrix, EndsWithTheFailureMessageAndLeavesTheFlashAsCommanded) {
+    const FaultCase& c = GetParam();
+    RadioRig rig({"--fail", c.FailOption()}, Bytes(0x100000, 0x00));
+    const Bytes image = Image();
+    MessageLog log;
+    const StartResult started = c.phase == Phase::kRead
+                                    ? rig.engine->StartRead(rig.Port(), log.Callback())
+                                    : rig.engine->StartWrite(rig.Port(), image, log.Callback());
+    ASSERT_EQ(started, StartResult::kStarted);
+    ASSERT_TRUE(log.WaitForEnd()) << "the transfer hung";
+    EXPECT_EQ(log.Final(), c.FailureMessage());
+    EXPECT_EQ(log.Messages().back().second, 0);
+    EXPECT_EQ(log.Messages().size(), c.phase == Phase::kWrite ? kErasedBlocks + c.at : c.at);
+
+    // The window's answer to a failure: end with flag 1 and close. A radio
+    // that vanished cannot confirm the end.
+    EXPECT_EQ(rig.engine->EndConnection(kEndAfterFailure), c.what == "vanish" ? 1 : 0);
+    rig.engine->ClosePort();
+    if (c.what == "vanish") {
+        EXPECT_EQ(rig.radio->WaitForExit(5000), 0);
+        EXPECT_FALSE(std::filesystem::exists(rig.dir / "ttyACM0"))
+            << "the radio removes its device";
+    }
+    EXPECT_EQ(rig.Flash(), ExpectedFlash(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFaults, FaultMatrix, testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace
+}  // namespace parlo::radio

@@ -1,0 +1,67 @@
+#include "radio/port_scan.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace parlo::radio {
+namespace {
+
+using test::TempDir;
+
+std::vector<std::string> Texts(const std::vector<PortListEntry>& list) {
+    std::vector<std::string> texts;
+    for (const auto& e : list) texts.push_back(e.text);
+    return texts;
+}
+
+TEST(PortScan, ListsBothKindsSortedByText) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> devices;
+        std::vector<std::string> texts;
+        std::vector<PortEntry> entries;
+    };
+    const Case cases[] = {
+        {"two USB 2.0 and one USB 1.0",
+         {"ttyACM5", "ttyACM3", "ttyUSB0", "ttyS0"},
+         {"USB1 (1.0)", "USB3", "USB5"},
+         {{10, 1}, {20, 3}, {20, 5}}},
+        {"no ports", {"ttyS0", "ttyACM", "ttyACMx"}, {"None"}, {{0, 0}}},
+        {"texts sort as text", {"ttyACM10", "ttyACM2"}, {"USB10", "USB2"}, {{20, 10}, {20, 2}}},
+        {"numbers past a byte are not ports", {"ttyACM256", "ttyACM7"}, {"USB7"}, {{20, 7}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const auto& d : c.devices) test::WriteFile(dir / d, "");
+        const auto list = ScanPorts(dir.path());
+        EXPECT_EQ(Texts(list), c.texts);
+        ASSERT_EQ(list.size(), c.entries.size());
+        for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].entry, c.entries[i]);
+    }
+}
+
+TEST(PortScan, UsbOnePortsAreNumberedInNameOrder) {
+    TempDir dir;
+    for (const char* d : {"ttyUSB10", "ttyUSB2", "ttyUSB0"}) test::WriteFile(dir / d, "");
+    CNuk_uplink10 port(dir.path());
+    const auto devices = port.Devices();
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(devices[0].filename(), "ttyUSB0");
+    EXPECT_EQ(devices[1].filename(), "ttyUSB2");
+    EXPECT_EQ(devices[2].filename(), "ttyUSB10");
+    EXPECT_FALSE(port.OpenPort(0));
+    EXPECT_FALSE(port.OpenPort(4));
+    EXPECT_FALSE(port.OpenPort(1)) << "a plain file is not a serial device";
+}
+
+TEST(PortScan, FindsEntriesByTheirText) {
+    const std::vector<PortListEntry> list = {{"USB1 (1.0)", {10, 1}}, {"USB7", {20, 7}}};
+    EXPECT_EQ(FindPortEntry(list, "USB7"), (PortEntry{20, 7}));
+    EXPECT_EQ(FindPortEntry(list, "usb1 (1.0)"), (PortEntry{10, 1}));
+    EXPECT_FALSE(FindPortEntry(list, "USB1"));
+}
+
+}  // namespace
+}  // namespace parlo::radio
