@@ -87,6 +87,13 @@ convert_demo() {
     (cd "$demo_src" && "$bin/parlo-cli" convert demo.ipc -o "$work/package.bin")
 }
 
+# Sorted checksums of the audio of every WAV file under the given folders.
+audio_sums() {
+    find "$@" -name '*.wav' -print0 | while IFS= read -r -d '' f; do
+        tail -c +45 "$f" | md5sum
+    done | sort
+}
+
 terminal_demo() {
     local cli=$bin/parlo-cli
     step "Converting the demo project (examples/demo/demo.ipc: English and Chinese)" convert_demo
@@ -100,15 +107,23 @@ terminal_demo() {
         echo "run: the package read back differs from the one written" >&2
         exit 1
     fi
+    # The prompts taken out of the image must hold the demo prompts' audio
+    # (the samples after the 44-byte header). Compared as sets of checksums,
+    # since the folder names follow the interface language.
     local prompts
-    prompts=$(find "$work" -path "$work/dev" -prune -o -name '*.wav' -print | wc -l)
-    echo "The $size-byte package read back from the radio matches the one written;" \
-        "$prompts prompt files were extracted."
+    prompts=$(find "$work/Resource" -name '*.wav' | wc -l)
+    if [ "$(audio_sums "$demo_src/English" "$demo_src/Chinese")" != "$(audio_sums "$work/Resource")" ]; then
+        echo "run: the prompts read back differ from those in examples/demo" >&2
+        exit 1
+    fi
+    echo "The $size-byte package read back from the radio matches the one written," \
+        "and so do all $prompts prompts taken out of it."
     echo
     echo "Files are in $work:"
     echo "  package.bin       the voice package built from examples/demo"
     echo "  image.bin         the flash image read back from the radio"
-    echo "  Resource/         the prompts taken out of the image"
+    echo "  Resource/         the prompts taken out of the image, one folder per language"
+    echo "  image.ipc         their project file, for the window's Import File"
     echo "  radio-flash.bin   the virtual radio's flash"
 }
 

@@ -21,7 +21,7 @@ TEST(RunScript, WithoutDisplayRunsTheDemoInTheTerminal) {
         (test::SourceDir() / "scripts" / "run.sh").string() + " </dev/null");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.rfind("run: no display found", 0), 0u) << run.output;
-    EXPECT_NE(run.output.find("matches the one written; 32 prompt files were extracted"),
+    EXPECT_NE(run.output.find("matches the one written, and so do all 32 prompts"),
               std::string::npos)
         << run.output;
 
