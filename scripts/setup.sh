@@ -10,6 +10,7 @@ PACKAGES=(
     libsoxr-dev libsndfile1-dev
     clang libclang-rt-14-dev
     fonts-noto-cjk fonts-dejavu-core xvfb xauth
+    dpkg-dev file
 )
 
 missing=()

@@ -13,12 +13,16 @@ int Main(int argc, char** argv) {
     app.require_subcommand(1);
     app.fallthrough();
 
+    // Messages use the texts of the language chosen in Settings.ini.
+    SelectLanguageFile(TheStringFile().ReadLanguageIndex());
+
     Action action;
     AddLangCommand(app, action);
     AddConvertCommand(app, action);
     AddInspectCommand(app, action);
     AddExtractCommand(app, action);
     AddRadioCommands(app, action);
+    AddPrepareCommand(app, action);
 
     std::string traceFile;
     app.add_option("--trace", traceFile,

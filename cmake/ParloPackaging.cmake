@@ -1,0 +1,50 @@
+# Installation into the standard folders and the Debian package.
+#
+# Binaries go to bin, the language files and Settings.ini to share/parlo (the
+# program looks there when its own folder holds no *.lng), the desktop entry,
+# icon and AppStream metainfo to their freedesktop places.
+
+set(PARLO_APP_ID org.parlo.Parlo)
+foreach(program parlo parlo-cli parlo-vradio)
+    if(TARGET ${program})
+        # Our libraries are static and the rest live in the system folders,
+        # so installed programs need no run path.
+        set_target_properties(${program} PROPERTIES INSTALL_RPATH "")
+        install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
+endforeach()
+if(TARGET parlo)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/${PARLO_APP_ID}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/${PARLO_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/parlo.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# cpack -G DEB. The data folder is compiled into the programs, so the package
+# is built from a tree configured with the prefix it installs to (/usr, see
+# the "package" preset and scripts/package.sh).
+set(CPACK_PACKAGE_NAME parlo)
+set(CPACK_PACKAGE_VENDOR "Parlo developers")
+set(CPACK_PACKAGE_CONTACT "Parlo developers <parlo@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION
+    "Parlo puts together the voice prompts of a two-way radio, packs them into\n"
+    "the radio's voice package, writes it into the radio's flash over USB and\n"
+    "reads it back. It comes as a window (parlo), a command line (parlo-cli)\n"
+    "and a virtual radio (parlo-vradio).")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries come from shlibdeps; Qt's platform plugins are loaded at run
+# time, so shlibdeps cannot see them.
+if(TARGET parlo)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+endif()
+include(CPack)

@@ -1,0 +1,251 @@
+#include "audio/prepare.h"
+
+#include <sndfile.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "audio/wav.h"
+#include "i18n/text_numbers.h"
+#include "i18n/xstring_file.h"
+#include "project/file_io.h"
+
+namespace parlo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr sf_count_t kBlockFrames = 4096;
+
+struct SndfileCloser {
+    void operator()(SNDFILE* f) const { sf_close(f); }
+};
+using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+struct SoxrDeleter {
+    void operator()(soxr_t s) const { soxr_delete(s); }
+};
+using SoxrPtr = std::unique_ptr<std::remove_pointer_t<soxr_t>, SoxrDeleter>;
+
+PrepareProblem Problem(int text, const fs::path& path, std::string detail = {}) {
+    return PrepareProblem{text, path, std::move(detail)};
+}
+
+// Collects mono samples at the input rate and passes them through the
+// resampler (or straight on when the input is already at 8000 Hz).
+class MonoSink {
+public:
+    MonoSink(double inputRate, std::string& error) {
+        if (inputRate == kPromptSampleRate) return;
+        soxr_error_t err = nullptr;
+        soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+        m_soxr.reset(
+            soxr_create(inputRate, kPromptSampleRate, 1, &err, nullptr, &quality, nullptr));
+        if (err) error = err;
+        m_ratio = kPromptSampleRate / inputRate;
+    }
+
+    // False when the prompt grew past kMaxPromptSamples or the resampler failed.
+    bool Push(const float* in, std::size_t n) {
+        if (!m_soxr) {
+            m_out.insert(m_out.end(), in, in + n);
+            return m_out.size() <= kMaxPromptSamples;
+        }
+        std::vector<float> buf(static_cast<std::size_t>(n * m_ratio) + 64);
+        std::size_t used = 0;
+        do {
+            std::size_t idone = 0, odone = 0;
+            if (soxr_process(m_soxr.get(), in ? in + used : nullptr, n - used, &idone, buf.data(),
+                             buf.size(), &odone))
+                return false;
+            m_out.insert(m_out.end(), buf.begin(),
+                         buf.begin() + static_cast<std::ptrdiff_t>(odone));
+            if (m_out.size() > kMaxPromptSamples) return false;
+            used += idone;
+            // A resampler that neither takes nor gives would spin forever.
+            if (in && idone == 0 && odone == 0) return false;
+            // At the end of input, drain until the resampler has nothing left.
+            if (!in && odone == 0) break;
+        } while (used < n || !in);
+        return true;
+    }
+
+    bool Finish() { return !m_soxr || Push(nullptr, 0); }
+    std::vector<float>& Samples() { return m_out; }
+
+private:
+    SoxrPtr m_soxr;
+    double m_ratio = 1.0;
+    std::vector<float> m_out;
+};
+
+std::vector<std::int16_t> ToPcm16(const std::vector<float>& in, bool normalize) {
+    double gain = 1.0;
+    if (normalize) {
+        float peak = 0.0f;
+        for (float v : in) {
+            if (std::isfinite(v)) peak = std::max(peak, std::fabs(v));
+        }
+        if (peak > 0.0f) gain = kNormalizePeak / peak;
+    }
+    std::vector<std::int16_t> out(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        double v = std::isfinite(in[i]) ? std::round(in[i] * gain * 32768.0) : 0.0;
+        out[i] = static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+    }
+    return out;
+}
+
+// Reads every frame, averages the channels and feeds the sink.
+PrepareProblem DecodeFrames(SNDFILE* file, const SF_INFO& info, const fs::path& input,
+                            MonoSink& sink) {
+    const auto channels = static_cast<std::size_t>(info.channels);
+    std::vector<float> frames(static_cast<std::size_t>(kBlockFrames) * channels);
+    std::vector<float> mono(static_cast<std::size_t>(kBlockFrames));
+    for (;;) {
+        sf_count_t got = sf_readf_float(file, frames.data(), kBlockFrames);
+        if (got <= 0) break;
+        for (sf_count_t f = 0; f < got; ++f) {
+            float sum = 0.0f;
+            for (std::size_t c = 0; c < channels; ++c) sum += frames[f * channels + c];
+            mono[f] = sum / static_cast<float>(channels);
+        }
+        if (!sink.Push(mono.data(), static_cast<std::size_t>(got)))
+            return Problem(kTextPromptTooLong, input);
+    }
+    if (sf_error(file) != SF_ERR_NO_ERROR)
+        return Problem(kTextNotDecodable, input, sf_strerror(file));
+    if (!sink.Finish()) return Problem(kTextPromptTooLong, input);
+    return {};
+}
+
+// A file that cannot be opened at all is a read error, not a decoding one.
+PrepareProblem CheckReadable(const fs::path& input) {
+    std::error_code ec;
+    if (!fs::is_regular_file(input, ec)) {
+        return Problem(kTextReadFailed, input,
+                       fs::exists(input, ec) ? "not a regular file" : std::strerror(ENOENT));
+    }
+    std::ifstream probe(input, std::ios::binary);
+    if (!probe) return Problem(kTextReadFailed, input, std::strerror(errno));
+    return {};
+}
+
+}  // namespace
+
+DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& options) {
+    if (PrepareProblem p = CheckReadable(input)) return {{}, p};
+    SF_INFO info{};
+    SndfilePtr file(sf_open(input.c_str(), SFM_READ, &info));
+    if (!file) return {{}, Problem(kTextNotDecodable, input, sf_strerror(nullptr))};
+    if (info.channels <= 0 || info.samplerate <= 0)
+        return {{}, Problem(kTextNotDecodable, input, "no channels or no sample rate")};
+    if (info.frames == 0) return {{}, Problem(kTextNoAudio, input)};
+    const double expected = static_cast<double>(info.frames) * kPromptSampleRate / info.samplerate;
+    if (info.frames > 0 && expected > kMaxPromptSamples + 1.0)
+        return {{}, Problem(kTextPromptTooLong, input)};
+
+    std::string error;
+    MonoSink sink(info.samplerate, error);
+    if (!error.empty()) return {{}, Problem(kTextNotDecodable, input, error)};
+    if (PrepareProblem p = DecodeFrames(file.get(), info, input, sink)) return {{}, p};
+    if (sink.Samples().empty()) return {{}, Problem(kTextNoAudio, input)};
+    return {ToPcm16(sink.Samples(), options.normalize), {}};
+}
+
+std::vector<fs::path> PreparedFileNames(const std::vector<fs::path>& inputs,
+                                        const fs::path& outFolder) {
+    std::vector<fs::path> names;
+    if (inputs.size() == 1) {
+        names.push_back(outFolder / inputs.front().filename().replace_extension(".wav"));
+        return names;
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        names.push_back(outFolder / (std::to_string(i + 1) + ".wav"));
+    return names;
+}
+
+namespace {
+
+// The prompt's audio bytes: 16-bit little-endian samples.
+std::vector<std::uint8_t> SampleBytes(const std::vector<std::int16_t>& samples) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(samples.size() * 2);
+    for (std::int16_t s : samples) {
+        const auto u = static_cast<std::uint16_t>(s);
+        bytes.push_back(static_cast<std::uint8_t>(u));
+        bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    return bytes;
+}
+
+// An output that is one of the inputs would destroy the user's original.
+PrepareProblem CheckOutputsSpareInputs(const std::vector<fs::path>& inputs,
+                                       const std::vector<fs::path>& outputs) {
+    for (const fs::path& out : outputs) {
+        for (const fs::path& in : inputs) {
+            std::error_code ec;
+            if (fs::equivalent(in, out, ec)) return Problem(kTextWouldReplaceInput, out);
+        }
+    }
+    return {};
+}
+
+void WriteOutputs(PrepareReport& report, const std::vector<std::vector<std::int16_t>>& prompts,
+                  const fs::path& outFolder) {
+    std::error_code ec;
+    fs::create_directories(outFolder, ec);
+    if (ec) {
+        report.problem = Problem(kTextWriteFailed, outFolder, ec.message());
+        return;
+    }
+    for (std::size_t i = 0; i < report.files.size(); ++i) {
+        PreparedFile& f = report.files[i];
+        std::string error;
+        if (!WriteFileAtomically(f.output, MakePromptWav(SampleBytes(prompts[i])), &error)) {
+            f.problem = Problem(kTextWriteFailed, f.output, error);
+            report.problem = f.problem;
+            return;
+        }
+    }
+    report.written = true;
+}
+
+}  // namespace
+
+PrepareReport PrepareAudioFiles(const std::vector<fs::path>& inputs, const fs::path& outFolder,
+                                const PrepareOptions& options, const PrepareProgress& progress) {
+    PrepareReport report;
+    if (inputs.empty() || inputs.size() > kMaxPreparedFiles) {
+        report.problem = Problem(kTextTooManyFiles, {});
+        return report;
+    }
+    const std::vector<fs::path> outputs = PreparedFileNames(inputs, outFolder);
+    if ((report.problem = CheckOutputsSpareInputs(inputs, outputs))) return report;
+
+    std::vector<std::vector<std::int16_t>> prompts;
+    bool allDecoded = true;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        DecodedPrompt d = DecodeToPrompt(inputs[i], options);
+        allDecoded = allDecoded && !d.problem;
+        report.files.push_back({inputs[i], outputs[i], d.samples.size(), d.problem});
+        prompts.push_back(std::move(d.samples));
+        if (progress) progress(i + 1, inputs.size());
+    }
+    if (allDecoded) WriteOutputs(report, prompts, outFolder);
+    return report;
+}
+
+std::string PrepareProblemText(const PrepareProblem& problem) {
+    std::string text = problem.path.string() + GetLangString(problem.textNumber);
+    if (!problem.detail.empty()) text += " (" + problem.detail + ")";
+    return text;
+}
+
+}  // namespace parlo

@@ -1,0 +1,87 @@
+#pragma once
+// Turns audio a user already has (WAV of any rate, width and channel count,
+// FLAC, Ogg and whatever else the decoder knows) into prompt files in the
+// radio's format: 8000 Hz, 16-bit, one channel, canonical 44-byte header.
+// Decoding is done by libsndfile, resampling by libsoxr.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace parlo {
+
+inline constexpr std::uint32_t kPromptSampleRate = 8000;
+// Prompt numbers run from 1 to 16, so a numbered set has at most 16 files.
+inline constexpr std::size_t kMaxPreparedFiles = 16;
+// A package holds at most 512 KiB of audio; a longer prompt could never be
+// converted, and the limit also bounds the memory a hostile file can claim.
+inline constexpr std::size_t kMaxPromptSamples = 524288 / 2;
+// Peak level of --normalize: -1 dBFS leaves headroom for the radio's codec.
+inline constexpr double kNormalizePeak = 0.8912509381337456;
+
+struct PrepareOptions {
+    bool normalize = false;  // scale each file so its peak reaches kNormalizePeak
+};
+
+// What went wrong with one file or the whole run: a language text number
+// (shown after the path), the path it concerns, and the decoder's own reason
+// where there is one. textNumber 0 means no problem.
+struct PrepareProblem {
+    int textNumber = 0;
+    std::filesystem::path path;
+    std::string detail;
+
+    explicit operator bool() const { return textNumber != 0; }
+};
+
+// Decoded, mixed to one channel and resampled: the samples of one prompt.
+struct DecodedPrompt {
+    std::vector<std::int16_t> samples;
+    PrepareProblem problem;
+};
+
+DecodedPrompt DecodeToPrompt(const std::filesystem::path& input, const PrepareOptions& options);
+
+// Where the prompt files go: one input keeps its own name with ".wav" (so
+// "3.flac" becomes "3.wav"); a list is numbered 1.wav, 2.wav, ... in the
+// order given.
+std::vector<std::filesystem::path> PreparedFileNames(
+    const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& outFolder);
+
+struct PreparedFile {
+    std::filesystem::path input;
+    std::filesystem::path output;
+    std::size_t samples = 0;  // length at 8000 Hz
+    PrepareProblem problem;
+};
+
+// The outcome of a run. Files are written only when every input decoded, so
+// a bad file never leaves a half-numbered set behind.
+struct PrepareReport {
+    PrepareProblem problem;  // a problem of the run as a whole
+    std::vector<PreparedFile> files;
+    bool written = false;  // every output file is in place
+
+    bool ok() const { return written; }
+};
+
+// Called after each input is decoded (done of total).
+using PrepareProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// The whole job for the command line and the window: decode every input,
+// then write the prompt files into outFolder (created when missing), each
+// atomically.
+PrepareReport PrepareAudioFiles(const std::vector<std::filesystem::path>& inputs,
+                                const std::filesystem::path& outFolder,
+                                const PrepareOptions& options,
+                                const PrepareProgress& progress = {});
+
+// The message a front end shows for a problem: path, language text, and the
+// decoder's reason in parentheses.
+std::string PrepareProblemText(const PrepareProblem& problem);
+
+}  // namespace parlo

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+
+namespace parlo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a user or the Debian package gets from `cmake --install`: the programs,
+// the texts in the data folder the programs look in, and the desktop files.
+TEST(Install, PutsEveryFileInItsStandardFolder) {
+    test::TempDir prefix;
+    auto run = test::RunCommand("cmake --install " + test::BinDir().parent_path().string() +
+                                " --prefix " + prefix.path().string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* file :
+         {"bin/parlo-cli", "bin/parlo", "bin/parlo-vradio", "share/parlo/VRL_S.lng",
+          "share/parlo/Chinese.lng", "share/parlo/Settings.ini",
+          "share/applications/org.parlo.Parlo.desktop",
+          "share/metainfo/org.parlo.Parlo.metainfo.xml",
+          "share/icons/hicolor/scalable/apps/parlo.svg"}) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(fs::is_regular_file(prefix / file));
+    }
+    // An installed program with no texts beside it reads them from the data folder.
+    EXPECT_FALSE(fs::exists(prefix / "bin" / "VRL_S.lng"));
+    auto version = test::RunCommand((prefix / "bin" / "parlo-cli").string() + " --version");
+    EXPECT_EQ(version.output, "V1.00.03.003\n");
+}
+
+}  // namespace
+}  // namespace parlo
