@@ -39,7 +39,7 @@ TEST(IniDocument, FindsKeysByTheProfileRules) {
         {"CRLF and BOM", "\xEF\xBB\xBF[S]\r\nK=v\r\n", "S", "K", "v"},
         {"UTF-16LE with BOM", utf16, "Setting", "S0108411", "Verbunden \u00e4"},
         {"value keeps its equals signs", "[S]\nK=a=b\n", "S", "K", "a=b"},
-        {"binary garbage", std::string("\x00\x01\xFE\x80[S\x00]=\xFF", 12), "S", "K", std::nullopt},
+        {"binary garbage", std::string("\x00\x01\xFE\x80[S\x00]=\xFF", 10), "S", "K", std::nullopt},
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.name);
