@@ -43,6 +43,7 @@ enum MenuId : int {
     ID_FILE_EXPORT = 8429,
     ID_FILE_CLOSE = 8430,
     ID_OPERATE_BURN = 8454,
+    ID_OPERATE_PREPARE = 8500,
 };
 
 inline constexpr int IDD_MAIN = 8436;     // window title caption

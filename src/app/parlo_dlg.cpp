@@ -199,7 +199,8 @@ void CParloDlg::BuildMenu() {
         {file, {ID_FILE_IMPORT, "Import File"}},
         {file, {ID_FILE_EXPORT, "Export File"}},
         {file, {ID_FILE_CLOSE, "Close"}},
-        {operate, {ID_OPERATE_BURN, "Burn .Bin File"}}};
+        {operate, {ID_OPERATE_BURN, "Burn .Bin File"}},
+        {operate, {ID_OPERATE_PREPARE, "Prepare Audio Files..."}}};
     for (const auto& [menu, command] : commands) {
         QAction* action = menu->addAction(QString::fromLatin1(command.second));
         action->setObjectName(QString::number(command.first));
@@ -243,6 +244,7 @@ void CParloDlg::ConnectRoutes() {
     connect(m_tabLang, &QTabBar::currentChanged, this, &CParloDlg::OnTabChange);
     // Device arrivals and removals come from the port watch (port_list.cpp).
     command(ID_OPERATE_BURN, &CParloDlg::OnBurnBinFile);
+    command(ID_OPERATE_PREPARE, &CParloDlg::OnPrepareAudioFiles);
     connect(listAll, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListAll);
 }
 

@@ -10,6 +10,7 @@
 //   project_files.cpp       Convert, Export File, Import File, the read-back
 //   port_list.cpp           the port selector and its device watch
 //   transfers.cpp           Read, Write, Burn .Bin File and their messages
+//   prepare_audio.cpp       Prepare Audio Files: any audio made into prompt files
 
 #include <QDialog>
 #include <QString>
@@ -40,6 +41,7 @@ namespace parlo {
 
 class LanguageList;
 class PromptGrid;
+struct PrepareReport;
 
 class CParloDlg : public QDialog {
 public:
@@ -154,6 +156,10 @@ private:
     radio::TransferEngine::MessageCallback TransferCallback();
     bool ReportStart(radio::StartResult result);
     void BeginTransfer();
+
+    // prepare_audio.cpp
+    void OnPrepareAudioFiles();
+    void ShowPrepareReport(const PrepareReport& report, const std::string& folder);
 
     void Message(int textNumber, MessageIcon icon);
     void Message(const std::string& text, MessageIcon icon);

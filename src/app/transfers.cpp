@@ -5,12 +5,12 @@
 // closed.
 
 #include <QAction>
-#include <QApplication>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include "app/parlo_dlg.h"
+#include "app/wait_cursor.h"
 #include "audio/voice_package.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
@@ -36,16 +36,8 @@ constexpr std::uintmax_t kMaxBurnFileSize = 64u << 20;
 constexpr int kTransferControls[] = {IDC_WRITE,    IDC_CONVERT,     IDC_READ,
                                      IDC_EXIT,     IDC_BROWSE,      IDC_ADD_FILES,
                                      IDC_ADD_LANG, IDC_REMOVE_LANG, IDC_PORT};
-constexpr int kTransferCommands[] = {ID_FILE_NEW, ID_FILE_IMPORT, ID_FILE_CLOSE, ID_OPERATE_BURN};
-
-// Shows the wait cursor for the life of the object.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+constexpr int kTransferCommands[] = {ID_FILE_NEW, ID_FILE_IMPORT, ID_FILE_CLOSE, ID_OPERATE_BURN,
+                                     ID_OPERATE_PREPARE};
 
 }  // namespace
 

@@ -30,9 +30,21 @@ public:
         box.exec();
     }
 
+    bool AskYesNo(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Parlo"), text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
     QString ChooseOpenFile(QWidget* parent, const QString& filter,
                            const QString& startPath) override {
         return QFileDialog::getOpenFileName(parent, QString(), startPath, ToQtNameFilter(filter));
+    }
+
+    QStringList ChooseOpenFiles(QWidget* parent, const QString& filter,
+                                const QString& startPath) override {
+        return QFileDialog::getOpenFileNames(parent, QString(), startPath, ToQtNameFilter(filter));
     }
 
     QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& defaultSuffix,

@@ -1,10 +1,12 @@
 #pragma once
 // The one way the window talks to its user outside its own widgets: message
-// boxes, the open and save dialogs, the folder dialog and the About box.
+// boxes and questions, the open and save dialogs, the folder dialog and the
+// About box.
 // Handlers never open these themselves, so tests can put a scripted
 // implementation in place and drive the real window offscreen.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QWidget;
@@ -19,11 +21,17 @@ public:
 
     // A message box over `parent` with the program's title and an OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text, MessageIcon icon) = 0;
+    // A Yes/No question with the program's title; true for Yes.
+    virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
 
     // `filter` is written "Description(*.ext)|*.ext||". Each returns the
     // chosen path, or an empty text when the user cancelled.
     virtual QString ChooseOpenFile(QWidget* parent, const QString& filter,
                                    const QString& startPath) = 0;
+    // Several existing files at once, in the order the dialog gives them;
+    // empty when the user cancelled.
+    virtual QStringList ChooseOpenFiles(QWidget* parent, const QString& filter,
+                                        const QString& startPath) = 0;
     virtual QString ChooseSaveFile(QWidget* parent, const QString& filter,
                                    const QString& defaultSuffix, const QString& startPath) = 0;
     virtual QString ChooseFolder(QWidget* parent, const QString& title) = 0;

@@ -101,7 +101,7 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     UseLanguageLines(
         "S0208436=Voice "
         "Tool\nS0208416=Lesen\nS0208417=\n"
-        "S0208432=Extras\nS0208454=Brennen\nS0208447=PackVer\n"
+        "S0208432=Extras\nS0208454=Brennen\nS0208500=Vorbereiten\nS0208447=PackVer\n"
         "S0108415=1.English;2.Chinese;x;.Korean;5.Ger.man;\n",
         "S0008418=1\nS0008445=0\n");
     CParloDlg& w = Window();
@@ -117,7 +117,9 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     EXPECT_EQ(top[0]->text(), "File");
     EXPECT_EQ(top[1]->text(), "Extras");
     ASSERT_NE(top[1]->menu(), nullptr);
-    EXPECT_EQ(top[1]->menu()->actions().front()->text(), "Brennen");
+    ASSERT_EQ(top[1]->menu()->actions().size(), 2);
+    EXPECT_EQ(top[1]->menu()->actions()[0]->text(), "Brennen");
+    EXPECT_EQ(top[1]->menu()->actions()[1]->text(), "Vorbereiten");
 
     EXPECT_EQ(Rows(w.ListAll(), 1),
               (std::vector<std::string>{"English", "Chinese", "", "", "Ger.man", "", "", "", "", "",

@@ -1,10 +1,13 @@
 #pragma once
 // A scripted stand-in for the user's dialogs: records every message and
-// answers the file and folder dialogs from queues (cancel when empty).
+// answers the file and folder dialogs and the questions from queues (cancel
+// or No when empty).
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/user_prompts.h"
@@ -17,23 +20,33 @@ struct ShownMessage {
 };
 
 struct ShownDialog {
-    std::string kind;  // "open", "save", "folder"
+    std::string kind;  // "open", "open files", "save", "folder", "question"
     std::string filter;
-    std::string start;  // start path, or the title of a folder dialog
+    std::string start;  // start path, the title of a folder dialog, or the question
 };
 
 class ScriptedPrompts final : public UserPrompts {
 public:
     std::vector<ShownMessage> messages;
     std::vector<ShownDialog> dialogs;
-    std::deque<QString> answers;  // next answers of open, save and folder dialogs
+    std::deque<QString> answers;              // next answers of open, save and folder dialogs
+    std::deque<QStringList> fileListAnswers;  // next answers of multi-file open dialogs
+    std::deque<bool> yesNoAnswers;            // next answers of questions
     int aboutShown = 0;
 
     void ShowMessage(QWidget*, const QString& text, MessageIcon icon) override {
         messages.push_back({text.toStdString(), icon});
     }
+    bool AskYesNo(QWidget*, const QString& text) override {
+        dialogs.push_back({"question", {}, text.toStdString()});
+        return NextOf(yesNoAnswers, false);
+    }
     QString ChooseOpenFile(QWidget*, const QString& filter, const QString& start) override {
         return Answer("open", filter, start);
+    }
+    QStringList ChooseOpenFiles(QWidget*, const QString& filter, const QString& start) override {
+        dialogs.push_back({"open files", filter.toStdString(), start.toStdString()});
+        return NextOf(fileListAnswers, QStringList{});
     }
     QString ChooseSaveFile(QWidget*, const QString& filter, const QString&,
                            const QString& start) override {
@@ -47,9 +60,13 @@ public:
 private:
     QString Answer(const char* kind, const QString& filter, const QString& start) {
         dialogs.push_back({kind, filter.toStdString(), start.toStdString()});
-        if (answers.empty()) return {};
-        QString answer = answers.front();
-        answers.pop_front();
+        return NextOf(answers, QString{});
+    }
+    template <typename T>
+    static T NextOf(std::deque<T>& queue, T whenEmpty) {
+        if (queue.empty()) return whenEmpty;
+        T answer = std::move(queue.front());
+        queue.pop_front();
         return answer;
     }
 };

@@ -81,7 +81,8 @@ protected:
         }
         for (int id : {ID_FILE_NEW, ID_FILE_IMPORT, ID_FILE_CLOSE})
             EXPECT_EQ(Command(0, id)->isEnabled(), enabled) << id;
-        EXPECT_EQ(Command(1, ID_OPERATE_BURN)->isEnabled(), enabled);
+        for (int id : {ID_OPERATE_BURN, ID_OPERATE_PREPARE})
+            EXPECT_EQ(Command(1, id)->isEnabled(), enabled) << id;
     }
 
     std::filesystem::path m_devices = m_dir / "dev";
