@@ -51,34 +51,13 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
                                                        std::uintmax_t maxBytes,
                                                        std::string* error) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        SetError(error, std::strerror(errno));
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        SetError(error, "not a regular file");
-        return std::nullopt;
-    }
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    std::optional<InputFile> in = InputFile::Open(file, error);
+    if (!in) return std::nullopt;
+    if (in->size() > maxBytes) {
         SetError(error, "file too large");
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            SetError(error, std::strerror(errno));
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
+    return in->ReadAt(0, static_cast<std::size_t>(in->size()), error);
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,

@@ -11,27 +11,15 @@ namespace {
 
 class FilesTest : public WindowTest {
 protected:
-    // English with prompts 1..16 of the demo voice pack, and Chinese.
+    // The demo project, with no message on the way.
     void BuildDemoProject() {
-        for (const char* language : {"English", "Chinese"}) {
-            ChooseLanguage(0);
-            m_prompts->answers.push_back(
-                QString::fromStdString((SourceDir() / "examples/demo" / language).string()));
-            Click(IDC_ADD_FILES);
-        }
+        WindowTest::BuildDemoProject();
         ASSERT_TRUE(m_prompts->messages.empty());
     }
     void Command(int menu, int id) {
-        for (QAction* a : Window().MenuBar()->actions()[menu]->menu()->actions()) {
-            if (a->objectName() == QString::number(id)) return a->trigger();
-        }
-        FAIL() << "no command " << id;
-    }
-    std::vector<std::string> Texts() {
-        std::vector<std::string> texts;
-        for (const auto& m : m_prompts->messages) texts.push_back(m.text);
-        m_prompts->messages.clear();
-        return texts;
+        QAction* action = MenuCommand(menu, id);
+        ASSERT_NE(action, nullptr) << "no command " << id;
+        action->trigger();
     }
 };
 

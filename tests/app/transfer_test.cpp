@@ -54,26 +54,7 @@ protected:
         return WaitUntil([&] { return !Window().TransferRunning(); });
     }
 
-    void BuildDemoProject() {
-        for (const char* language : {"English", "Chinese"}) {
-            ChooseLanguage(0);
-            m_prompts->answers.push_back(
-                QString::fromStdString((SourceDir() / "examples/demo" / language).string()));
-            Click(IDC_ADD_FILES);
-        }
-    }
-    QAction* Command(int menu, int id) {
-        for (QAction* a : Window().MenuBar()->actions()[menu]->menu()->actions()) {
-            if (a->objectName() == QString::number(id)) return a;
-        }
-        return nullptr;
-    }
-    std::vector<std::string> Texts() {
-        std::vector<std::string> texts;
-        for (const auto& m : m_prompts->messages) texts.push_back(m.text);
-        m_prompts->messages.clear();
-        return texts;
-    }
+    QAction* Command(int menu, int id) { return MenuCommand(menu, id); }
     void ExpectTransferControls(bool enabled) {
         for (int id : {IDC_WRITE, IDC_CONVERT, IDC_READ, IDC_EXIT, IDC_BROWSE, IDC_ADD_FILES,
                        IDC_ADD_LANG, IDC_REMOVE_LANG, IDC_PORT}) {

@@ -118,6 +118,29 @@ void WindowTest::ChooseLanguage(int row) {
     Click(IDC_ADD_LANG);
 }
 
+void WindowTest::BuildDemoProject() {
+    for (const char* language : {"English", "Chinese"}) {
+        ChooseLanguage(0);
+        m_prompts->answers.push_back(
+            QString::fromStdString((SourceDir() / "examples/demo" / language).string()));
+        Click(IDC_ADD_FILES);
+    }
+}
+
+QAction* WindowTest::MenuCommand(int menu, int id) {
+    for (QAction* a : Window().MenuBar()->actions()[menu]->menu()->actions()) {
+        if (a->objectName() == QString::number(id)) return a;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> WindowTest::Texts() {
+    std::vector<std::string> texts;
+    for (const auto& m : m_prompts->messages) texts.push_back(m.text);
+    m_prompts->messages.clear();
+    return texts;
+}
+
 std::vector<std::string> WindowTest::Rows(LanguageList* list, int column) {
     std::vector<std::string> rows;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {

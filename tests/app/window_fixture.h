@@ -51,6 +51,12 @@ protected:
     std::vector<std::string> Rows(LanguageList* list, int column);
     std::vector<std::string> TabTexts();
     std::string Cell(int row, int col);
+    // English and Chinese, each filled from the demo voice pack with "Add Files".
+    void BuildDemoProject();
+    // Command `id` of top-level menu `menu`, or null.
+    QAction* MenuCommand(int menu, int id);
+    // The texts of the messages shown so far; forgets them.
+    std::vector<std::string> Texts();
 
     TempDir m_dir;
     ScriptedPrompts* m_prompts = nullptr;
