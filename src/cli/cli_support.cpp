@@ -8,11 +8,6 @@
 
 namespace parlo::cli {
 
-void UseChosenLanguageFile() {
-    CXStringFile& strings = TheStringFile();
-    strings.SelectLanguageFile(strings.ReadLanguageIndex());
-}
-
 std::string Text(int number) {
     return GetLangString(number);
 }

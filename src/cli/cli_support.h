@@ -1,6 +1,6 @@
 #pragma once
-// Helpers the file commands share: the language file in use, its texts and
-// maps, and printing a problem as one line.
+// Helpers the file commands share: the texts and maps of the language file
+// chosen at start-up, and printing a problem as one line.
 
 #include <string>
 
@@ -8,9 +8,6 @@
 #include "project/problem.h"
 
 namespace parlo::cli {
-
-// Chooses the language file named by Settings.ini, as the window does at start.
-void UseChosenLanguageFile();
 
 // Language text N of the file in use.
 std::string Text(int number);

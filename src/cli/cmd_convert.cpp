@@ -56,7 +56,6 @@ std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMa
 }
 
 int RunConvert(const ConvertOptions& opt) {
-    UseChosenLanguageFile();
     const LanguageMaps maps = ChosenLanguageMaps();
     VoiceProject project;
     std::string packVersion = kDefaultPackVersion;

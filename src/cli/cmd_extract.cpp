@@ -25,7 +25,6 @@ struct ExtractOptions {
 };
 
 int RunExtract(const ExtractOptions& opt) {
-    UseChosenLanguageFile();
     std::string error;
     auto bytes = ReadWholeFile(opt.image, package::kFlashImageSize, &error);
     if (!bytes) return Fail(Problem::Text(kTextReadFailed, opt.image, error));

@@ -149,7 +149,6 @@ int InspectProject(const InspectOptions& opt, std::span<const std::uint8_t> byte
 }
 
 int RunInspect(const InspectOptions& opt) {
-    UseChosenLanguageFile();
     std::string error;
     auto bytes = ReadWholeFile(opt.file, kMaxInspectSize, &error);
     if (!bytes) return Fail(Problem::Text(kTextReadFailed, opt.file, error));

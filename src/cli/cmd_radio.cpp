@@ -65,7 +65,6 @@ int RunPorts() {
 }
 
 int RunInfo(const RadioOptions& opt) {
-    UseChosenLanguageFile();
     TransferEngine engine;
     const auto port = ChoosePort(engine, opt.port);
     if (!port) return kExitNoConnection;
@@ -83,7 +82,6 @@ int RunInfo(const RadioOptions& opt) {
 }
 
 int RunRead(const RadioOptions& opt) {
-    UseChosenLanguageFile();
     TransferEngine engine;
     const auto port = ChoosePort(engine, opt.port);
     if (!port) return kExitNoConnection;
@@ -135,7 +133,6 @@ int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt
 }
 
 int RunWrite(const RadioOptions& opt) {
-    UseChosenLanguageFile();
     std::optional<std::vector<std::uint8_t>> image;
     std::string extension = fs::path(opt.file).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -150,7 +147,6 @@ int RunWrite(const RadioOptions& opt) {
 }
 
 int RunBurn(const RadioOptions& opt) {
-    UseChosenLanguageFile();
     const auto image = LoadPackageFile(opt.file);
     if (!image) return kExitFailure;
     return WriteToRadio(*image, opt);
