@@ -9,44 +9,47 @@
 #include <QString>
 #include <span>
 
+#include "i18n/text_numbers.h"
+
 class QWidget;
 
 namespace parlo {
 
-// Control numbers of the main window.
+// Control numbers of the main window. A control with a caption shares its
+// number with its caption text.
 enum ControlId : int {
-    IDC_READ = 8416,
-    IDC_WRITE = 8417,
-    IDC_CONVERT = 8418,
-    IDC_EXIT = 8419,
-    IDC_ADD_FILES = 8420,
-    IDC_USB_PORT_LABEL = 8421,
+    IDC_READ = kCaptionRead,
+    IDC_WRITE = kCaptionWrite,
+    IDC_CONVERT = kCaptionConvert,
+    IDC_EXIT = kCaptionExit,
+    IDC_ADD_FILES = kCaptionAddFiles,
+    IDC_USB_PORT_LABEL = kCaptionUsbPort,
     IDC_GRID = 8438,
     IDC_PACK_VER = 8439,
     IDC_PROGRESS = 8440,
     IDC_PORT = 8441,
-    IDC_BROWSE = 8442,
+    IDC_BROWSE = kCaptionBrowse,
     IDC_LIST_ALL = 8443,
     IDC_LIST_CHOSEN = 8444,
-    IDC_ADD_LANG = 8445,
-    IDC_REMOVE_LANG = 8446,
-    IDC_PACK_VER_LABEL = 8447,
+    IDC_ADD_LANG = kCaptionAddLanguage,
+    IDC_REMOVE_LANG = kCaptionRemoveLanguage,
+    IDC_PACK_VER_LABEL = kCaptionPackVersion,
     IDC_TAB_LANG = 8448,
 };
 
 // Menu numbers: the menu itself, its two drop-downs at 8431 + position, and
 // the commands.
 enum MenuId : int {
-    IDR_MENU = 8431,
-    ID_FILE_NEW = 8427,
-    ID_FILE_IMPORT = 8428,
-    ID_FILE_EXPORT = 8429,
-    ID_FILE_CLOSE = 8430,
-    ID_OPERATE_BURN = 8454,
-    ID_OPERATE_PREPARE = 8500,
+    IDR_MENU = kCaptionFirstMenu,
+    ID_FILE_NEW = kCaptionNewFile,
+    ID_FILE_IMPORT = kCaptionImportFile,
+    ID_FILE_EXPORT = kCaptionExportFile,
+    ID_FILE_CLOSE = kCaptionClose,
+    ID_OPERATE_BURN = kCaptionBurnFile,
+    ID_OPERATE_PREPARE = kCaptionPrepareAudio,
 };
 
-inline constexpr int IDD_MAIN = 8436;     // window title caption
+inline constexpr int IDD_MAIN = kCaptionWindowTitle;     // window title caption
 inline constexpr int IDI_PROGRAM = 8437;  // program icon
 inline constexpr int IDM_ABOUTBOX = 16;   // "About Parlo..." command
 

@@ -131,11 +131,9 @@ void CParloDlg::NewProject() {
     m_strLastDir.clear();
     m_listChosen->clearSelection();
     m_listAll->clearSelection();
-    m_editor.ResetLists(ParseLanguageNames(GetLangString(kLanguageNamesText)));
+    m_editor.ResetLists(ParseLanguageNames(GetLangString(kTextLanguageNames)));
     ShowLists();
     m_grid->ClearPrompts();
-    m_nProgressPos = 0;
-    m_nImageLen = 0;
 }
 
 }  // namespace parlo

@@ -23,7 +23,6 @@ namespace parlo {
 namespace {
 
 constexpr const char* kProgramVersion = PARLO_PROGRAM_VERSION;
-constexpr const char* kStartPackVersion = "T1.00.01";  // the package version a project starts with
 constexpr const char* kVersionPaneText = "Version";    // string resource 8434
 constexpr const char* kAboutMenuText = "&About Parlo...";  // string resource 8433
 constexpr int kGridLineWidth = 1;
@@ -125,10 +124,9 @@ void CParloDlg::OnInitDialog() {
     m_tabLang->setDrawBase(false);
     SetUpStatusBar();
     SetUpVersionControls();
-    m_nProgressPos = 1;
     SetUpGrid();
-    m_maps = LanguageMaps(ParseLanguageNames(GetLangString(kLanguageNamesText)));
-    m_editPackVer->setText(QString::fromLatin1(kStartPackVersion));
+    m_maps = LanguageMaps(ParseLanguageNames(GetLangString(kTextLanguageNames)));
+    m_editPackVer->setText(QString::fromLatin1(kDefaultPackVersion));
     SetUpLanguageList(m_listAll);
     SetUpLanguageList(m_listChosen);
     m_listAll->setSortingEnabled(false);  // the model keeps the sorted order
@@ -165,14 +163,14 @@ void CParloDlg::SetUpGrid() {
                             m_grid->logicalDpiY(), kGridLineWidth);
     m_grid->ApplyGeometry(geometry);
     for (int row = 1; row < kGridRows; ++row) m_grid->SetTextMatrix(row, 0, QString::number(row));
-    for (int col = 0; col < kGridCols; ++col) m_grid->SetTextMatrix(0, col, LangText(8422 + col));
+    for (int col = 0; col < kGridCols; ++col) m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
     connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::PlaceBrowseButton);
     m_grid->SetCurrentCell(16, 3);
 }
 
 void CParloDlg::SetUpLanguageList(LanguageList* list) {
     list->setColumnCount(2);
-    list->setHeaderLabels({LangText(8422), LangText(8426)});
+    list->setHeaderLabels({LangText(kTextColumnNumber), LangText(kTextColumnLanguage)});
     list->setColumnWidth(0, 50);
     list->setColumnWidth(1, 105);
     list->setRootIsDecorated(false);

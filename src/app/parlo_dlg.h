@@ -23,7 +23,7 @@
 #include "app/dialog_template.h"
 #include "app/user_prompts.h"
 #include "project/language_table.h"
-#include "project/problem.h"
+#include "base/problem.h"
 #include "project/project_editor.h"
 #include "radio/transfer_engine.h"
 
@@ -69,19 +69,14 @@ public:
     // bits hold).
     void OnSysCommand(int command);
 
-    // Fixed texts of the window.
-    std::string m_strDataVer = "V1.00.03.002";
-    std::string m_strPackageDir;  // where a package and read-back prompts go
-    std::string m_strLastDir;     // last folder used by "...", Import and Read
-    std::string m_strResFolder = "Resource";
-    int m_nProgressPos = 0;
-    int m_bConvertToFile = 1;
-    int m_bImageReady = 0;
-    bool m_bConvertOk = false;
-    int m_nReadSize = 921600;
-    int m_nImageLen = 0;
-    int m_nPortKind = 0;  // port taken over at the last selection change
-    int m_nPortNo = 0;
+    // The last place used by "...", Import, Export and Read.
+    const std::string& LastDir() const { return m_strLastDir; }
+    // Where the last chosen prompts or read-back prompts lie.
+    const std::string& PackageDir() const { return m_strPackageDir; }
+    // True when the last Convert ran to its end.
+    bool ConvertOk() const { return m_bConvertOk; }
+    // True unless Write is running Convert for itself.
+    bool ConvertsToFile() const { return m_bConvertToFile != 0; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -166,6 +161,13 @@ private:
 
     std::unique_ptr<UserPrompts> m_prompts;
     ProjectEditor m_editor;
+    std::string m_strPackageDir;  // where a package and read-back prompts go
+    std::string m_strLastDir;     // last folder used by "...", Import and Read
+    int m_bConvertToFile = 1;     // 0 while Write runs Convert to keep the image in memory
+    int m_bImageReady = 0;        // Convert left an image for Write in m_pImage
+    bool m_bConvertOk = false;    // the last Convert ran to its end
+    int m_nPortKind = 0;          // port taken over at the last selection change
+    int m_nPortNo = 0;
     LanguageMaps m_maps;
     DialogUnits m_units;
     std::unique_ptr<radio::TransferEngine> m_engine;

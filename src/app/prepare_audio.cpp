@@ -16,6 +16,10 @@
 namespace parlo {
 namespace {
 
+std::string LookUp(int number) {
+    return GetLangString(number);
+}
+
 QString CaptionText(int number) {
     return QString::fromStdString(GetLangString(number, true));
 }
@@ -25,9 +29,9 @@ QString CaptionText(int number) {
 std::string ProblemLines(const PrepareReport& report) {
     std::vector<std::string> lines;
     for (const PreparedFile& f : report.files) {
-        if (f.problem) lines.push_back(PrepareProblemText(f.problem));
+        if (f.problem) lines.push_back(DescribeProblem(*f.problem, &LookUp));
     }
-    if (lines.empty() && report.problem) lines.push_back(PrepareProblemText(report.problem));
+    if (lines.empty() && report.problem) lines.push_back(DescribeProblem(*report.problem, &LookUp));
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
     return text;

@@ -15,14 +15,11 @@
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "project/config_file.h"
-#include "project/file_io.h"
+#include "base/file_io.h"
 
 namespace parlo {
 namespace {
 
-constexpr int kTextNoLanguages = 8403;
-constexpr int kTextPackageNotSaved = 8406;
-constexpr int kTextPackageSaved = 8407;
 constexpr const char* kPackageFilter = "AuidoPackage(*.bin)|*.bin||";
 constexpr const char* kConfigFilter = "Config File(*.ipc)|*.ipc||";
 constexpr const char* kFlashFilter = "Flash File(*.bin)|*.bin||";
@@ -63,8 +60,7 @@ void CParloDlg::OnConvert() {
     }
     m_progress->setRange(0, kPromptCount * Project().m_nLangCount);
     m_progress->setValue(0);
-    m_nProgressPos = 1;
-    ConvertRequest request{Project(), m_maps, m_strDataVer, m_editPackVer->text().toStdString(),
+    ConvertRequest request{Project(), m_maps, kDataStructureVersion, m_editPackVer->text().toStdString(),
                            [this](int done, int) { AdvanceProgress(done); }};
     Outcome<std::vector<std::uint8_t>> image = ConvertProject(request);
     if (!image) {
@@ -74,7 +70,6 @@ void CParloDlg::OnConvert() {
     }
     if (m_bConvertToFile == 0) {
         m_pImage = std::move(*image);
-        m_nImageLen = static_cast<int>(m_pImage.size());
         m_bImageReady = 1;
     } else {
         SavePackage(*image);
@@ -84,7 +79,6 @@ void CParloDlg::OnConvert() {
 }
 
 void CParloDlg::AdvanceProgress(int done) {
-    m_nProgressPos = done + 1;
     m_progress->setValue(done);
 }
 
@@ -100,7 +94,7 @@ void CParloDlg::ExportConfigFile() {
         m_prompts->ChooseSaveFile(this, QString::fromLatin1(kConfigFilter), "ipc", {});
     if (chosen.isEmpty()) return;
     m_strLastDir = chosen.toStdString();
-    const ConfigFile contents{Project(), m_strDataVer, m_editPackVer->text().toStdString()};
+    const ConfigFile contents{Project(), kDataStructureVersion, m_editPackVer->text().toStdString()};
     if (std::optional<Problem> problem = SaveConfigFile(m_strLastDir, contents))
         ShowProblem(*problem);
 }
@@ -150,7 +144,7 @@ void CParloDlg::ExtractFlashImage(std::vector<std::uint8_t> image) {
         const std::filesystem::path folder =
             std::filesystem::path(chosen.toStdString()).parent_path();
         m_strLastDir = FolderOfFile(chosen.toStdString());
-        m_strPackageDir = (folder / m_strResFolder).string();
+        m_strPackageDir = (folder / kResourceFolder).string();
         Outcome<ReadBackResult> readBack = parlo::ExtractFlashImage(image, folder, m_maps, &LookUp);
         if (readBack) {
             NewProject();

@@ -74,7 +74,7 @@ void CParloDlg::ScanPromptFolder(const std::string& folder, const std::string& l
                 missing.push_back(step.fileName);
                 break;
             case PromptFileCheck::Refused:
-                Message(step.fileName + GetLangString(kTextFolderPromptRefused),
+                Message(step.fileName + GetLangString(kTextPromptFileRefused),
                         MessageIcon::Error);
                 break;
             case PromptFileCheck::Accepted: {

@@ -14,23 +14,13 @@
 #include "audio/voice_package.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
-#include "project/file_io.h"
+#include "base/file_io.h"
 #include "radio/burn_check.h"
 #include "radio/transfer_engine.h"
 
 namespace parlo {
 namespace {
 
-constexpr int kTextNoLanguages = 8403;
-constexpr int kTextDataNotRead = 8410;
-constexpr int kTextNoConnection = 8411;
-constexpr int kTextReadDone = 8412;
-constexpr int kTextWriteDone = 8413;
-constexpr int kTextFlashWriteFailed = 8452;
-constexpr int kTextNotPackage = 8456;
-constexpr int kTextModelRefused = 8459;
-constexpr int kCaptionBurnFilter = 8455;
-constexpr std::uintmax_t kMaxBurnFileSize = 64u << 20;
 
 // Controls that change the project, the image or the link.
 constexpr int kTransferControls[] = {IDC_WRITE,    IDC_CONVERT,     IDC_READ,
@@ -145,16 +135,9 @@ void CParloDlg::OnBurnBinFile() {
     const QString chosen = m_prompts->ChooseOpenFile(
         this, QString::fromStdString(GetLangString(kCaptionBurnFilter, true)), {});
     if (chosen.isEmpty()) return;
-    const std::string path = chosen.toStdString();
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxBurnFileSize);
-    if (!bytes) return Message(path + GetLangString(kTextReadFailed), MessageIcon::Error);
-    if (bytes->size() < package::kMinPackageSize) return;
-    radio::BurnImage burn = radio::PrepareBurnImage(std::move(*bytes));
-    if (burn.check == radio::BurnCheck::kTooLarge)
-        return Message(kTextPackageTooLarge, MessageIcon::Error);
-    if (burn.check != radio::BurnCheck::kOk) return Message(kTextNotPackage, MessageIcon::None);
-    m_pImage = std::move(burn.image);
-    m_nImageLen = static_cast<int>(m_pImage.size());
+    Outcome<std::vector<std::uint8_t>> image = radio::LoadBurnFile(chosen.toStdString());
+    if (!image) return ShowProblem(image.problem());
+    m_pImage = std::move(*image);
     StartFlashWrite();
 }
 

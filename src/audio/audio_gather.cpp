@@ -2,13 +2,11 @@
 
 #include "audio/wav.h"
 #include "i18n/text_numbers.h"
-#include "project/file_io.h"
+#include "base/file_io.h"
 
 namespace parlo {
 namespace {
 
-constexpr int kTextPackageTooBig = 8404;
-constexpr int kTextBadChannelCount = 8408;
 
 }  // namespace
 

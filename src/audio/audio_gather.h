@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/voice_package.h"
-#include "project/problem.h"
+#include "base/problem.h"
 #include "project/voice_project.h"
 
 namespace parlo {

@@ -1,12 +1,10 @@
 #include "audio/convert.h"
 
 #include "audio/voice_package.h"
+#include "i18n/text_numbers.h"
 
 namespace parlo {
 namespace {
-
-constexpr int kTextNoLanguage = 8403;
-constexpr int kTextPromptWithoutFile = 8405;
 
 std::optional<Problem> FindPromptWithoutFile(const VoiceProject& project) {
     for (int i = 0; i < project.m_nLangCount && i < kMaxLanguages; ++i) {
@@ -25,7 +23,7 @@ std::optional<Problem> FindPromptWithoutFile(const VoiceProject& project) {
 
 Outcome<std::vector<std::uint8_t>> ConvertProject(const ConvertRequest& request) {
     const VoiceProject& project = request.project;
-    if (project.m_nLangCount <= 0) return Problem::Text(kTextNoLanguage);
+    if (project.m_nLangCount <= 0) return Problem::Text(kTextNoLanguages);
     if (request.dataVersion.empty()) return Problem::Fixed(kTextNoDataVersion);
     if (auto missing = FindPromptWithoutFile(project)) return *missing;
     auto gathered = BuildAudioData(project, request.progress);

@@ -9,15 +9,10 @@
 
 #include "audio/audio_gather.h"
 #include "project/language_table.h"
-#include "project/problem.h"
+#include "base/problem.h"
 #include "project/voice_project.h"
 
 namespace parlo {
-
-// Structure version stored in every package and project file.
-inline constexpr const char* kDataStructureVersion = "V1.00.03.002";
-// Package version a new project starts with.
-inline constexpr const char* kDefaultPackVersion = "T1.00.01";
 
 struct ConvertRequest {
     const VoiceProject& project;

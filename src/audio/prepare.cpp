@@ -13,8 +13,7 @@
 
 #include "audio/wav.h"
 #include "i18n/text_numbers.h"
-#include "i18n/xstring_file.h"
-#include "project/file_io.h"
+#include "base/file_io.h"
 
 namespace parlo {
 namespace {
@@ -33,8 +32,8 @@ struct SoxrDeleter {
 };
 using SoxrPtr = std::unique_ptr<std::remove_pointer_t<soxr_t>, SoxrDeleter>;
 
-PrepareProblem Problem(int text, const fs::path& path, std::string detail = {}) {
-    return PrepareProblem{text, path, std::move(detail)};
+Problem FileProblem(int text, const fs::path& path, std::string detail = {}) {
+    return Problem::Text(text, path.string(), std::move(detail));
 }
 
 // Collects mono samples at the input rate and passes them through the
@@ -103,7 +102,7 @@ std::vector<std::int16_t> ToPcm16(const std::vector<float>& in, bool normalize) 
 }
 
 // Reads every frame, averages the channels and feeds the sink.
-PrepareProblem DecodeFrames(SNDFILE* file, const SF_INFO& info, const fs::path& input,
+std::optional<Problem> DecodeFrames(SNDFILE* file, const SF_INFO& info, const fs::path& input,
                             MonoSink& sink) {
     const auto channels = static_cast<std::size_t>(info.channels);
     std::vector<float> frames(static_cast<std::size_t>(kBlockFrames) * channels);
@@ -117,45 +116,45 @@ PrepareProblem DecodeFrames(SNDFILE* file, const SF_INFO& info, const fs::path& 
             mono[f] = sum / static_cast<float>(channels);
         }
         if (!sink.Push(mono.data(), static_cast<std::size_t>(got)))
-            return Problem(kTextPromptTooLong, input);
+            return FileProblem(kTextPromptTooLong, input);
     }
     if (sf_error(file) != SF_ERR_NO_ERROR)
-        return Problem(kTextNotDecodable, input, sf_strerror(file));
-    if (!sink.Finish()) return Problem(kTextPromptTooLong, input);
-    return {};
+        return FileProblem(kTextNotDecodable, input, sf_strerror(file));
+    if (!sink.Finish()) return FileProblem(kTextPromptTooLong, input);
+    return std::nullopt;
 }
 
 // A file that cannot be opened at all is a read error, not a decoding one.
-PrepareProblem CheckReadable(const fs::path& input) {
+std::optional<Problem> CheckReadable(const fs::path& input) {
     std::error_code ec;
     if (!fs::is_regular_file(input, ec)) {
-        return Problem(kTextReadFailed, input,
+        return FileProblem(kTextReadFailed, input,
                        fs::exists(input, ec) ? "not a regular file" : std::strerror(ENOENT));
     }
     std::ifstream probe(input, std::ios::binary);
-    if (!probe) return Problem(kTextReadFailed, input, std::strerror(errno));
-    return {};
+    if (!probe) return FileProblem(kTextReadFailed, input, std::strerror(errno));
+    return std::nullopt;
 }
 
 }  // namespace
 
 DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& options) {
-    if (PrepareProblem p = CheckReadable(input)) return {{}, p};
+    if (auto p = CheckReadable(input)) return {{}, p};
     SF_INFO info{};
     SndfilePtr file(sf_open(input.c_str(), SFM_READ, &info));
-    if (!file) return {{}, Problem(kTextNotDecodable, input, sf_strerror(nullptr))};
+    if (!file) return {{}, FileProblem(kTextNotDecodable, input, sf_strerror(nullptr))};
     if (info.channels <= 0 || info.samplerate <= 0)
-        return {{}, Problem(kTextNotDecodable, input, "no channels or no sample rate")};
-    if (info.frames == 0) return {{}, Problem(kTextNoAudio, input)};
+        return {{}, FileProblem(kTextNotDecodable, input, "no channels or no sample rate")};
+    if (info.frames == 0) return {{}, FileProblem(kTextNoAudio, input)};
     const double expected = static_cast<double>(info.frames) * kPromptSampleRate / info.samplerate;
     if (info.frames > 0 && expected > kMaxPromptSamples + 1.0)
-        return {{}, Problem(kTextPromptTooLong, input)};
+        return {{}, FileProblem(kTextPromptTooLong, input)};
 
     std::string error;
     MonoSink sink(info.samplerate, error);
-    if (!error.empty()) return {{}, Problem(kTextNotDecodable, input, error)};
-    if (PrepareProblem p = DecodeFrames(file.get(), info, input, sink)) return {{}, p};
-    if (sink.Samples().empty()) return {{}, Problem(kTextNoAudio, input)};
+    if (!error.empty()) return {{}, FileProblem(kTextNotDecodable, input, error)};
+    if (auto p = DecodeFrames(file.get(), info, input, sink)) return {{}, p};
+    if (sink.Samples().empty()) return {{}, FileProblem(kTextNoAudio, input)};
     return {ToPcm16(sink.Samples(), options.normalize), {}};
 }
 
@@ -186,15 +185,15 @@ std::vector<std::uint8_t> SampleBytes(const std::vector<std::int16_t>& samples) 
 }
 
 // An output that is one of the inputs would destroy the user's original.
-PrepareProblem CheckOutputsSpareInputs(const std::vector<fs::path>& inputs,
+std::optional<Problem> CheckOutputsSpareInputs(const std::vector<fs::path>& inputs,
                                        const std::vector<fs::path>& outputs) {
     for (const fs::path& out : outputs) {
         for (const fs::path& in : inputs) {
             std::error_code ec;
-            if (fs::equivalent(in, out, ec)) return Problem(kTextWouldReplaceInput, out);
+            if (fs::equivalent(in, out, ec)) return FileProblem(kTextWouldReplaceInput, out);
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 void WriteOutputs(PrepareReport& report, const std::vector<std::vector<std::int16_t>>& prompts,
@@ -202,14 +201,14 @@ void WriteOutputs(PrepareReport& report, const std::vector<std::vector<std::int1
     std::error_code ec;
     fs::create_directories(outFolder, ec);
     if (ec) {
-        report.problem = Problem(kTextWriteFailed, outFolder, ec.message());
+        report.problem = FileProblem(kTextWriteFailed, outFolder, ec.message());
         return;
     }
     for (std::size_t i = 0; i < report.files.size(); ++i) {
         PreparedFile& f = report.files[i];
         std::string error;
         if (!WriteFileAtomically(f.output, MakePromptWav(SampleBytes(prompts[i])), &error)) {
-            f.problem = Problem(kTextWriteFailed, f.output, error);
+            f.problem = FileProblem(kTextWriteFailed, f.output, error);
             report.problem = f.problem;
             return;
         }
@@ -223,7 +222,7 @@ PrepareReport PrepareAudioFiles(const std::vector<fs::path>& inputs, const fs::p
                                 const PrepareOptions& options, const PrepareProgress& progress) {
     PrepareReport report;
     if (inputs.empty() || inputs.size() > kMaxPreparedFiles) {
-        report.problem = Problem(kTextTooManyFiles, {});
+        report.problem = Problem::Text(kTextTooManyFiles);
         return report;
     }
     const std::vector<fs::path> outputs = PreparedFileNames(inputs, outFolder);
@@ -233,19 +232,13 @@ PrepareReport PrepareAudioFiles(const std::vector<fs::path>& inputs, const fs::p
     bool allDecoded = true;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         DecodedPrompt d = DecodeToPrompt(inputs[i], options);
-        allDecoded = allDecoded && !d.problem;
+        allDecoded = allDecoded && !d.problem.has_value();
         report.files.push_back({inputs[i], outputs[i], d.samples.size(), d.problem});
         prompts.push_back(std::move(d.samples));
         if (progress) progress(i + 1, inputs.size());
     }
     if (allDecoded) WriteOutputs(report, prompts, outFolder);
     return report;
-}
-
-std::string PrepareProblemText(const PrepareProblem& problem) {
-    std::string text = problem.path.string() + GetLangString(problem.textNumber);
-    if (!problem.detail.empty()) text += " (" + problem.detail + ")";
-    return text;
 }
 
 }  // namespace parlo

@@ -8,18 +8,23 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "audio/voice_package.h"
+#include "base/problem.h"
+#include "project/prompt_header.h"
+
 namespace parlo {
 
-inline constexpr std::uint32_t kPromptSampleRate = 8000;
 // Prompt numbers run from 1 to 16, so a numbered set has at most 16 files.
 inline constexpr std::size_t kMaxPreparedFiles = 16;
 // A package holds at most 512 KiB of audio; a longer prompt could never be
 // converted, and the limit also bounds the memory a hostile file can claim.
-inline constexpr std::size_t kMaxPromptSamples = 524288 / 2;
+inline constexpr std::size_t kMaxPromptSamples =
+    package::kMaxPackageSize / (kPromptBitsPerSample / 8);
 // Peak level of --normalize: -1 dBFS leaves headroom for the radio's codec.
 inline constexpr double kNormalizePeak = 0.8912509381337456;
 
@@ -27,21 +32,10 @@ struct PrepareOptions {
     bool normalize = false;  // scale each file so its peak reaches kNormalizePeak
 };
 
-// What went wrong with one file or the whole run: a language text number
-// (shown after the path), the path it concerns, and the decoder's own reason
-// where there is one. textNumber 0 means no problem.
-struct PrepareProblem {
-    int textNumber = 0;
-    std::filesystem::path path;
-    std::string detail;
-
-    explicit operator bool() const { return textNumber != 0; }
-};
-
 // Decoded, mixed to one channel and resampled: the samples of one prompt.
 struct DecodedPrompt {
     std::vector<std::int16_t> samples;
-    PrepareProblem problem;
+    std::optional<Problem> problem;  // the path, a language text, the decoder's reason
 };
 
 DecodedPrompt DecodeToPrompt(const std::filesystem::path& input, const PrepareOptions& options);
@@ -56,13 +50,13 @@ struct PreparedFile {
     std::filesystem::path input;
     std::filesystem::path output;
     std::size_t samples = 0;  // length at 8000 Hz
-    PrepareProblem problem;
+    std::optional<Problem> problem;
 };
 
 // The outcome of a run. Files are written only when every input decoded, so
 // a bad file never leaves a half-numbered set behind.
 struct PrepareReport {
-    PrepareProblem problem;  // a problem of the run as a whole
+    std::optional<Problem> problem;  // a problem of the run as a whole
     std::vector<PreparedFile> files;
     bool written = false;  // every output file is in place
 
@@ -79,9 +73,5 @@ PrepareReport PrepareAudioFiles(const std::vector<std::filesystem::path>& inputs
                                 const std::filesystem::path& outFolder,
                                 const PrepareOptions& options,
                                 const PrepareProgress& progress = {});
-
-// The message a front end shows for a problem: path, language text, and the
-// decoder's reason in parentheses.
-std::string PrepareProblemText(const PrepareProblem& problem);
 
 }  // namespace parlo

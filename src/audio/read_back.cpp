@@ -3,7 +3,7 @@
 #include "audio/voice_package.h"
 #include "audio/wav.h"
 #include "i18n/text_numbers.h"
-#include "project/file_io.h"
+#include "base/file_io.h"
 
 namespace parlo {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "audio/audio_gather.h"
 #include "project/language_table.h"
-#include "project/problem.h"
+#include "base/problem.h"
 #include "project/voice_project.h"
 
 namespace parlo {

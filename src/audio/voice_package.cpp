@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "i18n/text_encoding.h"
+#include "base/text_encoding.h"
 #include "i18n/text_numbers.h"
-#include "project/byte_order.h"
+#include "base/byte_order.h"
 
 namespace parlo {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
-constexpr int kTextPackageTooBig = 8404;
 
 std::size_t LanguageTableAt() {
     return package::kHeaderSize;

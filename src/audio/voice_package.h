@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "project/byte_order.h"
+#include "base/byte_order.h"
 #include "project/language_table.h"
-#include "project/problem.h"
+#include "base/problem.h"
 #include "project/voice_project.h"
 
 namespace parlo {
@@ -56,6 +56,7 @@ inline constexpr std::size_t kPerLanguageSize =
 
 inline constexpr std::size_t kMaxPackageSize = 524288;
 inline constexpr std::size_t kMinPackageSize = 300;
+// A flash image: the radio's whole package area, as Read takes it.
 inline constexpr std::size_t kFlashImageSize = 921600;
 }  // namespace package
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "project/byte_order.h"
-#include "project/file_io.h"
+#include "base/byte_order.h"
+#include "base/file_io.h"
 
 namespace parlo {
 namespace {
@@ -129,15 +129,16 @@ void WriteWavHeader(std::span<std::uint8_t, wav::kHeader44> out, Bytes headerRec
 }
 
 std::vector<std::uint8_t> MakePromptWav(Bytes audio) {
-    constexpr std::uint16_t kPcm = 1, kMono = 1, kBits = 16, kBlockAlign = 2;
-    constexpr std::uint32_t kRate = 8000, kByteRate = 16000;
+    constexpr std::uint16_t kPcm = 1;
+    constexpr std::uint16_t kBlockAlign = kPromptChannels * kPromptBitsPerSample / 8;
+    constexpr std::uint32_t kByteRate = kPromptSampleRate * kBlockAlign;
     std::vector<std::uint8_t> record(wav::kHeader44, 0);
     PutU16LE(record, wav::kFormatTagAt, kPcm);
-    PutU16LE(record, wav::kChannelsAt, kMono);
-    PutU32LE(record, wav::kSampleRateAt, kRate);
+    PutU16LE(record, wav::kChannelsAt, kPromptChannels);
+    PutU32LE(record, wav::kSampleRateAt, kPromptSampleRate);
     PutU32LE(record, wav::kByteRateAt, kByteRate);
     PutU16LE(record, wav::kBlockAlignAt, kBlockAlign);
-    PutU16LE(record, wav::kBitsAt, kBits);
+    PutU16LE(record, wav::kBitsAt, kPromptBitsPerSample);
     const auto size = static_cast<std::uint32_t>(audio.size());
     std::vector<std::uint8_t> file(wav::kHeader44 + audio.size());
     WriteWavHeader(std::span<std::uint8_t, wav::kHeader44>(file.data(), wav::kHeader44), record,

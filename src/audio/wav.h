@@ -14,34 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "project/file_io.h"
+#include "base/file_io.h"
+#include "project/prompt_header.h"
 
 namespace parlo {
 
-// Byte offsets of the canonical header; the fields up to 36 are the same in
-// the 58-byte layout (format chunk of 18 bytes with a 12-byte chunk before
-// "data").
-namespace wav {
-inline constexpr std::size_t kRiffIdAt = 0;
-inline constexpr std::size_t kRiffSizeAt = 4;
-inline constexpr std::size_t kWaveIdAt = 8;
-inline constexpr std::size_t kFirstChunkAt = 12;
-inline constexpr std::size_t kFmtSizeAt = 16;
-inline constexpr std::size_t kFormatTagAt = 20;
-inline constexpr std::size_t kChannelsAt = 22;
-inline constexpr std::size_t kSampleRateAt = 24;
-inline constexpr std::size_t kByteRateAt = 28;
-inline constexpr std::size_t kBlockAlignAt = 32;
-inline constexpr std::size_t kBitsAt = 34;
-inline constexpr std::size_t kDataIdAt = 36;
-inline constexpr std::size_t kDataSizeAt = 40;
-inline constexpr std::size_t kHeader44 = 44;
-inline constexpr std::size_t kHeader58 = 58;
-inline constexpr std::size_t kChunkHeaderSize = 8;
-inline constexpr std::size_t kFmtFieldsSize = 16;  // format tag .. bits per sample
-inline constexpr std::size_t kCanonicalFmtSize = 16;
 // Chunk headers are looked for in this many bytes at the start of a file;
 // "data" must begin within them.
+namespace wav {
 inline constexpr std::size_t kWalkWindow = 64 * 1024;
 }  // namespace wav
 

@@ -13,7 +13,7 @@ std::string Text(int number) {
 }
 
 LanguageMaps ChosenLanguageMaps() {
-    return LanguageMaps(ParseLanguageNames(Text(kLanguageNamesText)));
+    return LanguageMaps(ParseLanguageNames(Text(kTextLanguageNames)));
 }
 
 int Fail(const Problem& problem) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "project/language_table.h"
-#include "project/problem.h"
+#include "base/problem.h"
 
 namespace parlo::cli {
 

@@ -7,20 +7,17 @@
 #include <vector>
 
 #include "audio/convert.h"
-#include "audio/prompt_check.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "i18n/text_numbers.h"
 #include "project/config_file.h"
-#include "project/file_io.h"
+#include "project/prompt_files.h"
+#include "base/file_io.h"
 
 namespace parlo::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kTextPromptMissing = 8414;
-constexpr int kTextPromptRefused = 8409;
 
 struct ConvertOptions {
     std::string project;
@@ -31,26 +28,31 @@ struct ConvertOptions {
 };
 
 // Assigns FOLDER/1.wav .. 16.wav to a new language, checking each file as
-// the window does when a file is assigned.
+// the window's Add Files does; here a missing file is an error, not a gap.
 std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMaps& maps,
                                          const std::string& spec, const std::string& foundText) {
     const size_t eq = spec.find('=');
     const std::string name = spec.substr(0, eq);
-    const fs::path folder = eq == std::string::npos ? fs::path() : fs::path(spec.substr(eq + 1));
+    const std::string folder = eq == std::string::npos ? std::string() : spec.substr(eq + 1);
     if (name.empty() || maps.m_mapNameToId.count(name) == 0)
         return Problem::Text(kTextUnknownLanguage, name);
     if (project.FindLanguageSlot(name) >= 0) return Problem::Text(kTextLanguageTwice, name);
     if (project.IsFull()) return Problem::Text(kTextTooManyLanguages);
     const int slot = project.AppendLanguage(name);
-    for (int p = 1; p <= kPromptCount; ++p) {
-        const fs::path file = folder / (std::to_string(p) + ".wav");
-        std::error_code ec;
-        if (!fs::exists(file, ec)) return Problem::Text(kTextPromptMissing, file.string());
-        auto fields = ReadPromptHeaderFields(file);
-        if (!fields || !PassesAssignmentCheck(*fields))
-            return Problem::Text(kTextPromptRefused, file.string());
-        project.AssignPrompt(slot, p, file.string(), MakeSizeText(fs::file_size(file, ec)),
-                             foundText);
+    const std::string scanned = WithTrailingSeparator(folder.empty() ? "." : folder);
+    for (const ScannedPrompt& step : ScanPromptFolder(scanned, foundText)) {
+        const std::string path = scanned + step.fileName;
+        switch (step.result.check) {
+            case PromptFileCheck::Unopenable:
+                return Problem::Text(kTextPromptMissing, path);
+            case PromptFileCheck::Refused:
+                return Problem::Text(kTextPromptFileRefused, path);
+            case PromptFileCheck::Accepted: {
+                const PromptFileTexts& t = step.result.texts;
+                project.AssignPrompt(slot, step.prompt, t.path, t.sizeText, t.stateText);
+                break;
+            }
+        }
     }
     return std::nullopt;
 }

@@ -12,7 +12,7 @@
 #include "cli/radio_session.h"
 #include "i18n/text_numbers.h"
 #include "project/config_file.h"
-#include "project/file_io.h"
+#include "base/file_io.h"
 
 namespace parlo::cli {
 namespace {

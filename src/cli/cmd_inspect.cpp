@@ -8,9 +8,9 @@
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "i18n/text_numbers.h"
-#include "project/byte_order.h"
+#include "base/byte_order.h"
 #include "project/config_file.h"
-#include "project/file_io.h"
+#include "base/file_io.h"
 
 namespace parlo::cli {
 namespace {

@@ -10,7 +10,7 @@
 #include "audio/prepare.h"
 #include "cli/cli.h"
 #include "i18n/text_numbers.h"
-#include "i18n/xstring_file.h"
+#include "cli/cli_support.h"
 
 namespace parlo::cli {
 namespace {
@@ -35,7 +35,7 @@ int RunPrepare(const PrepareCliOptions& opt) {
 
     for (const PreparedFile& f : report.files) {
         if (f.problem)
-            std::cerr << PrepareProblemText(f.problem) << '\n';
+            Warn(*f.problem);
         else if (report.written)
             std::cout << f.input.string() << " -> " << f.output.string() << " ("
                       << Seconds(f.samples) << ")\n";
@@ -43,12 +43,12 @@ int RunPrepare(const PrepareCliOptions& opt) {
     // A problem of one file is already on its own line.
     const bool fileProblem = std::any_of(report.files.begin(), report.files.end(),
                                          [](const PreparedFile& f) { return bool(f.problem); });
-    if (report.problem && !fileProblem) std::cerr << PrepareProblemText(report.problem) << '\n';
+    if (report.problem && !fileProblem) Warn(*report.problem);
     if (!report.ok()) {
         std::cerr << "Nothing was written.\n";
         return kExitFailure;
     }
-    std::cout << opt.outFolder << GetLangString(kTextPrepared) << '\n';
+    std::cout << opt.outFolder << Text(kTextPrepared) << '\n';
     return kExitOk;
 }
 

@@ -10,7 +10,7 @@
 #include "cli/cli_support.h"
 #include "cli/radio_session.h"
 #include "i18n/text_numbers.h"
-#include "project/file_io.h"
+#include "base/file_io.h"
 #include "radio/burn_check.h"
 #include "radio/transfer_engine.h"
 
@@ -19,9 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using radio::TransferEngine;
-
-// Input files larger than this are not packages or flash images.
-constexpr std::uintmax_t kMaxInputFile = 16u << 20;
 
 struct RadioOptions {
     std::string port;
@@ -74,7 +71,7 @@ int RunInfo(const RadioOptions& opt) {
     std::cout << "Port: " << radio::PortEntryText(*port) << '\n'
               << "Model: " << radio::ModelTextForDisplay(check.modelText) << '\n';
     if (check.result == radio::ModelCheckResult::kRefused) {
-        std::cout << "Refused: " << Text(8459) << '\n';
+        std::cout << "Refused: " << Text(kTextModelRefused) << '\n';
         return kExitRefused;
     }
     std::cout << "Accepted\n";
@@ -106,17 +103,9 @@ int RunRead(const RadioOptions& opt) {
 // The image to write for a package file (or a saved flash image); prints why
 // when there is none.
 std::optional<std::vector<std::uint8_t>> LoadPackageFile(const std::string& file) {
-    std::string error;
-    auto bytes = ReadWholeFile(file, kMaxInputFile, &error);
-    if (!bytes) {
-        std::cerr << file << Text(kTextReadFailed) << "\n" << error << '\n';
-        return std::nullopt;
-    }
-    radio::BurnImage burn = radio::PrepareBurnImage(std::move(*bytes));
-    if (burn.check == radio::BurnCheck::kOk) return std::move(burn.image);
-    std::cerr << file << ": "
-              << Text(burn.check == radio::BurnCheck::kTooLarge ? kTextPackageTooLarge : 8456)
-              << '\n';
+    auto image = radio::LoadBurnFile(file);
+    if (image) return std::move(*image);
+    Fail(image.problem());
     return std::nullopt;
 }
 

@@ -118,9 +118,9 @@ bool InterruptGuard::Interrupted() {
 TransferOutcome StartFailure(StartResult result, const TransferEngine& engine) {
     switch (result) {
         case StartResult::kRefused:
-            return {kExitRefused, Text(8459)};
+            return {kExitRefused, Text(kTextModelRefused)};
         case StartResult::kNoConnection:
-            return {kExitNoConnection, Text(8411) + "\n" + engine.ConnectionError()};
+            return {kExitNoConnection, Text(kTextNoConnection) + "\n" + engine.ConnectionError()};
         case StartResult::kNoRadioInfo:
             return {kExitNoConnection, Text(kTextRadioSilent)};
         case StartResult::kBadImage:
@@ -141,9 +141,9 @@ TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port,
         engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
     if (started != StartResult::kStarted) return StartFailure(started, engine);
     Finish(engine, finalMessage);
-    if (finalMessage != radio::kMsgReadDone) return Failed(8410);
+    if (finalMessage != radio::kMsgReadDone) return Failed(kTextDataNotRead);
     image = engine.TakeImage();
-    return {kExitOk, Text(8412)};
+    return {kExitOk, Text(kTextReadDone)};
 }
 
 TransferOutcome WriteImage(TransferEngine& engine, radio::PortEntry port,
@@ -156,17 +156,17 @@ TransferOutcome WriteImage(TransferEngine& engine, radio::PortEntry port,
         engine.StartWrite(port, image, callback, TransferEngine::Threading::kCallerThread);
     if (started != StartResult::kStarted) return StartFailure(started, engine);
     Finish(engine, finalMessage);
-    if (finalMessage != radio::kMsgWriteDone) return Failed(8452);
-    if (!verify) return {kExitOk, Text(8413)};
+    if (finalMessage != radio::kMsgWriteDone) return Failed(kTextFlashWriteFailed);
+    if (!verify) return {kExitOk, Text(kTextWriteDone)};
 
     callback = Collect(finalMessage, "verify", radio::ReadProgressMaximum(image.size()), progress);
     started =
         engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread, image.size());
     if (started != StartResult::kStarted) return StartFailure(started, engine);
     Finish(engine, finalMessage);
-    if (finalMessage != radio::kMsgReadDone) return Failed(8410);
+    if (finalMessage != radio::kMsgReadDone) return Failed(kTextDataNotRead);
     if (engine.TakeImage() != image) return {kExitTransferFailed, Text(kTextVerifyFailed)};
-    return {kExitOk, Text(8413)};
+    return {kExitOk, Text(kTextWriteDone)};
 }
 
 int Report(const TransferOutcome& outcome) {

@@ -13,6 +13,7 @@
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "cli/radio_session.h"
+#include "i18n/text_numbers.h"
 
 namespace parlo::cli {
 namespace {
@@ -100,7 +101,7 @@ int WriteToAllPorts(const std::vector<std::uint8_t>& image, bool verify) {
         ports = scanner.ScanPorts();
     }
     if (ports.size() == 1 && ports[0].entry.kind == radio::kPortKindNone) {
-        std::cerr << Text(8411) << '\n';
+        std::cerr << Text(kTextNoConnection) << '\n';
         return kExitNoConnection;
     }
     std::vector<RadioLine> lines;

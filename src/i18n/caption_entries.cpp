@@ -5,34 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/text_format.h"
+
 namespace parlo {
 namespace {
-
-struct NumberRead {
-    long long value;
-    size_t end;  // index after the last digit
-};
-
-// Reads an integer the way "%d" does: blanks, an optional sign, digits.
-std::optional<NumberRead> ReadInteger(std::string_view text, size_t pos) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
-    const size_t digits = pos;
-    long long value = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-        if (value < 1'000'000'000'000LL) value = value * 10 + (text[pos] - '0');
-        ++pos;
-    }
-    if (pos == digits) return std::nullopt;
-    return NumberRead{negative ? -value : value, pos};
-}
-
-int ClampToInt(long long v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int>(v);
-}
 
 // "%.<decimals>f" of v / divisor, written without the C locale and then
 // given the user's separator.
@@ -54,7 +30,7 @@ void AddRange(std::string_view entry, std::string_view sep, std::vector<CaptionE
             if (pos >= entry.size() || entry[pos] != ':') return;
             ++pos;
         }
-        auto read = ReadInteger(entry, pos);
+        auto read = ReadLeadingInt(entry, pos);
         if (!read) return;
         n[i] = read->value;
         pos = read->end;
@@ -75,7 +51,7 @@ void AddRange(std::string_view entry, std::string_view sep, std::vector<CaptionE
 void AddLabelled(std::string_view entry, std::vector<CaptionEntry>& out) {
     const size_t dot = entry.find('.');
     if (dot == std::string_view::npos || dot == 0) return;
-    auto read = ReadInteger(entry.substr(0, dot), 0);
+    auto read = ReadLeadingInt(entry.substr(0, dot), 0);
     if (!read) return;
     out.push_back({std::string(entry.substr(dot + 1)), ClampToInt(read->value)});
 }

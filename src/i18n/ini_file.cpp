@@ -1,10 +1,10 @@
 #include "i18n/ini_file.h"
 
-#include <climits>
 #include <fstream>
 #include <iterator>
 
-#include "i18n/text_encoding.h"
+#include "base/text_encoding.h"
+#include "base/text_format.h"
 
 namespace parlo {
 namespace {
@@ -77,23 +77,9 @@ std::string GetProfileString(const std::filesystem::path& file, std::string_view
 }
 
 std::optional<int> ParseLeadingInt(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
-                               text[i] == '\r' || text[i] == '\v' || text[i] == '\f')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    if (value < INT_MIN) value = INT_MIN;
-    return static_cast<int>(value);
+    const std::optional<LeadingInt> read = ReadLeadingInt(text);
+    if (!read) return std::nullopt;
+    return ClampToInt(read->value);
 }
 
 int GetProfileInt(const std::filesystem::path& file, std::string_view section,

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "i18n/ini_file.h"
-#include "i18n/text_encoding.h"
+#include "base/text_encoding.h"
 
 namespace parlo {
 namespace {

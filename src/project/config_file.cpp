@@ -1,17 +1,13 @@
 #include "project/config_file.h"
 
-#include "audio/prompt_check.h"
-#include "i18n/text_encoding.h"
+#include "project/prompt_header.h"
+#include "base/text_encoding.h"
 #include "i18n/text_numbers.h"
-#include "project/byte_order.h"
-#include "project/file_io.h"
+#include "base/byte_order.h"
+#include "base/file_io.h"
 
 namespace parlo {
 namespace {
-
-constexpr int kTextCannotOpen = 8410;
-constexpr int kTextPromptRefused = 8409;
-constexpr int kTextPromptMissing = 8414;
 
 void PutVersionField(std::vector<std::uint8_t>& b, std::size_t at, const std::string& text) {
     const std::u16string units = Utf8ToUtf16(CutToUtf16Units(text, config_file::kVersionUnits));
@@ -83,7 +79,7 @@ std::optional<Problem> CheckPromptFile(const std::string& path) {
     auto in = InputFile::Open(path, &error);
     if (!in) return Problem::Text(kTextReadFailed, path, error);
     auto fields = ReadPromptHeaderFields(path);
-    if (!fields || !PassesImportCheck(*fields)) return Problem::Text(kTextPromptRefused, path);
+    if (!fields || !PassesImportCheck(*fields)) return Problem::Text(kTextPromptFileRefused, path);
     return std::nullopt;
 }
 
@@ -157,7 +153,7 @@ Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file) {
     auto bytes = ReadWholeFile(file, config_file::kMaxFileSize, &error);
     if (!bytes) {
         // The text names no file, so the path goes with the reason.
-        Problem problem = Problem::Text(kTextCannotOpen, {}, file.string() + ": " + error);
+        Problem problem = Problem::Text(kTextDataNotRead, {}, file.string() + ": " + error);
         problem.errorIcon = false;
         return problem;
     }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "project/problem.h"
+#include "base/problem.h"
 #include "project/voice_project.h"
 
 namespace parlo {

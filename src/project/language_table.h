@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/text_numbers.h"
+
 namespace parlo {
 
 struct KnownLanguage {
@@ -20,7 +22,6 @@ struct KnownLanguage {
 
 inline constexpr size_t kKnownLanguageCount = 15;
 inline constexpr size_t kLanguageNameEntries = 17;  // entries 15 and 16 belong to no language
-inline constexpr int kLanguageNamesText = 8415;
 
 // Position k of the table is entry k of language text 8415.
 const std::array<KnownLanguage, kKnownLanguageCount>& LanguageTable();

@@ -15,8 +15,6 @@
 
 namespace parlo {
 
-inline constexpr int kTextUnnamedLanguage = 8400;
-
 class ProjectEditor {
 public:
     VoiceProject m_project;

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "audio/prompt_check.h"
-#include "i18n/text_format.h"
+#include "project/prompt_header.h"
+#include "base/text_format.h"
 #include "project/voice_project.h"
 
 namespace parlo {

@@ -10,12 +10,6 @@
 
 namespace parlo {
 
-inline constexpr int kTextNoTargetLanguage = 8401;
-inline constexpr int kTextPromptRefused = 8402;
-inline constexpr int kTextFolderPromptRefused = 8409;
-inline constexpr int kTextOneFileMissing = 8457;
-inline constexpr int kTextFilesMissing = 8458;
-
 // The texts a prompt keeps for its file: path, "<length>bytes", and the
 // found/missing state text.
 struct PromptFileTexts {

@@ -13,9 +13,10 @@ namespace parlo {
 inline constexpr int kMaxLanguages = 10;
 inline constexpr int kPromptCount = 16;
 
-// Language texts for the state of a prompt file when it was assigned.
-inline constexpr int kTextFileFound = 8450;
-inline constexpr int kTextFileMissing = 8451;
+// Structure version stored in every package and project file.
+inline constexpr const char* kDataStructureVersion = "V1.00.03.002";
+// Package version a new project starts with.
+inline constexpr const char* kDefaultPackVersion = "T1.00.01";
 
 // One language of the project. Prompt p (1..16) is entry p - 1 of the arrays.
 struct LanguageSlot {

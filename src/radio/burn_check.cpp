@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "audio/voice_package.h"
-#include "project/byte_order.h"
+#include "base/byte_order.h"
+#include "base/file_io.h"
+#include "i18n/text_numbers.h"
 #include "radio/radio_constants.h"
 
 namespace parlo::radio {
@@ -73,6 +75,27 @@ BurnImage PrepareBurnImage(std::vector<std::uint8_t> fileBytes) {
     result.check = BurnCheck::kOk;
     result.image = std::move(fileBytes);
     return result;
+}
+
+Outcome<std::vector<std::uint8_t>> LoadBurnFile(const std::filesystem::path& file) {
+    const std::string path = file.string();
+    std::string error;
+    std::optional<InputFile> in = InputFile::Open(file, &error);
+    if (!in) return Problem::Text(kTextReadFailed, path, error);
+    // Nothing longer than a flash image can be burned; such a file is not read.
+    if (in->size() > kFlashImageSize) return Problem::Text(kTextPackageTooLarge, path);
+    auto bytes = in->ReadAt(0, static_cast<std::size_t>(in->size()), &error);
+    if (!bytes) return Problem::Text(kTextReadFailed, path, error);
+    BurnImage burn = PrepareBurnImage(std::move(*bytes));
+    switch (burn.check) {
+        case BurnCheck::kOk:
+            return std::move(burn.image);
+        case BurnCheck::kTooLarge:
+            return Problem::Text(kTextPackageTooLarge, path);
+        case BurnCheck::kNotPackage:
+            break;
+    }
+    return Problem::Text(kTextNotPackage, path);
 }
 
 }  // namespace parlo::radio

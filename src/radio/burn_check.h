@@ -7,9 +7,12 @@
 // flash that was not erased first.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "base/problem.h"
 
 namespace parlo::radio {
 
@@ -34,5 +37,11 @@ std::optional<std::size_t> DescribedPackageEnd(std::span<const std::uint8_t> byt
 
 // The bytes to burn for a file's contents, or why they are refused.
 BurnImage PrepareBurnImage(std::vector<std::uint8_t> fileBytes);
+
+// A file chosen for burning (a package or a saved flash image), read and
+// checked: the bytes to write, or the file's path with language text 8463
+// (it cannot be read), 8456 (no voice package) or 8480 (it does not fit the
+// blocks a write erases).
+Outcome<std::vector<std::uint8_t>> LoadBurnFile(const std::filesystem::path& file);
 
 }  // namespace parlo::radio

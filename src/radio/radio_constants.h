@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "audio/voice_package.h"
+
 namespace parlo::radio {
 
 // Opcodes; a reply carries the opcode plus kReplyFlag as its code.
@@ -57,7 +59,8 @@ inline constexpr std::uint32_t kFlashBase = 0xB00000;
 inline constexpr std::size_t kChunkSize = 1400;
 inline constexpr std::uint32_t kEraseBlockSize = 0x20000;
 inline constexpr std::uint16_t kEraseCount = 512;
-inline constexpr std::size_t kReadSize = 921600;
+// Read takes the whole package area: the size of a flash image.
+inline constexpr std::size_t kReadSize = package::kFlashImageSize;
 inline constexpr std::size_t kErasedBlocks = kReadSize / kEraseBlockSize;  // 7
 // Nothing is ever written past the blocks that a write erases first.
 inline constexpr std::size_t kWritableSize = kErasedBlocks * kEraseBlockSize;

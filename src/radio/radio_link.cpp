@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "project/byte_order.h"
+#include "base/byte_order.h"
 
 namespace parlo::radio {
 

@@ -83,22 +83,6 @@ fs::path DeviceDir() {
     return (env != nullptr && *env != '\0') ? fs::path(env) : fs::path("/dev");
 }
 
-FdHandle& FdHandle::operator=(FdHandle&& other) noexcept {
-    if (this != &other) Reset(other.Release());
-    return *this;
-}
-
-int FdHandle::Release() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd;
-}
-
-void FdHandle::Reset(int fd) {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = fd;
-}
-
 FdHandle OpenSerialDevice(const fs::path& device, std::string* error) {
     auto fail = [&](const char* what) {
         if (error) *error = device.string() + ": " + what + ": " + std::strerror(errno);

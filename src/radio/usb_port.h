@@ -11,32 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/file_io.h"
+
 namespace parlo::radio {
 
 inline constexpr const char* kDeviceDirEnvVar = "PARLO_DEVICE_DIR";
 
 // The folder holding the serial devices: PARLO_DEVICE_DIR when set, else /dev.
 std::filesystem::path DeviceDir();
-
-// An open file descriptor, closed with the object.
-class FdHandle {
-public:
-    FdHandle() = default;
-    explicit FdHandle(int fd) : m_fd(fd) {}
-    ~FdHandle() { Reset(); }
-    FdHandle(FdHandle&& other) noexcept : m_fd(other.Release()) {}
-    FdHandle& operator=(FdHandle&& other) noexcept;
-    FdHandle(const FdHandle&) = delete;
-    FdHandle& operator=(const FdHandle&) = delete;
-
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
-    int Release();
-    void Reset(int fd = -1);
-
-private:
-    int m_fd = -1;
-};
 
 // Opens a serial device for reading and writing in raw mode (no echo, no line
 // editing, no translation, 8 data bits) and drops any bytes waiting in it.

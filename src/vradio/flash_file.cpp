@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "radio/usb_port.h"
+#include "base/file_io.h"
 
 namespace parlo::vradio {
 
@@ -25,7 +25,7 @@ bool FlashFile::Open(const std::filesystem::path& file, std::string* error) {
         if (error) *error = file.string() + ": " + what;
         return false;
     };
-    radio::FdHandle fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    FdHandle fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!fd.IsOpen()) return fail(std::string("cannot open: ") + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) return fail(std::strerror(errno));

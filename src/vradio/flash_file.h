@@ -11,9 +11,11 @@
 #include <span>
 #include <string>
 
+#include "radio/radio_constants.h"
+
 namespace parlo::vradio {
 
-inline constexpr std::uint32_t kFlashFileBase = 0xB00000;
+inline constexpr std::uint32_t kFlashFileBase = radio::kFlashBase;
 inline constexpr std::size_t kFlashFileSize = 0x100000;  // 0xB00000 .. 0xBFFFFF
 
 class FlashFile {

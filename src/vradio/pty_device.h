@@ -8,7 +8,7 @@
 #include <string>
 
 #include "radio/link_model.h"
-#include "radio/usb_port.h"
+#include "base/file_io.h"
 #include "vradio/virtual_radio.h"
 
 namespace parlo::vradio {
@@ -37,9 +37,9 @@ public:
 private:
     bool Reply(const Response& response);
 
-    radio::FdHandle m_master;
-    radio::FdHandle m_slave;  // held open so the master never sees a hang-up between clients
-    radio::FdHandle m_signals;
+    FdHandle m_master;
+    FdHandle m_slave;  // held open so the master never sees a hang-up between clients
+    FdHandle m_signals;
     std::filesystem::path m_link;
     std::optional<radio::LinkModel> m_linkSpeed;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "project/byte_order.h"
+#include "base/byte_order.h"
 #include "radio/radio_constants.h"
 
 namespace parlo::vradio {

@@ -41,7 +41,7 @@ TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
     Click(IDC_CONVERT);  // cancelled
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8406)}));
     EXPECT_EQ(m_prompts->dialogs.back().filter, "AuidoPackage(*.bin)|*.bin||");
-    EXPECT_TRUE(Window().m_bConvertOk);
+    EXPECT_TRUE(Window().ConvertOk());
 
     // A file that cannot be written is an error, never a success.
     const auto nowhere = m_dir / "no such folder" / "pack.bin";
@@ -70,7 +70,7 @@ TEST_F(FilesTest, ExportAndImportRoundTrip) {
     m_prompts->answers.push_back(QString::fromStdString(ipc.string()));
     Command(0, ID_FILE_EXPORT);
     EXPECT_EQ(m_prompts->dialogs.back().filter, "Config File(*.ipc)|*.ipc||");
-    EXPECT_EQ(w.m_strLastDir, ipc.string());
+    EXPECT_EQ(w.LastDir(), ipc.string());
     EXPECT_TRUE(m_prompts->messages.empty());
 
     ChooseLanguage(5);  // replaced by the import
@@ -84,7 +84,7 @@ TEST_F(FilesTest, ExportAndImportRoundTrip) {
     EXPECT_EQ(Rows(w.ListChosen(), 0), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(Rows(w.ListAll(), 1).front(), "Korean");
     EXPECT_EQ(Rows(w.ListAll(), 0).back(), "13");
-    EXPECT_EQ(w.m_strLastDir, m_dir.path().string() + "/");
+    EXPECT_EQ(w.LastDir(), m_dir.path().string() + "/");
     EXPECT_EQ(static_cast<QLineEdit*>(Control(IDC_PACK_VER))->text(), "T1.00.01");
 }
 

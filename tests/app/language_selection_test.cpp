@@ -147,7 +147,7 @@ TEST_F(WindowTest, NewFileDropsTheProjectAndOffersEveryLanguage) {
         EXPECT_EQ(w.TabLang()->count(), 0);
         EXPECT_TRUE(w.TabLang()->isVisible());
         EXPECT_EQ(Cell(1, 1), "");
-        EXPECT_EQ(w.m_strLastDir, "");
+        EXPECT_EQ(w.LastDir(), "");
     }
     ChooseLanguage(7);
     EXPECT_EQ(w.Project().m_langSlots[0].strName, "Polish");

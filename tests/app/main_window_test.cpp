@@ -61,10 +61,7 @@ TEST_F(WindowTest, StartsWithTheTemplatePopulated) {
     EXPECT_EQ(w.Grid()->Row(), 16);
     EXPECT_EQ(w.Grid()->Col(), 3);
 
-    EXPECT_EQ(w.m_strDataVer, "V1.00.03.002");
-    EXPECT_EQ(w.m_strResFolder, "Resource");
-    EXPECT_EQ(w.m_nReadSize, 921600);
-    EXPECT_EQ(w.m_bConvertToFile, 1);
+    EXPECT_TRUE(w.ConvertsToFile());
     EXPECT_EQ(w.Editor().m_nSelAll, -1);
     EXPECT_EQ(w.Editor().m_nSelChosen, -1);
     EXPECT_EQ(w.Maps().DisplayNameOf(2052), "Chinese");

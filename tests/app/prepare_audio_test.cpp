@@ -9,8 +9,8 @@
 #include "audio/prepare.h"
 #include "audio/wav.h"
 #include "i18n/text_numbers.h"
-#include "project/byte_order.h"
-#include "project/file_io.h"
+#include "base/byte_order.h"
+#include "base/file_io.h"
 #include "support/audio_fixture.h"
 #include "window_fixture.h"
 

@@ -33,8 +33,8 @@ TEST_F(WindowTest, BrowseAssignsTheCurrentRowOrRefusesTheFile) {
     EXPECT_EQ(Cell(5, 2), "1044bytes");
     EXPECT_EQ(Cell(5, 3), Text(8450));
     EXPECT_EQ(w.Project().m_langSlots[0].arrSizeText[4], "1044bytes");
-    EXPECT_EQ(w.m_strLastDir, folder.string() + "/");
-    EXPECT_EQ(w.m_strPackageDir, folder.string() + "/");
+    EXPECT_EQ(w.LastDir(), folder.string() + "/");
+    EXPECT_EQ(w.PackageDir(), folder.string() + "/");
 
     // Refused: another rate, 8 bits, a file too short for a header, a folder.
     WriteFile(m_dir / "r11025.wav", MakeWav(11025, 16, 1, 10));
@@ -49,13 +49,13 @@ TEST_F(WindowTest, BrowseAssignsTheCurrentRowOrRefusesTheFile) {
         EXPECT_EQ(m_prompts->messages[0].text, Text(8402));
         EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
         EXPECT_EQ(Cell(5, 1), (folder / "a.wav").string());
-        EXPECT_EQ(w.m_strLastDir, m_dir.path().string() + "/");
+        EXPECT_EQ(w.LastDir(), m_dir.path().string() + "/");
     }
     // Cancelling the dialog changes nothing.
     m_prompts->messages.clear();
     Click(IDC_BROWSE);
     EXPECT_TRUE(m_prompts->messages.empty());
-    EXPECT_EQ(w.m_strLastDir, m_dir.path().string() + "/");
+    EXPECT_EQ(w.LastDir(), m_dir.path().string() + "/");
 }
 
 TEST_F(WindowTest, AddFilesFillsWhatItFindsAndListsTheRest) {
@@ -70,7 +70,7 @@ TEST_F(WindowTest, AddFilesFillsWhatItFindsAndListsTheRest) {
         EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[n - 1],
                   (m_dir / "all" / (std::to_string(n) + ".wav")).string());
     }
-    EXPECT_EQ(w.m_strPackageDir, (m_dir / "all").string() + "/");
+    EXPECT_EQ(w.PackageDir(), (m_dir / "all").string() + "/");
 
     // Only 2.wav and 7.wav, and 4.wav at the wrong rate: those two replace
     // the earlier files, 4.wav is refused on its own, the rest keep theirs
@@ -94,7 +94,7 @@ TEST_F(WindowTest, AddFilesFillsWhatItFindsAndListsTheRest) {
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[6], (some / "7.wav").string());
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[0], (m_dir / "all" / "1.wav").string());
     // A folder chosen with its trailing separator leaves the package folder.
-    EXPECT_EQ(w.m_strPackageDir, (m_dir / "all").string() + "/");
+    EXPECT_EQ(w.PackageDir(), (m_dir / "all").string() + "/");
 
     // All but 16.wav: one message naming that file's full path.
     const auto most = m_dir / "most";

@@ -83,7 +83,7 @@ TEST_F(TransferTest, WriteThenReadBackIntoANewFolder) {
     Click(IDC_WRITE);
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8413)}));
-    EXPECT_EQ(w.m_bConvertToFile, 1);
+    EXPECT_TRUE(w.ConvertsToFile());
     ExpectTransferControls(true);
     EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
 
@@ -95,8 +95,8 @@ TEST_F(TransferTest, WriteThenReadBackIntoANewFolder) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8412)}));
     EXPECT_EQ(m_prompts->dialogs.back().filter, "Flash File(*.bin)|*.bin||");
     EXPECT_EQ(std::filesystem::file_size(out / "flash.bin"), 921600u);
-    EXPECT_EQ(w.m_strLastDir, out.string() + "/");
-    EXPECT_EQ(w.m_strPackageDir, (out / "Resource").string());
+    EXPECT_EQ(w.LastDir(), out.string() + "/");
+    EXPECT_EQ(w.PackageDir(), (out / "Resource").string());
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English", "Chinese"}));
     EXPECT_EQ(w.TabLang()->currentIndex(), 1);
     const VoiceProject& p = w.Project();
@@ -206,13 +206,14 @@ TEST_F(TransferTest, BurnAPackageFile) {
 
     WriteFile(m_dir / "short.bin", std::string(299, '+'));
     WriteFile(m_dir / "other.bin", std::string(300, 'x'));
-    m_prompts->answers.push_back(QString::fromStdString((m_dir / "short.bin").string()));
-    burn->trigger();
-    EXPECT_TRUE(Texts().empty());
-    m_prompts->answers.push_back(QString::fromStdString((m_dir / "other.bin").string()));
-    burn->trigger();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8456)}));
-    EXPECT_EQ(m_prompts->dialogs.back().filter, GetLangString(8455, true));
+    // Neither file is a package; both are refused by name, the short one too.
+    for (const char* name : {"short.bin", "other.bin"}) {
+        m_prompts->answers.push_back(QString::fromStdString((m_dir / name).string()));
+        burn->trigger();
+        EXPECT_EQ(Texts(), (std::vector<std::string>{(m_dir / name).string() + ": " +
+                                                     GetLangString(kTextNotPackage)}));
+    }
+    EXPECT_EQ(m_prompts->dialogs.back().filter, GetLangString(kCaptionBurnFilter, true));
 
     m_prompts->answers.push_back(QString::fromStdString(pack.string()));
     burn->trigger();

@@ -15,7 +15,7 @@
 #include "app/language_list.h"
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
-#include "i18n/text_format.h"
+#include "base/text_format.h"
 #include "i18n/xstring_file.h"
 #include "scripted_prompts.h"
 #include "support/test_support.h"

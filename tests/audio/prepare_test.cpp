@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/prompt_check.h"
+#include "project/prompt_header.h"
 #include "i18n/text_numbers.h"
-#include "project/byte_order.h"
-#include "project/file_io.h"
+#include "base/byte_order.h"
+#include "base/file_io.h"
 #include "support/audio_fixture.h"
 #include "support/test_support.h"
 
@@ -21,6 +21,11 @@ namespace fs = std::filesystem;
 using test::AudioSpec;
 using test::Tone;
 using test::ToneLevel;
+
+// A problem as a line, with the text number in place of its text.
+std::string Describe(const std::optional<Problem>& problem) {
+    return problem ? DescribeProblem(*problem, {}) : std::string();
+}
 
 // A prompt file as written: header fields at their offsets, and the samples.
 struct PromptFile {
@@ -73,7 +78,7 @@ TEST(PrepareAudio, StereoCdRateSineBecomesMonoPromptAtTheRightPitch) {
     ASSERT_TRUE(test::WriteAudioFile(dir / "tone.wav", spec));
 
     PrepareReport report = PrepareAudioFiles({dir / "tone.wav"}, dir / "out", {});
-    ASSERT_TRUE(report.ok()) << PrepareProblemText(report.problem);
+    ASSERT_TRUE(report.ok()) << Describe(report.problem);
     ASSERT_EQ(report.files.size(), 1u);
     EXPECT_EQ(report.files[0].output, dir / "out" / "tone.wav");
 
@@ -108,7 +113,7 @@ TEST(PrepareAudio, DecodesOtherFormatsRatesWidthsAndChannelCounts) {
         test::TempDir dir;
         ASSERT_TRUE(test::WriteAudioFile(dir / c.name, c.spec));
         DecodedPrompt d = DecodeToPrompt(dir / c.name, {});
-        ASSERT_FALSE(d.problem) << PrepareProblemText(d.problem);
+        ASSERT_FALSE(d.problem) << Describe(d.problem);
         EXPECT_NEAR(static_cast<double>(d.samples.size()), 8000, 8);
         // 440 Hz has a whole number of cycles in 4000 samples at 8 kHz.
         EXPECT_NEAR(ToneLevel(d.samples, 440, 8000, 2000, 4000), 0.5, c.tolerance);
@@ -145,7 +150,7 @@ TEST(PrepareAudio, ListIsNumberedInOrderWithProgress) {
             EXPECT_EQ(total, 3u);
             progress.push_back(done);
         });
-    ASSERT_TRUE(report.ok()) << PrepareProblemText(report.problem);
+    ASSERT_TRUE(report.ok()) << Describe(report.problem);
     EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2, 3}));
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -187,9 +192,10 @@ TEST(PrepareAudio, BadInputIsReportedAndNothingIsWritten) {
         EXPECT_FALSE(report.ok());
         ASSERT_EQ(report.files.size(), 2u);
         EXPECT_FALSE(report.files[0].problem);
-        EXPECT_EQ(report.files[1].problem.textNumber, c.text);
-        EXPECT_EQ(report.files[1].problem.path, dir / c.name);
-        EXPECT_NE(PrepareProblemText(report.files[1].problem).find(c.name), std::string::npos);
+        ASSERT_TRUE(report.files[1].problem);
+        EXPECT_EQ(report.files[1].problem->text, c.text);
+        EXPECT_EQ(report.files[1].problem->subject, (dir / c.name).string());
+        EXPECT_NE(Describe(report.files[1].problem).find(c.name), std::string::npos);
         EXPECT_FALSE(fs::exists(dir / "out"));
     }
 }
@@ -201,8 +207,8 @@ TEST(PrepareAudio, RefusesTooManyFilesAndOutputsThatReplaceAnInput) {
     const std::string original = test::ReadFile(dir / "1.wav");
 
     std::vector<fs::path> seventeen(kMaxPreparedFiles + 1, dir / "1.wav");
-    EXPECT_EQ(PrepareAudioFiles(seventeen, dir / "out", {}).problem.textNumber, kTextTooManyFiles);
-    EXPECT_EQ(PrepareAudioFiles({}, dir / "out", {}).problem.textNumber, kTextTooManyFiles);
+    EXPECT_EQ(PrepareAudioFiles(seventeen, dir / "out", {}).problem->text, kTextTooManyFiles);
+    EXPECT_EQ(PrepareAudioFiles({}, dir / "out", {}).problem->text, kTextTooManyFiles);
     EXPECT_FALSE(fs::exists(dir / "out"));
 
     // Preparing 1.wav into its own folder would turn the original into 1.wav.
@@ -211,7 +217,8 @@ TEST(PrepareAudio, RefusesTooManyFilesAndOutputsThatReplaceAnInput) {
           std::vector<fs::path>{dir / "1.wav", dir / "1.wav"}}) {
         PrepareReport report = PrepareAudioFiles(inputs, dir.path(), {});
         EXPECT_FALSE(report.ok());
-        EXPECT_EQ(report.problem.textNumber, kTextWouldReplaceInput);
+        ASSERT_TRUE(report.problem);
+        EXPECT_EQ(report.problem->text, kTextWouldReplaceInput);
         EXPECT_EQ(test::ReadFile(dir / "1.wav"), original);
     }
 }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "project/byte_order.h"
+#include "base/byte_order.h"
 #include "project/config_file.h"
 #include "support/test_support.h"
 #include "support/wav_fixture.h"

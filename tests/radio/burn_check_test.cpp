@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "project/byte_order.h"
+#include "base/byte_order.h"
 #include "radio/radio_constants.h"
 #include "support/package_fixture.h"
 

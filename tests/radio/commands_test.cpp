@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "project/byte_order.h"
+#include "base/byte_order.h"
 #include "radio/radio_link.h"
 #include "radio/radio_test_support.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "project/byte_order.h"
+#include "base/byte_order.h"
 
 namespace parlo::test {
 

@@ -1,4 +1,4 @@
-#include "project/file_io.h"
+#include "base/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,26 +10,6 @@
 
 namespace parlo {
 namespace {
-
-// Owns a file descriptor.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 void SetError(std::string* error, const std::string& text) {
     if (error != nullptr) *error = text;
@@ -48,6 +28,22 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+FdHandle& FdHandle::operator=(FdHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+}
+
+int FdHandle::Release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void FdHandle::Reset(int fd) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = fd;
+}
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
                                                        std::uintmax_t maxBytes,
                                                        std::string* error) {
@@ -65,14 +61,14 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std:
     std::filesystem::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
     std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-    Fd fd(::mkstemp(temp.data()));
-    if (fd.get() < 0) {
+    FdHandle fd(::mkstemp(temp.data()));
+    if (!fd.IsOpen()) {
         SetError(error, std::strerror(errno));
         return false;
     }
-    bool ok = ::fchmod(fd.get(), 0644) == 0 && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    bool ok = ::fchmod(fd.Get(), 0644) == 0 && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
     int savedErrno = errno;
-    ok = (::close(fd.release()) == 0) && ok;
+    ok = (::close(fd.Release()) == 0) && ok;
     if (ok && ::rename(temp.c_str(), file.c_str()) == 0) return true;
     if (savedErrno == 0) savedErrno = errno;
     SetError(error, savedErrno != 0 ? std::strerror(savedErrno) : "write failed");
@@ -81,25 +77,17 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std:
 }
 
 std::optional<InputFile> InputFile::Open(const std::filesystem::path& file, std::string* error) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    FdHandle fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen()) {
         SetError(error, std::strerror(errno));
         return std::nullopt;
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         SetError(error, "not a regular file");
         return std::nullopt;
     }
-    return InputFile(fd.release(), static_cast<std::uint64_t>(st.st_size));
-}
-
-InputFile::~InputFile() {
-    if (m_fd >= 0) ::close(m_fd);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept : m_fd(other.m_fd), m_size(other.m_size) {
-    other.m_fd = -1;
+    return InputFile(std::move(fd), static_cast<std::uint64_t>(st.st_size));
 }
 
 std::optional<std::vector<std::uint8_t>> InputFile::ReadAt(std::uint64_t offset, std::size_t length,
@@ -109,7 +97,7 @@ std::optional<std::vector<std::uint8_t>> InputFile::ReadAt(std::uint64_t offset,
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::pread(m_fd, bytes.data() + done, bytes.size() - done,
+        ssize_t n = ::pread(m_fd.Get(), bytes.data() + done, bytes.size() - done,
                             static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

@@ -34,9 +34,9 @@ struct Problem {
 // Looks up a language text by number (the front end passes GetLangString).
 using TextLookup = std::function<std::string(int)>;
 
-// The line shown to the user: the subject directly followed by the text (the
-// language texts that follow a path start with ": "), then the detail in
-// brackets. A built-in text gets ": " after a subject.
+// The line shown to the user: the subject directly followed by the text when
+// the text starts with a colon (the language texts written to follow a path
+// do), else the subject, ": " and the text; then the detail in brackets.
 std::string DescribeProblem(const Problem& problem, const TextLookup& lookup);
 
 // A value or the problem that prevented it.

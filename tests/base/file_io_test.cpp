@@ -1,8 +1,8 @@
-#include "project/file_io.h"
+#include "base/file_io.h"
 
 #include <gtest/gtest.h>
 
-#include "project/byte_order.h"
+#include "base/byte_order.h"
 #include "support/test_support.h"
 
 namespace parlo {

@@ -8,9 +8,33 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace parlo {
+
+// An open file descriptor, closed with the object. The one owner of a
+// descriptor for files, ports and pseudo-terminals alike.
+class FdHandle {
+public:
+    FdHandle() = default;
+    explicit FdHandle(int fd) : m_fd(fd) {}
+    ~FdHandle() { Reset(); }
+    FdHandle(FdHandle&& other) noexcept : m_fd(other.Release()) {}
+    FdHandle& operator=(FdHandle&& other) noexcept;
+    FdHandle(const FdHandle&) = delete;
+    FdHandle& operator=(const FdHandle&) = delete;
+
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    // Gives the descriptor up without closing it.
+    int Release();
+    // Closes the descriptor held and takes `fd` instead.
+    void Reset(int fd = -1);
+
+private:
+    int m_fd = -1;
+};
 
 // The whole file, or nothing when it cannot be opened or read, or is longer
 // than maxBytes. `error` (when given) receives a short reason.
@@ -32,11 +56,6 @@ public:
     // `error` (when given) receives the reason.
     static std::optional<InputFile> Open(const std::filesystem::path& file,
                                          std::string* error = nullptr);
-    ~InputFile();
-    InputFile(InputFile&& other) noexcept;
-    InputFile& operator=(InputFile&&) = delete;
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
 
     std::uint64_t size() const { return m_size; }
     // Up to `length` bytes from `offset` (fewer at the end of the file), or
@@ -45,8 +64,8 @@ public:
                                                     std::string* error = nullptr) const;
 
 private:
-    InputFile(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
-    int m_fd;
+    InputFile(FdHandle fd, std::uint64_t size) : m_fd(std::move(fd)), m_size(size) {}
+    FdHandle m_fd;
     std::uint64_t m_size;
 };
 

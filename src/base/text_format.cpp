@@ -1,0 +1,48 @@
+#include "base/text_format.h"
+
+#include <climits>
+
+namespace parlo {
+
+std::string FormatText(std::string_view templ, std::string_view argument) {
+    std::string out;
+    out.reserve(templ.size() + argument.size());
+    for (size_t i = 0; i < templ.size(); ++i) {
+        if (templ[i] == '%' && i + 1 < templ.size() && (templ[i + 1] == 's' || templ[i + 1] == '%')) {
+            if (templ[i + 1] == 's') {
+                out += argument;
+            } else {
+                out += '%';
+            }
+            ++i;
+        } else {
+            out += templ[i];
+        }
+    }
+    return out;
+}
+
+std::optional<LeadingInt> ReadLeadingInt(std::string_view text, std::size_t pos) {
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (pos < text.size() && space(text[pos])) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+    const std::size_t digits = pos;
+    long long value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        value = value * 10 + (text[pos] - '0');
+        if (value > kLeadingIntLimit) value = kLeadingIntLimit;
+    }
+    if (pos == digits) return std::nullopt;
+    return LeadingInt{negative ? -value : value, pos};
+}
+
+int ClampToInt(long long value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace parlo

@@ -1,0 +1,30 @@
+#pragma once
+// Texts made from texts: filling a template from the language file, and
+// reading a number at the start of a text the way the C library's "%d" does.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace parlo {
+
+// Fills a text template. Only "%s" (the argument) and "%%" are understood;
+// any other "%" stays as it is, so a translated text can never make the
+// program read arguments it does not have.
+std::string FormatText(std::string_view templ, std::string_view argument);
+
+struct LeadingInt {
+    long long value = 0;  // saturates at +-kLeadingIntLimit
+    std::size_t end = 0;  // index after the last digit
+};
+inline constexpr long long kLeadingIntLimit = 1'000'000'000'000'000LL;
+
+// A signed decimal integer at `pos`: white space, an optional sign, digits.
+// Nothing when no digit follows.
+std::optional<LeadingInt> ReadLeadingInt(std::string_view text, std::size_t pos = 0);
+
+// The value clamped to the range of int.
+int ClampToInt(long long value);
+
+}  // namespace parlo

@@ -1,0 +1,59 @@
+#pragma once
+// The header of a prompt file: the byte offsets of the canonical WAV header
+// (the one home of that layout), the radio's prompt format, and the header
+// test a file must pass to be assigned to a prompt or to come back with a
+// project file.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace parlo {
+
+// The radio plays prompts of 8000 samples per second, 16 bits, one channel.
+inline constexpr std::uint32_t kPromptSampleRate = 8000;
+inline constexpr std::uint16_t kPromptBitsPerSample = 16;
+inline constexpr std::uint16_t kPromptChannels = 1;
+
+// Byte offsets of the canonical header; the fields up to 36 are the same in
+// the 58-byte layout (format chunk of 18 bytes with a 12-byte chunk before
+// "data").
+namespace wav {
+inline constexpr std::size_t kRiffIdAt = 0;
+inline constexpr std::size_t kRiffSizeAt = 4;
+inline constexpr std::size_t kWaveIdAt = 8;
+inline constexpr std::size_t kFirstChunkAt = 12;
+inline constexpr std::size_t kFmtSizeAt = 16;
+inline constexpr std::size_t kFormatTagAt = 20;
+inline constexpr std::size_t kChannelsAt = 22;
+inline constexpr std::size_t kSampleRateAt = 24;
+inline constexpr std::size_t kByteRateAt = 28;
+inline constexpr std::size_t kBlockAlignAt = 32;
+inline constexpr std::size_t kBitsAt = 34;
+inline constexpr std::size_t kDataIdAt = 36;
+inline constexpr std::size_t kDataSizeAt = 40;
+inline constexpr std::size_t kHeader44 = 44;
+inline constexpr std::size_t kHeader58 = 58;
+inline constexpr std::size_t kChunkHeaderSize = 8;
+inline constexpr std::size_t kFmtFieldsSize = 16;  // format tag .. bits per sample
+inline constexpr std::size_t kCanonicalFmtSize = 16;
+}  // namespace wav
+
+struct PromptHeaderFields {
+    std::uint32_t sampleRate = 0;
+    std::uint16_t bitsPerSample = 0;
+};
+
+// Reads the sample rate and the bits per sample at their offsets; nothing
+// when the file cannot be opened or is too short to hold them (such a file
+// is refused like a wrong header).
+std::optional<PromptHeaderFields> ReadPromptHeaderFields(const std::filesystem::path& file);
+
+// Assignment with "..." or "Add Files": 8000 samples per second and 16 bits.
+bool PassesAssignmentCheck(const PromptHeaderFields& fields);
+
+// Loading a project file: either condition is enough.
+bool PassesImportCheck(const PromptHeaderFields& fields);
+
+}  // namespace parlo
