@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `parlo-cli convert` on a full project (10 languages x 16 prompts, a
 # package near 512 KiB) against the floor of reading the same input files
 # once (`cat` to /dev/null), side by side in one run, and measures the CLI's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `parlo-cli write PACKAGE --all-ports` (with verify) against one and
 # against four virtual radios answering at USB full speed. Goal: four radios
 # take at most 1.3 times as long as one.

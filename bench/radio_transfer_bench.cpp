@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transfer speed against the virtual radio.
 //
 // Floor*: the same request and reply byte counts as a full read (659

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation into the standard folders and the Debian package.
 #
 # Binaries go to bin, the language files and Settings.ini to share/parlo (the
@@ -13,6 +14,8 @@ foreach(program parlo parlo-cli parlo-vradio)
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
 endforeach()
+# The licence: the Debian copyright file in the package's documentation folder.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(TARGET parlo)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/${PARLO_APP_ID}.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -27,6 +30,7 @@ endif()
 # the "package" preset and scripts/package.sh).
 set(CPACK_PACKAGE_NAME parlo)
 set(CPACK_PACKAGE_VENDOR "Parlo developers")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CONTACT "Parlo developers <parlo@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

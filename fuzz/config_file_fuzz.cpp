@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the project file reader; whatever it accepts must survive being
 // written and read again unchanged.
 #include <cstdint>

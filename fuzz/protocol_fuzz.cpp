@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds hostile reply bytes to the protocol layer and the five commands: the
 // first input byte picks the command, the second how many bytes the port
 // hands out per read, and the rest is what the "radio" sends back.

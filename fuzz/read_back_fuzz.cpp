@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the reading of package tables from an untrusted image, and the
 // slicing of every prompt's audio that the read-back then does.
 #include <cstdint>

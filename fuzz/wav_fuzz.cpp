@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the WAV chunk walk and the first-channel reduction with untrusted
 // file bytes.
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package: a optimised tree configured for /usr in
 # build-package/, then cpack. Prints the path of the .deb on its last line.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the window pictures of the README into docs/ on a virtual X
 # display (xvfb-run), in English and in Chinese.
 set -euo pipefail

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: first under
-# AddressSanitizer and UndefinedBehaviorSanitizer (skip with
-# PARLO_SKIP_ASAN=1), then in the normal build. The last line is the test
-# runner's summary of the normal run; the exit status is non-zero when either
-# run failed.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs what is missing, builds, checks the formatting of the sources, and
+# runs every test: first under AddressSanitizer and UndefinedBehaviorSanitizer
+# (skip with PARLO_SKIP_ASAN=1), then in the normal build. The last line is
+# the test runner's summary of the normal run; the exit status is non-zero
+# when the format check or either run failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh || exit 1
 
 status=0
+scripts/check-format.sh || status=1
 if [ "${PARLO_SKIP_ASAN:-0}" != 1 ]; then
     echo "== tests under AddressSanitizer/UndefinedBehaviorSanitizer"
     if [ ! -f build-asan/CMakeCache.txt ]; then

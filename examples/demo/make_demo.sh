@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the demo voice pack: the numbers one to sixteen spoken in English and
 # Chinese, as 8000 Hz 16-bit mono prompts English/1.wav..16.wav and
 # Chinese/1.wav..16.wav. Needs espeak-ng and sox (Debian packages of the same

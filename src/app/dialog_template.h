@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's template: every control with its number, kind, caption
 // and rectangle in dialog units, and the conversion of dialog units to
@@ -49,9 +50,9 @@ enum MenuId : int {
     ID_OPERATE_PREPARE = kCaptionPrepareAudio,
 };
 
-inline constexpr int IDD_MAIN = kCaptionWindowTitle;     // window title caption
-inline constexpr int IDI_PROGRAM = 8437;  // program icon
-inline constexpr int IDM_ABOUTBOX = 16;   // "About Parlo..." command
+inline constexpr int IDD_MAIN = kCaptionWindowTitle;  // window title caption
+inline constexpr int IDI_PROGRAM = 8437;              // program icon
+inline constexpr int IDM_ABOUTBOX = 16;               // "About Parlo..." command
 
 // The kinds of control, named as the language file's relabelling knows them.
 enum class ControlKind { Button, Static, Edit, ComboBox, ListView, TabControl, Progress, Grid };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The prompt grid's proportions: 17 rows by 4 columns, column widths as
 // shares of the grid width and row heights from a seventeenth of its height,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A two-column list of languages (number, name) that reports every click
 // and double-click with the row hit, -1 when the click met no row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing and ordering the project's languages: ">>", "<<", clicks on the
 // two lists, the language tabs, and New File. The moves themselves are the
 // ProjectEditor's; these handlers mirror them in the widgets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application: chooses the language file, then runs the main window as
 // the program's only event loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/parlo_dlg.h"
 
 #include <QComboBox>
@@ -23,7 +24,7 @@ namespace parlo {
 namespace {
 
 constexpr const char* kProgramVersion = PARLO_PROGRAM_VERSION;
-constexpr const char* kVersionPaneText = "Version";    // string resource 8434
+constexpr const char* kVersionPaneText = "Version";        // string resource 8434
 constexpr const char* kAboutMenuText = "&About Parlo...";  // string resource 8433
 constexpr int kGridLineWidth = 1;
 constexpr int kBrowseButtonWidth = 22;
@@ -163,7 +164,8 @@ void CParloDlg::SetUpGrid() {
                             m_grid->logicalDpiY(), kGridLineWidth);
     m_grid->ApplyGeometry(geometry);
     for (int row = 1; row < kGridRows; ++row) m_grid->SetTextMatrix(row, 0, QString::number(row));
-    for (int col = 0; col < kGridCols; ++col) m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
+    for (int col = 0; col < kGridCols; ++col)
+        m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
     connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::PlaceBrowseButton);
     m_grid->SetCurrentCell(16, 3);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window and the holder of the program's state. The project it
 // edits and the two language lists live in the Qt-free ProjectEditor; the
@@ -22,8 +23,8 @@
 
 #include "app/dialog_template.h"
 #include "app/user_prompts.h"
-#include "project/language_table.h"
 #include "base/problem.h"
+#include "project/language_table.h"
 #include "project/project_editor.h"
 #include "radio/transfer_engine.h"
 

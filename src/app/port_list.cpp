@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port selector: filled at start and again whenever a device appears in
 // or leaves the device folder, which an inotify watch on that folder tells.
 

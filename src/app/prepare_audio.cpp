@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prepare Audio Files: the window's way to turn audio a user already has into
 // prompt files of 8000 Hz, 16-bit, mono. It asks for the files, the folder
 // and whether to normalise, lets the core do the work and tells the outcome

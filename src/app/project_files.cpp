@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Convert, Export File, Import File and the read-back of Read: the window
 // asks for the file, runs the core and shows the outcome. Every file is
 // written atomically; a success text follows only a completed write.
@@ -12,10 +13,10 @@
 #include "app/prompt_grid.h"
 #include "audio/convert.h"
 #include "audio/read_back.h"
+#include "base/file_io.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "project/config_file.h"
-#include "base/file_io.h"
 
 namespace parlo {
 namespace {
@@ -60,7 +61,8 @@ void CParloDlg::OnConvert() {
     }
     m_progress->setRange(0, kPromptCount * Project().m_nLangCount);
     m_progress->setValue(0);
-    ConvertRequest request{Project(), m_maps, kDataStructureVersion, m_editPackVer->text().toStdString(),
+    ConvertRequest request{Project(), m_maps, kDataStructureVersion,
+                           m_editPackVer->text().toStdString(),
                            [this](int done, int) { AdvanceProgress(done); }};
     Outcome<std::vector<std::uint8_t>> image = ConvertProject(request);
     if (!image) {
@@ -94,7 +96,8 @@ void CParloDlg::ExportConfigFile() {
         m_prompts->ChooseSaveFile(this, QString::fromLatin1(kConfigFilter), "ipc", {});
     if (chosen.isEmpty()) return;
     m_strLastDir = chosen.toStdString();
-    const ConfigFile contents{Project(), kDataStructureVersion, m_editPackVer->text().toStdString()};
+    const ConfigFile contents{Project(), kDataStructureVersion,
+                              m_editPackVer->text().toStdString()};
     if (std::optional<Problem> problem = SaveConfigFile(m_strLastDir, contents))
         ShowProblem(*problem);
 }

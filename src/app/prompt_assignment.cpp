@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Giving prompts their WAV files: one file for the grid's current row
 // ("..."), or 1.wav .. 16.wav from a folder ("Add Files").
 
@@ -74,8 +75,7 @@ void CParloDlg::ScanPromptFolder(const std::string& folder, const std::string& l
                 missing.push_back(step.fileName);
                 break;
             case PromptFileCheck::Refused:
-                Message(step.fileName + GetLangString(kTextPromptFileRefused),
-                        MessageIcon::Error);
+                Message(step.fileName + GetLangString(kTextPromptFileRefused), MessageIcon::Error);
                 break;
             case PromptFileCheck::Accepted: {
                 const PromptFileTexts& t = step.result.texts;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The prompt grid: 17 rows by 4 columns, row 0 (headers) and column 0
 // (prompt numbers) fixed and greyed, a current cell that always lies in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relabelling the window from the language file: the title, the captions of
 // buttons and static texts, entries of drop-down lists and list boxes,
 // disable flags, and the menu texts. Missing texts leave the template's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read, Write and Burn .Bin File: the flash traffic runs on the engine's
 // worker thread, which reports through queued calls of OnTransferMessage on
 // the window's thread. While a transfer runs, everything that could change
@@ -12,15 +13,14 @@
 #include "app/parlo_dlg.h"
 #include "app/wait_cursor.h"
 #include "audio/voice_package.h"
+#include "base/file_io.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
-#include "base/file_io.h"
 #include "radio/burn_check.h"
 #include "radio/transfer_engine.h"
 
 namespace parlo {
 namespace {
-
 
 // Controls that change the project, the image or the link.
 constexpr int kTransferControls[] = {IDC_WRITE,    IDC_CONVERT,     IDC_READ,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way the window talks to its user outside its own widgets: message
 // boxes and questions, the open and save dialogs, the folder dialog and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wait cursor over the whole program while the window works on its own
 // thread (opening a port, preparing audio).

@@ -1,14 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/audio_gather.h"
 
 #include "audio/wav.h"
-#include "i18n/text_numbers.h"
 #include "base/file_io.h"
+#include "i18n/text_numbers.h"
 
 namespace parlo {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 bool KeepFirstChannel(std::span<const std::uint8_t> block, std::size_t bytesPerSample,
                       std::vector<std::uint8_t>& out) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gathering the prompts' audio for a package: every prompt of every language
 // in project order, read into memory, two-channel files reduced to their first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Convert: a project into its voice package, for the window's Convert and
 // Write and for `parlo-cli convert`. Checks the project, gathers the audio in
@@ -8,8 +9,8 @@
 #include <vector>
 
 #include "audio/audio_gather.h"
-#include "project/language_table.h"
 #include "base/problem.h"
+#include "project/language_table.h"
 #include "project/voice_project.h"
 
 namespace parlo {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/prepare.h"
 
 #include <sndfile.h>
@@ -12,8 +13,8 @@
 #include <system_error>
 
 #include "audio/wav.h"
-#include "i18n/text_numbers.h"
 #include "base/file_io.h"
+#include "i18n/text_numbers.h"
 
 namespace parlo {
 namespace {
@@ -103,7 +104,7 @@ std::vector<std::int16_t> ToPcm16(const std::vector<float>& in, bool normalize) 
 
 // Reads every frame, averages the channels and feeds the sink.
 std::optional<Problem> DecodeFrames(SNDFILE* file, const SF_INFO& info, const fs::path& input,
-                            MonoSink& sink) {
+                                    MonoSink& sink) {
     const auto channels = static_cast<std::size_t>(info.channels);
     std::vector<float> frames(static_cast<std::size_t>(kBlockFrames) * channels);
     std::vector<float> mono(static_cast<std::size_t>(kBlockFrames));
@@ -129,7 +130,7 @@ std::optional<Problem> CheckReadable(const fs::path& input) {
     std::error_code ec;
     if (!fs::is_regular_file(input, ec)) {
         return FileProblem(kTextReadFailed, input,
-                       fs::exists(input, ec) ? "not a regular file" : std::strerror(ENOENT));
+                           fs::exists(input, ec) ? "not a regular file" : std::strerror(ENOENT));
     }
     std::ifstream probe(input, std::ios::binary);
     if (!probe) return FileProblem(kTextReadFailed, input, std::strerror(errno));
@@ -186,7 +187,7 @@ std::vector<std::uint8_t> SampleBytes(const std::vector<std::int16_t>& samples) 
 
 // An output that is one of the inputs would destroy the user's original.
 std::optional<Problem> CheckOutputsSpareInputs(const std::vector<fs::path>& inputs,
-                                       const std::vector<fs::path>& outputs) {
+                                               const std::vector<fs::path>& outputs) {
     for (const fs::path& out : outputs) {
         for (const fs::path& in : inputs) {
             std::error_code ec;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns audio a user already has (WAV of any rate, width and channel count,
 // FLAC, Ogg and whatever else the decoder knows) into prompt files in the

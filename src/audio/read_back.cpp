@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/read_back.h"
 
 #include "audio/voice_package.h"
 #include "audio/wav.h"
-#include "i18n/text_numbers.h"
 #include "base/file_io.h"
+#include "i18n/text_numbers.h"
 
 namespace parlo {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Taking a package image apart (a flash image read from the radio or a saved
 // package file): one WAV file per prompt under <folder>/Resource/<language>/,
@@ -9,8 +10,8 @@
 #include <string>
 
 #include "audio/audio_gather.h"
-#include "project/language_table.h"
 #include "base/problem.h"
+#include "project/language_table.h"
 #include "project/voice_project.h"
 
 namespace parlo {

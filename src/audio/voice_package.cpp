@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/voice_package.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/text_encoding.h"
 #include "i18n/text_numbers.h"
-#include "base/byte_order.h"
 
 namespace parlo {
 namespace {

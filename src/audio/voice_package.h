@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice package: the one binary image that carries a project's prompts
 // to the radio. Its layout is fixed by the radio and built byte for byte here.
@@ -19,8 +20,8 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "project/language_table.h"
 #include "base/problem.h"
+#include "project/language_table.h"
 #include "project/voice_project.h"
 
 namespace parlo {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading WAV prompt files: the header probe, the chunk walk that finds the
 // format and the audio ("data" chunk), and the canonical 44-byte header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Little-endian reads and writes at byte offsets, for the binary layouts of
 // packages, project files, WAV headers and radio messages. Readers take the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file reads and atomic writes. Every file the program writes for the
 // user goes to a temporary file beside its target and is renamed into place,

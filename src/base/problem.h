@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a core operation reports when it cannot go on: the language text that
 // the front end shows, and the file or name that stands in front of it. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversions between the UTF-8 text the program keeps and the UTF-16 code
 // units that its file formats and length rules are written in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/text_format.h"
 
 #include <climits>
@@ -8,7 +9,8 @@ std::string FormatText(std::string_view templ, std::string_view argument) {
     std::string out;
     out.reserve(templ.size() + argument.size());
     for (size_t i = 0; i < templ.size(); ++i) {
-        if (templ[i] == '%' && i + 1 < templ.size() && (templ[i + 1] == 's' || templ[i + 1] == '%')) {
+        if (templ[i] == '%' && i + 1 < templ.size() &&
+            (templ[i + 1] == 's' || templ[i + 1] == '%')) {
             if (templ[i + 1] == 's') {
                 out += argument;
             } else {

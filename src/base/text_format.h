@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts made from texts: filling a template from the language file, and
 // reading a number at the start of a text the way the C library's "%d" does.

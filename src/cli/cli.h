@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // parlo-cli: the jobs of the window from a shell. Each subcommand lives in
 // its own file and registers itself here.
@@ -11,11 +12,11 @@ namespace parlo::cli {
 // Exit codes, the same for every subcommand.
 enum ExitCode : int {
     kExitOk = 0,
-    kExitFailure = 1,        // bad input, a file that cannot be read or written
-    kExitUsage = 2,          // wrong command line
-    kExitRefused = 3,        // the radio model is refused
-    kExitNoConnection = 4,   // no connection to the radio
-    kExitTransferFailed = 5, // a flash command failed or the verify found a difference
+    kExitFailure = 1,         // bad input, a file that cannot be read or written
+    kExitUsage = 2,           // wrong command line
+    kExitRefused = 3,         // the radio model is refused
+    kExitNoConnection = 4,    // no connection to the radio
+    kExitTransferFailed = 5,  // a flash command failed or the verify found a difference
 };
 
 // What a parsed subcommand runs; set by the subcommand's callback.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <iostream>
 
 #include "cli/cli.h"
@@ -7,7 +8,8 @@
 namespace parlo::cli {
 
 int Main(int argc, char** argv) {
-    CLI::App app{"Parlo: build voice packages for two-way radios and move them to and from a radio."};
+    CLI::App app{
+        "Parlo: build voice packages for two-way radios and move them to and from a radio."};
     app.name("parlo-cli");
     app.set_version_flag("-V,--version", PARLO_PROGRAM_VERSION);
     app.require_subcommand(1);
@@ -25,9 +27,10 @@ int Main(int argc, char** argv) {
     AddPrepareCommand(app, action);
 
     std::string traceFile;
-    app.add_option("--trace", traceFile,
-                   "Write every frame sent to and received from the radio, with a timestamp, to this file "
-                   "(also: environment variable PARLO_TRACE)");
+    app.add_option(
+        "--trace", traceFile,
+        "Write every frame sent to and received from the radio, with a timestamp, to this file "
+        "(also: environment variable PARLO_TRACE)");
 
     try {
         app.parse(argc, argv);

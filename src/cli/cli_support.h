@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers the file commands share: the texts and maps of the language file
 // chosen at start-up, and printing a problem as one line.
 
 #include <string>
 
-#include "project/language_table.h"
 #include "base/problem.h"
+#include "project/language_table.h"
 
 namespace parlo::cli {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-cli convert: a project file, or folders of prompts, into a voice
 // package file.
 
@@ -7,12 +8,12 @@
 #include <vector>
 
 #include "audio/convert.h"
+#include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "i18n/text_numbers.h"
 #include "project/config_file.h"
 #include "project/prompt_files.h"
-#include "base/file_io.h"
 
 namespace parlo::cli {
 namespace {

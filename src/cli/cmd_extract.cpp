@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-cli extract: a saved flash image or package file taken apart into
 // FOLDER/Resource/<language>/<p>.wav, with a project file that opens them.
 
@@ -7,12 +8,12 @@
 #include "audio/convert.h"
 #include "audio/read_back.h"
 #include "audio/voice_package.h"
+#include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "cli/radio_session.h"
 #include "i18n/text_numbers.h"
 #include "project/config_file.h"
-#include "base/file_io.h"
 
 namespace parlo::cli {
 namespace {
@@ -51,7 +52,9 @@ int RunExtract(const ExtractOptions& opt) {
 
 }  // namespace
 
-int ExtractImageFile(const std::string& imageFile) { return RunExtract({imageFile, {}}); }
+int ExtractImageFile(const std::string& imageFile) {
+    return RunExtract({imageFile, {}});
+}
 
 void AddExtractCommand(CLI::App& app, Action& action) {
     auto opt = std::make_shared<ExtractOptions>();

@@ -1,16 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-cli inspect: what a voice package, flash image or project file holds.
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
 #include "audio/voice_package.h"
+#include "base/byte_order.h"
+#include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "i18n/text_numbers.h"
-#include "base/byte_order.h"
 #include "project/config_file.h"
-#include "base/file_io.h"
 
 namespace parlo::cli {
 namespace {
@@ -20,7 +22,10 @@ struct InspectOptions {
     bool json = false;
 };
 
-constexpr std::uintmax_t kMaxInspectSize = 16 * 1024 * 1024;
+// The largest file inspect reads: a project file, which may be larger than
+// a flash image.
+constexpr std::uintmax_t kMaxInspectSize =
+    std::max<std::uintmax_t>(config_file::kMaxFileSize, package::kFlashImageSize);
 
 std::string Hex(int id) {
     std::ostringstream s;

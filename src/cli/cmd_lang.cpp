@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-cli lang: shows which language file the program would use and checks
 // it for missing texts, so translators can test a file before shipping it.
 
@@ -67,7 +68,8 @@ void AddLangCommand(CLI::App& app, Action& action) {
     CLI::App* sub = app.add_subcommand(
         "lang", "Show the language file in use and list the texts it lacks (exit 1 if any)");
     sub->add_option("--file", opt->file, "Check this .lng file instead of the one in use");
-    auto* text = sub->add_option("--text", opt->text, "Print language text N")->check(CLI::NonNegativeNumber);
+    auto* text = sub->add_option("--text", opt->text, "Print language text N")
+                     ->check(CLI::NonNegativeNumber);
     sub->add_option("--caption", opt->caption, "Print caption text N")
         ->check(CLI::NonNegativeNumber)
         ->excludes(text);

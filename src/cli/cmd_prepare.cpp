@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-cli prepare: turns audio a user already has into prompt files the
 // radio takes (8000 Hz, 16-bit, mono), ready for a project or convert.
 
@@ -9,8 +10,8 @@
 
 #include "audio/prepare.h"
 #include "cli/cli.h"
-#include "i18n/text_numbers.h"
 #include "cli/cli_support.h"
+#include "i18n/text_numbers.h"
 
 namespace parlo::cli {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-cli ports, info, read, write and burn: the radio jobs of the window.
 
 #include <algorithm>
@@ -6,11 +7,11 @@
 #include <iostream>
 #include <memory>
 
+#include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "cli/radio_session.h"
 #include "i18n/text_numbers.h"
-#include "base/file_io.h"
 #include "radio/burn_check.h"
 #include "radio/transfer_engine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A project file turned into the package that `write` sends, as the window's
 // Write converts the project in memory.
 

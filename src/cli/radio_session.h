@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the radio subcommands share: choosing the port, the terminal progress
 // bar, running a transfer on the caller's thread and turning its outcome into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-cli write --all-ports: the same package into every radio listed, all
 // at once, each on its own thread with its own engine and connection. A
 // failure on one radio does not stop the others.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entries a caption text gives a drop-down list or a list box:
 // ";"-separated, each either a labelled entry "<item data>.<label>" or, for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/ini_file.h"
 
 #include <fstream>
@@ -16,7 +17,9 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -41,15 +44,14 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             size_t close = line.find(']');
-            section = std::string(Trim(line.substr(1, close == std::string_view::npos
-                                                           ? std::string_view::npos
-                                                           : close - 1)));
+            section = std::string(Trim(line.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
             continue;
         }
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        doc.m_entries.push_back(
-            {section, std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))});
+        doc.m_entries.push_back({section, std::string(Trim(line.substr(0, eq))),
+                                 std::string(Trim(line.substr(eq + 1)))});
     }
     return doc;
 }
@@ -82,8 +84,8 @@ std::optional<int> ParseLeadingInt(std::string_view text) {
     return ClampToInt(read->value);
 }
 
-int GetProfileInt(const std::filesystem::path& file, std::string_view section,
-                  std::string_view key, int defaultValue) {
+int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                  int defaultValue) {
     std::optional<std::string> value = IniDocument::Load(file).Find(section, key);
     if (!value) return defaultValue;
     return ParseLeadingInt(*value).value_or(0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our stand-in for the platform's INI profile functions: the value of a key
 // in a section of a text file, with the matching and length rules the
@@ -46,8 +47,8 @@ std::string GetProfileString(const std::filesystem::path& file, std::string_view
 // The value of a key read as a signed decimal integer (leading blanks and a
 // sign allowed, reading stops at the first non-digit, no digits gives 0); the
 // default when the key is missing.
-int GetProfileInt(const std::filesystem::path& file, std::string_view section,
-                  std::string_view key, int defaultValue);
+int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                  int defaultValue);
 
 // Reads a signed decimal integer the way the C library's "%d" does at the
 // start of a text: leading blanks, an optional sign, digits. Nothing when

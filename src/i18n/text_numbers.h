@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every text number the program looks up, named once. Language texts (key
 // S01nnnnn) are messages and list texts; caption texts (S02nnnnn) label the
@@ -10,34 +11,34 @@ namespace parlo {
 
 // Language texts of the original program. A text shown after a path or a
 // name starts with ": " in the language files.
-inline constexpr int kTextUnnamedLanguage = 8400;     // "<<" on a language without a name
-inline constexpr int kTextNoTargetLanguage = 8401;    // "..." or "Add Files" with no language shown
-inline constexpr int kTextPromptRefused = 8402;       // the chosen file is not 8000 Hz, 16-bit
-inline constexpr int kTextNoLanguages = 8403;         // Convert or Write without a language
-inline constexpr int kTextPackageTooBig = 8404;       // the package would exceed 512 KiB
-inline constexpr int kTextPromptWithoutFile = 8405;   // a prompt has no file
-inline constexpr int kTextPackageNotSaved = 8406;     // Convert's save dialog was cancelled
-inline constexpr int kTextPackageSaved = 8407;        // Convert saved the package
-inline constexpr int kTextBadChannelCount = 8408;     // a prompt with neither one nor two channels
-inline constexpr int kTextPromptFileRefused = 8409;   // path + text: not 8000 Hz, 16-bit
-inline constexpr int kTextDataNotRead = 8410;         // a read failed; a project file cannot be opened
-inline constexpr int kTextNoConnection = 8411;        // the port could not be opened
-inline constexpr int kTextReadDone = 8412;            // the radio's package was read
-inline constexpr int kTextWriteDone = 8413;           // the package was written to the radio
-inline constexpr int kTextPromptMissing = 8414;       // path + text: the file does not exist
-inline constexpr int kTextLanguageNames = 8415;       // "1.English;2.Chinese;..."
-inline constexpr int kTextColumnNumber = 8422;        // column headers of the lists and the grid
+inline constexpr int kTextUnnamedLanguage = 8400;    // "<<" on a language without a name
+inline constexpr int kTextNoTargetLanguage = 8401;   // "..." or "Add Files" with no language shown
+inline constexpr int kTextPromptRefused = 8402;      // the chosen file is not 8000 Hz, 16-bit
+inline constexpr int kTextNoLanguages = 8403;        // Convert or Write without a language
+inline constexpr int kTextPackageTooBig = 8404;      // the package would exceed 512 KiB
+inline constexpr int kTextPromptWithoutFile = 8405;  // a prompt has no file
+inline constexpr int kTextPackageNotSaved = 8406;    // Convert's save dialog was cancelled
+inline constexpr int kTextPackageSaved = 8407;       // Convert saved the package
+inline constexpr int kTextBadChannelCount = 8408;    // a prompt with neither one nor two channels
+inline constexpr int kTextPromptFileRefused = 8409;  // path + text: not 8000 Hz, 16-bit
+inline constexpr int kTextDataNotRead = 8410;    // a read failed; a project file cannot be opened
+inline constexpr int kTextNoConnection = 8411;   // the port could not be opened
+inline constexpr int kTextReadDone = 8412;       // the radio's package was read
+inline constexpr int kTextWriteDone = 8413;      // the package was written to the radio
+inline constexpr int kTextPromptMissing = 8414;  // path + text: the file does not exist
+inline constexpr int kTextLanguageNames = 8415;  // "1.English;2.Chinese;..."
+inline constexpr int kTextColumnNumber = 8422;   // column headers of the lists and the grid
 inline constexpr int kTextColumnFile = 8423;
 inline constexpr int kTextColumnSize = 8424;
 inline constexpr int kTextColumnState = 8425;
 inline constexpr int kTextColumnLanguage = 8426;
-inline constexpr int kTextFileFound = 8450;           // state text of a prompt whose file exists
-inline constexpr int kTextFileMissing = 8451;         // ... and of one whose file does not
-inline constexpr int kTextFlashWriteFailed = 8452;    // an erase or a write failed
-inline constexpr int kTextNotPackage = 8456;          // Burn .Bin File: not a voice package
-inline constexpr int kTextOneFileMissing = 8457;      // "%s": the path of the one missing file
-inline constexpr int kTextFilesMissing = 8458;        // "%s": the folder, then the names follow
-inline constexpr int kTextModelRefused = 8459;        // the radio model is refused
+inline constexpr int kTextFileFound = 8450;         // state text of a prompt whose file exists
+inline constexpr int kTextFileMissing = 8451;       // ... and of one whose file does not
+inline constexpr int kTextFlashWriteFailed = 8452;  // an erase or a write failed
+inline constexpr int kTextNotPackage = 8456;        // Burn .Bin File: not a voice package
+inline constexpr int kTextOneFileMissing = 8457;    // "%s": the path of the one missing file
+inline constexpr int kTextFilesMissing = 8458;      // "%s": the folder, then the names follow
+inline constexpr int kTextModelRefused = 8459;      // the radio model is refused
 
 // Texts added by Parlo.
 inline constexpr int kTextWriteFailed = 8460;       // path + text: a file could not be written
@@ -48,10 +49,10 @@ inline constexpr int kTextTooManyLanguages = 8470;  // more than 10 languages fo
 inline constexpr int kTextUnknownLanguage = 8471;   // name + text: not in the language file
 inline constexpr int kTextLanguageTwice = 8472;     // name + text: a language given twice
 inline constexpr int kTextNoPackage = 8473;         // path + text: an image holding no package
-inline constexpr int kTextPackageTooLarge = 8480;   // a package does not fit the erased flash blocks
-inline constexpr int kTextRadioSilent = 8481;       // the radio did not answer its information request
-inline constexpr int kTextVerifyFailed = 8482;      // the flash read back differs from what was written
-inline constexpr int kTextInterrupted = 8483;       // the user interrupted a transfer
+inline constexpr int kTextPackageTooLarge = 8480;  // a package does not fit the erased flash blocks
+inline constexpr int kTextRadioSilent = 8481;   // the radio did not answer its information request
+inline constexpr int kTextVerifyFailed = 8482;  // the flash read back differs from what was written
+inline constexpr int kTextInterrupted = 8483;   // the user interrupted a transfer
 
 // Preparing prompt files from other audio ("Operate" menu and parlo-cli prepare).
 inline constexpr int kTextNotDecodable = 8503;       // path + text (+ decoder's reason)
@@ -83,31 +84,31 @@ inline constexpr int kCaptionImportFile = 8428;
 inline constexpr int kCaptionExportFile = 8429;
 inline constexpr int kCaptionClose = 8430;
 inline constexpr int kCaptionBurnFile = 8454;
-inline constexpr int kCaptionBurnFilter = 8455;  // open-file filter of "Burn .Bin File"
+inline constexpr int kCaptionBurnFilter = 8455;     // open-file filter of "Burn .Bin File"
 inline constexpr int kCaptionPrepareAudio = 8500;   // the menu command
 inline constexpr int kCaptionPrepareFilter = 8501;  // open-file filter of audio files
 inline constexpr int kCaptionPrepareFolder = 8502;  // title of the output folder dialog
 
 inline constexpr std::array kLanguageTextNumbers = {
-    kTextUnnamedLanguage,   kTextNoTargetLanguage, kTextPromptRefused,     kTextNoLanguages,
-    kTextPackageTooBig,     kTextPromptWithoutFile, kTextPackageNotSaved,  kTextPackageSaved,
-    kTextBadChannelCount,   kTextPromptFileRefused, kTextDataNotRead,      kTextNoConnection,
-    kTextReadDone,          kTextWriteDone,         kTextPromptMissing,    kTextLanguageNames,
-    kTextColumnNumber,      kTextColumnFile,        kTextColumnSize,       kTextColumnState,
-    kTextColumnLanguage,    kTextFileFound,         kTextFileMissing,      kTextFlashWriteFailed,
-    kTextNotPackage,        kTextOneFileMissing,    kTextFilesMissing,     kTextModelRefused,
-    kTextWriteFailed,       kTextTransferRunning,   kTextBadImage,         kTextReadFailed,
-    kTextTooManyLanguages,  kTextUnknownLanguage,   kTextLanguageTwice,    kTextNoPackage,
-    kTextPackageTooLarge,   kTextRadioSilent,       kTextVerifyFailed,     kTextInterrupted,
-    kTextNotDecodable,      kTextNoAudio,           kTextPromptTooLong,    kTextTooManyFiles,
+    kTextUnnamedLanguage,   kTextNoTargetLanguage,  kTextPromptRefused,   kTextNoLanguages,
+    kTextPackageTooBig,     kTextPromptWithoutFile, kTextPackageNotSaved, kTextPackageSaved,
+    kTextBadChannelCount,   kTextPromptFileRefused, kTextDataNotRead,     kTextNoConnection,
+    kTextReadDone,          kTextWriteDone,         kTextPromptMissing,   kTextLanguageNames,
+    kTextColumnNumber,      kTextColumnFile,        kTextColumnSize,      kTextColumnState,
+    kTextColumnLanguage,    kTextFileFound,         kTextFileMissing,     kTextFlashWriteFailed,
+    kTextNotPackage,        kTextOneFileMissing,    kTextFilesMissing,    kTextModelRefused,
+    kTextWriteFailed,       kTextTransferRunning,   kTextBadImage,        kTextReadFailed,
+    kTextTooManyLanguages,  kTextUnknownLanguage,   kTextLanguageTwice,   kTextNoPackage,
+    kTextPackageTooLarge,   kTextRadioSilent,       kTextVerifyFailed,    kTextInterrupted,
+    kTextNotDecodable,      kTextNoAudio,           kTextPromptTooLong,   kTextTooManyFiles,
     kTextWouldReplaceInput, kTextPrepared,          kTextAskNormalize};
 
 inline constexpr std::array kCaptionTextNumbers = {
-    kCaptionWindowTitle, kCaptionRead,          kCaptionWrite,          kCaptionConvert,
-    kCaptionExit,        kCaptionAddFiles,      kCaptionUsbPort,        kCaptionBrowse,
-    kCaptionAddLanguage, kCaptionRemoveLanguage, kCaptionPackVersion,   kCaptionMenuFile,
-    kCaptionMenuOperate, kCaptionNewFile,       kCaptionImportFile,     kCaptionExportFile,
-    kCaptionClose,       kCaptionBurnFile,      kCaptionBurnFilter,     kCaptionPrepareAudio,
+    kCaptionWindowTitle,   kCaptionRead,           kCaptionWrite,       kCaptionConvert,
+    kCaptionExit,          kCaptionAddFiles,       kCaptionUsbPort,     kCaptionBrowse,
+    kCaptionAddLanguage,   kCaptionRemoveLanguage, kCaptionPackVersion, kCaptionMenuFile,
+    kCaptionMenuOperate,   kCaptionNewFile,        kCaptionImportFile,  kCaptionExportFile,
+    kCaptionClose,         kCaptionBurnFile,       kCaptionBurnFilter,  kCaptionPrepareAudio,
     kCaptionPrepareFilter, kCaptionPrepareFolder};
 
 }  // namespace parlo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/xstring_file.h"
 
 #include <clocale>
@@ -5,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "i18n/ini_file.h"
 #include "base/text_encoding.h"
+#include "i18n/ini_file.h"
 
 namespace parlo {
 namespace {
@@ -79,8 +80,8 @@ void CXStringFile::SelectLanguageFile(int languageIndex) {
         std::error_code typeError;
         if (!IsLanguageFileName(file) || it->is_directory(typeError)) continue;
         const IniDocument doc = IniDocument::Load(file);
-        const std::string name =
-            CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"), kNameBufferSize - 1);
+        const std::string name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
+                                                 kNameBufferSize - 1);
         if (name.empty()) continue;
         const std::string list =
             CutToUtf16Units(doc.Find(kSection, "LanguageList").value_or(""), kNameBufferSize - 1);
@@ -102,8 +103,8 @@ void CXStringFile::UseLanguageFile(const std::filesystem::path& file) {
 }
 
 std::string CXStringFile::GetLangString(int number, bool captionFamily) const {
-    return GetProfileString(m_langFilePath, kSection, TextKey(captionFamily ? "S02" : "S01", number),
-                            "", kTextBufferSize);
+    return GetProfileString(m_langFilePath, kSection,
+                            TextKey(captionFamily ? "S02" : "S01", number), "", kTextBufferSize);
 }
 
 bool CXStringFile::FindCaptionString(int number, std::string& text) const {
@@ -112,8 +113,8 @@ bool CXStringFile::FindCaptionString(int number, std::string& text) const {
 }
 
 int CXStringFile::GetDisableFlag(int number) const {
-    std::string value =
-        GetProfileString(m_langFilePath, m_disableSection, TextKey("S00", number), "", kTextBufferSize);
+    std::string value = GetProfileString(m_langFilePath, m_disableSection, TextKey("S00", number),
+                                         "", kTextBufferSize);
     if (value.empty()) return 0;
     return ParseLeadingInt(value).value_or(0);
 }
@@ -127,14 +128,20 @@ CXStringFile& TheStringFile() {
     return file;
 }
 
-void InitLanguagePaths() { TheStringFile().InitLanguagePaths(); }
-void SelectLanguageFile(int languageIndex) { TheStringFile().SelectLanguageFile(languageIndex); }
+void InitLanguagePaths() {
+    TheStringFile().InitLanguagePaths();
+}
+void SelectLanguageFile(int languageIndex) {
+    TheStringFile().SelectLanguageFile(languageIndex);
+}
 std::string GetLangString(int number, bool captionFamily) {
     return TheStringFile().GetLangString(number, captionFamily);
 }
 bool FindCaptionString(int number, std::string& text) {
     return TheStringFile().FindCaptionString(number, text);
 }
-int GetDisableFlag(int number) { return TheStringFile().GetDisableFlag(number); }
+int GetDisableFlag(int number) {
+    return TheStringFile().GetDisableFlag(number);
+}
 
 }  // namespace parlo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language file: which *.lng file the program speaks, and the lookups of
 // its texts by number. Every user-visible text but a handful is read from it.

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/config_file.h"
 
-#include "project/prompt_header.h"
-#include "base/text_encoding.h"
-#include "i18n/text_numbers.h"
 #include "base/byte_order.h"
 #include "base/file_io.h"
+#include "base/text_encoding.h"
+#include "i18n/text_numbers.h"
+#include "project/prompt_header.h"
 
 namespace parlo {
 namespace {

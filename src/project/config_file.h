@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The project file (".ipc"): the chosen languages in order and, for each, the
 // path, size text and state text of its 16 prompts; the audio stays in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/language_table.h"
 
 namespace parlo {
@@ -28,8 +29,8 @@ std::array<std::string, kLanguageNameEntries> ParseLanguageNames(std::string_vie
     size_t start = 0;
     for (size_t k = 0; k < kLanguageNameEntries; ++k) {
         size_t end = text.find(';', start);
-        std::string_view field =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view field = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         size_t dot = field.find('.');
         if (!field.empty() && dot != std::string_view::npos && dot != 0) {
             names[k] = std::string(field.substr(dot + 1));
@@ -40,9 +41,11 @@ std::array<std::string, kLanguageNameEntries> ParseLanguageNames(std::string_vie
     return names;
 }
 
-std::vector<LanguageRow> KnownLanguageRows(const std::array<std::string, kLanguageNameEntries>& names) {
+std::vector<LanguageRow> KnownLanguageRows(
+    const std::array<std::string, kLanguageNameEntries>& names) {
     std::vector<LanguageRow> rows;
-    for (size_t k = 0; k < kKnownLanguageCount; ++k) rows.push_back({std::to_string(k + 1), names[k]});
+    for (size_t k = 0; k < kKnownLanguageCount; ++k)
+        rows.push_back({std::to_string(k + 1), names[k]});
     return rows;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 15 languages the program knows and the maps between display names,
 // language identifiers and native names. Display names come from language
@@ -15,9 +16,9 @@
 namespace parlo {
 
 struct KnownLanguage {
-    int id;                    // Windows language identifier
-    const char* chineseKey;    // fixed key of the native-name map
-    const char* nativeName;    // stored in every package for the radio
+    int id;                  // Windows language identifier
+    const char* chineseKey;  // fixed key of the native-name map
+    const char* nativeName;  // stored in every package for the radio
 };
 
 inline constexpr size_t kKnownLanguageCount = 15;
@@ -37,7 +38,8 @@ struct LanguageRow {
     std::string number;
     std::string name;
 };
-std::vector<LanguageRow> KnownLanguageRows(const std::array<std::string, kLanguageNameEntries>& names);
+std::vector<LanguageRow> KnownLanguageRows(
+    const std::array<std::string, kLanguageNameEntries>& names);
 
 // The three maps built once from the display names. The first two are filled
 // in a fixed order of positions in which a repeated display name replaces the
@@ -46,7 +48,6 @@ class LanguageMaps {
 public:
     LanguageMaps() = default;
     explicit LanguageMaps(const std::array<std::string, kLanguageNameEntries>& names);
-
 
     std::array<std::string, kLanguageNameEntries> m_strLangNames;
     std::map<std::string, int> m_mapNameToId;
@@ -64,7 +65,7 @@ public:
 };
 
 // The order in which positions fill the name and identifier maps.
-inline constexpr std::array<int, kKnownLanguageCount> kMapFillOrder = {0, 1, 4,  9,  5,  11, 7, 3,
+inline constexpr std::array<int, kKnownLanguageCount> kMapFillOrder = {0,  1, 4, 9, 5,  11, 7, 3,
                                                                        10, 8, 2, 6, 12, 14, 13};
 
 }  // namespace parlo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editing side of the project as the window shows it: the list of known
 // languages not chosen, the list of chosen languages (row i = slot i), the

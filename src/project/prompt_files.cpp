@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/prompt_files.h"
 
 #include <fstream>
 #include <system_error>
 
-#include "project/prompt_header.h"
 #include "base/text_format.h"
+#include "project/prompt_header.h"
 #include "project/voice_project.h"
 
 namespace parlo {

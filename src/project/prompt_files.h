@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Assigning WAV files to prompts: the checks a file must pass, the three
 // texts a prompt keeps, the scan of a folder of 1.wav .. 16.wav, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The header of a prompt file: the byte offsets of the canonical WAV header
 // (the one home of that layout), the radio's prompt format, and the header

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/voice_project.h"
 
 #include <algorithm>
@@ -11,7 +12,9 @@ void LanguageSlot::Clear() {
     }
 }
 
-std::string MakeSizeText(std::uintmax_t length) { return std::to_string(length) + "bytes"; }
+std::string MakeSizeText(std::uintmax_t length) {
+    return std::to_string(length) + "bytes";
+}
 
 int VoiceProject::FindLanguageSlot(const std::string& name) const {
     for (int i = 0; i < kMaxLanguages; ++i) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice-pack project: up to 10 languages in order, each with 16 prompts
 // that name WAV files. The window and the command line both work on this

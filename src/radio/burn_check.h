@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checks a package file passes before it is burned into a radio: at
 // least 300 bytes, the package magic, the "Audio" tag after the language

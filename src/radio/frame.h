@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The framing on the wire, kept in this one place:
 //   A5 5A | code (u16 LE) | payload length (u16 LE) | payload | CRC (u16 LE)

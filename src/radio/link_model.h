@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A model of a radio on a USB full-speed link: each command costs a fixed
 // turnaround (the request goes out in one 1 ms bus frame, the reply comes in

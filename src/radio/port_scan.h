@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The list of radio ports as the port selector shows it: every USB 2.0 port
 // as "USB<n>", every USB 1.0 port as "USB<k> (1.0)", or the one entry "None",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The protocol layer over a port: one request frame out, one reply frame back,
 // with a timeout on every wait. CNuk_trel serves the USB 2.0 ports and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The radio's command set and the layout of its package area: opcodes, reply
 // codes, request and reply lengths and offsets, and the flash geometry that

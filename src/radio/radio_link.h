@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The radio link (CUSBCOMReadWrite) and the five radio commands. A link binds
 // one protocol object to one port object; the commands are free functions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The protocol trace: every frame sent and received, with a timestamp, written
 // to a text file a user can send to support when a radio misbehaves. It is

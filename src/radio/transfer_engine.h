@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The flash transfers: the model check, the read of the package area and the
 // write of a package, each over a connection of its own. The flash traffic

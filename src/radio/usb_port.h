@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The port layer: serial devices in the device folder, opened in raw mode.
 // CNuk_uplink serves the USB 2.0 ports (ttyACM<n>, port number n), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Faults the virtual radio can be told to show, one --fail FAULT each:
 //   WHAT:COMMAND:K   the K-th request of COMMAND (1 = the first since the

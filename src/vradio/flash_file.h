@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The virtual radio's flash, kept in a file mapped into memory so every
 // change is in the file at once (a test can look at it while the radio runs,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-vradio: a virtual radio on a pseudo-terminal, for tests, demos and
 // trying packages without hardware.
 

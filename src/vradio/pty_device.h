@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The virtual radio's device: a pseudo-terminal whose slave side is
 // published in the device folder as ttyACM<n> or ttyUSB<n>, and the loop
@@ -7,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "radio/link_model.h"
 #include "base/file_io.h"
+#include "radio/link_model.h"
 #include "vradio/virtual_radio.h"
 
 namespace parlo::vradio {

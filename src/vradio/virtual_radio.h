@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The virtual radio's behaviour, apart from any device: it takes one request
 // frame and gives the reply bytes, answering the five commands over a NOR

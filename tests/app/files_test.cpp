@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Convert, Export File and Import File through the real window.
 
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing, ordering and removing languages through the real window: the
 // lists, the tabs, the slots and the grid must agree after every step.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it starts: layout, start-up population, relabelling from the
 // language file, and the ways it ends.
 

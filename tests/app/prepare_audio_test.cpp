@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operate > Prepare Audio Files from the real window: the scripted dialogs
 // choose the files, the folder and the answer to the normalise question.
 
@@ -8,9 +9,9 @@
 
 #include "audio/prepare.h"
 #include "audio/wav.h"
-#include "i18n/text_numbers.h"
 #include "base/byte_order.h"
 #include "base/file_io.h"
+#include "i18n/text_numbers.h"
 #include "support/audio_fixture.h"
 #include "window_fixture.h"
 

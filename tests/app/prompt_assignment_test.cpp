@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "..." and "Add Files" through the real window: what is assigned, what is
 // refused, and each message at its moment.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the window for the README. Runs only when PARLO_SCREENSHOT_DIR
 // names a folder (scripts/screenshots.sh runs it under Xvfb); the normal
 // test run skips it.

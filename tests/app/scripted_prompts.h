@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted stand-in for the user's dialogs: records every message and
 // answers the file and folder dialogs and the questions from queues (cancel

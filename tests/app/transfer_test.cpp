@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read, Write and Burn .Bin File from the real window against parlo-vradio
 // on a pseudo-terminal in a temporary device folder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds the real main window offscreen over a temporary program folder
 // holding the language files, with the scripted dialogs in place.

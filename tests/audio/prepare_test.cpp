@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/prepare.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "project/prompt_header.h"
-#include "i18n/text_numbers.h"
 #include "base/byte_order.h"
 #include "base/file_io.h"
+#include "i18n/text_numbers.h"
+#include "project/prompt_header.h"
 #include "support/audio_fixture.h"
 #include "support/test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/file_io.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ TEST(FileIo, AtomicWriteReplacesOrKeepsTheTarget) {
     EXPECT_FALSE(error.empty());
     // Nothing but the target is left in the folder.
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 1);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +22,7 @@ TEST(Install, PutsEveryFileInItsStandardFolder) {
           "share/parlo/Chinese.lng", "share/parlo/Settings.ini",
           "share/applications/org.parlo.Parlo.desktop",
           "share/metainfo/org.parlo.Parlo.metainfo.xml",
-          "share/icons/hicolor/scalable/apps/parlo.svg"}) {
+          "share/icons/hicolor/scalable/apps/parlo.svg", "share/doc/parlo/copyright"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(fs::is_regular_file(prefix / file));
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/ini_file.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,10 @@ TEST(IniDocument, FindsKeysByTheProfileRules) {
 }
 
 TEST(IniDocument, InvalidUtf8BecomesReplacementCharacters) {
-    auto value = IniDocument::FromBytes("[S]\nK=a\xFF" "b\n").Find("S", "K");
+    auto value = IniDocument::FromBytes(
+                     "[S]\nK=a\xFF"
+                     "b\n")
+                     .Find("S", "K");
     ASSERT_TRUE(value);
     EXPECT_EQ(*value, "a\uFFFDb");
 }
@@ -56,8 +60,8 @@ TEST(IniDocument, InvalidUtf8BecomesReplacementCharacters) {
 TEST(GetProfileString, CutsToTheBufferAndAnswersDefaults) {
     test::TempDir dir;
     const auto file = dir / "t.lng";
-    test::WriteFile(file, "[Setting]\nLong=" + std::string(30000, 'x') + "\nWide=" +
-                              std::string(10, 'a') + "\u4e2d\u6587\n");
+    test::WriteFile(file, "[Setting]\nLong=" + std::string(30000, 'x') +
+                              "\nWide=" + std::string(10, 'a') + "\u4e2d\u6587\n");
     EXPECT_EQ(GetProfileString(file, "Setting", "Long", "", 25600).size(), 25599u);
     EXPECT_EQ(GetProfileString(file, "Setting", "Wide", "", 12), std::string(10, 'a') + "\u4e2d");
     EXPECT_EQ(GetProfileString(file, "Setting", "Missing", "English", 100), "English");
@@ -68,8 +72,8 @@ TEST(GetProfileInt, ReadsLikeTheCLibrary) {
     test::TempDir dir;
     const auto file = dir / "Settings.ini";
     test::WriteFile(file, "[Setting]\nA=1\nB= -7x\nC=abc\nD=\nE=+12\n");
-    const std::pair<const char*, int> cases[] = {{"A", 1},  {"B", -7}, {"C", 0},
-                                                 {"D", 0},  {"E", 12}, {"Missing", 42}};
+    const std::pair<const char*, int> cases[] = {{"A", 1}, {"B", -7}, {"C", 0},
+                                                 {"D", 0}, {"E", 12}, {"Missing", 42}};
     for (const auto& [key, expected] : cases) {
         SCOPED_TRACE(key);
         EXPECT_EQ(GetProfileInt(file, "Setting", key, 42), expected);

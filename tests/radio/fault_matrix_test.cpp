@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every injected fault at the first, a middle and the last chunk or block of
 // a read, an erase sequence and a write: the transfer ends with the right
 // message, without hanging, and the flash is in the state that the commands

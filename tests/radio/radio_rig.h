@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A virtual radio in a temporary device folder with a transfer engine on it,
 // and a recorder for the engine's messages.

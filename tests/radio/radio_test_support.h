@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A port for protocol tests: it decodes each request frame written to it and
 // answers with whatever the test's responder returns for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Audio files made in the tests: sums of sines written by libsndfile in any
 // of its formats, and a look at the level of one frequency in a prompt.

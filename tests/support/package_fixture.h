@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-language voice package laid out by hand, for tests that need a
 // package without building one from WAV files: header, language entry, tag,

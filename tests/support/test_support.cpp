@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/test_support.h"
 
 #include <poll.h>
@@ -38,8 +39,12 @@ std::string ReadFile(const std::filesystem::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::filesystem::path SourceDir() { return PARLO_SOURCE_DIR; }
-std::filesystem::path BinDir() { return PARLO_BIN_DIR; }
+std::filesystem::path SourceDir() {
+    return PARLO_SOURCE_DIR;
+}
+std::filesystem::path BinDir() {
+    return PARLO_BIN_DIR;
+}
 
 CommandResult RunCommand(const std::string& commandLine) {
     CommandResult result;
@@ -103,7 +108,9 @@ VirtualRadioProcess::VirtualRadioProcess(const std::filesystem::path& deviceDir,
     ::close(fds[0]);
 }
 
-VirtualRadioProcess::~VirtualRadioProcess() { Stop(); }
+VirtualRadioProcess::~VirtualRadioProcess() {
+    Stop();
+}
 
 int VirtualRadioProcess::Stop() {
     if (m_pid <= 0) return -1;

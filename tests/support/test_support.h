@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the test programs.
 
@@ -49,7 +50,8 @@ CommandResult RunCli(const std::string& args);
 // ends it with SIGTERM, so it removes its device.
 class VirtualRadioProcess {
 public:
-    VirtualRadioProcess(const std::filesystem::path& deviceDir, const std::vector<std::string>& args);
+    VirtualRadioProcess(const std::filesystem::path& deviceDir,
+                        const std::vector<std::string>& args);
     ~VirtualRadioProcess();
     VirtualRadioProcess(const VirtualRadioProcess&) = delete;
     VirtualRadioProcess& operator=(const VirtualRadioProcess&) = delete;

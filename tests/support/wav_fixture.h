@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds small WAV files chunk by chunk for tests, including broken ones.
 
