@@ -192,12 +192,11 @@ void RunEngine(benchmark::State& state, bool write, const std::vector<std::strin
     for (auto _ : state) {
         int last = 0;
         auto callback = [&last](int message, int) { last = message; };
+        // The write without its verify, so that it compares with the model's exchanges.
         const StartResult r =
-            write
-                ? engine.StartWrite(port, image, callback, TransferEngine::Threading::kCallerThread)
-                : engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
-        engine.EndConnection(kEndAfterSuccess);
-        engine.ClosePort();
+            write ? engine.StartWrite(port, image, callback,
+                                      TransferEngine::Threading::kCallerThread, {.verify = false})
+                  : engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
         if (r != StartResult::kStarted || !IsSuccessMessage(last))
             state.SkipWithError("transfer failed");
     }

@@ -87,7 +87,7 @@ void CParloDlg::OnClickListAll(int row) {
 
 void CParloDlg::OnDblClickListAll(int row) {
     OnClickListAll(row);
-    if (row >= 0 && !TransferRunning()) AddChosenLanguage();
+    if (row >= 0 && !Busy()) AddChosenLanguage();
 }
 
 // A click shows the clicked language: its tab becomes current and the grid
@@ -114,7 +114,7 @@ void CParloDlg::OnDblClickListChosen(int row) {
         return;
     }
     m_editor.m_nSelChosen = row;
-    if (!TransferRunning()) RemoveChosenLanguage();
+    if (!Busy()) RemoveChosenLanguage();
 }
 
 void CParloDlg::OnTabChange(int /*index*/) {

@@ -16,11 +16,13 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/background_job.h"
 #include "app/dialog_template.h"
 #include "app/user_prompts.h"
 #include "base/problem.h"
@@ -65,6 +67,9 @@ public:
 
     // True while a flash transfer runs.
     bool TransferRunning() const;
+    // True while a transfer or a background job (Convert, Prepare Audio
+    // Files) runs; the controls that could interfere wait meanwhile.
+    bool Busy() const;
 
     // The system menu's commands: the About box for 16 (whatever its low four
     // bits hold).
@@ -124,7 +129,8 @@ private:
 
     // project_files.cpp
     void OnConvert();
-    void AdvanceProgress(int done);
+    void OnConvertDone(Outcome<std::vector<std::uint8_t>> image);
+    std::function<void(int)> QueuedProgress();
     void SavePackage(std::span<const std::uint8_t> image);
     void ExportConfigFile();
     void ImportConfigFile();
@@ -140,17 +146,21 @@ private:
     void ScanPorts();
     void OnSelChangePort();
     radio::PortEntry SelectedPort();
+    bool PortListed() const;
 
     // transfers.cpp
     void OnRead();
     void OnWrite();
+    void WriteConverted();
     void OnBurnBinFile();
     void StartFlashRead();
     void StartFlashWrite();
     void OnTransferMessage(int message, int wParam);
+    void ShowTransferProgress(int message, int wParam);
+    void EndTransfer(int message);
     void EnableTransferControls(bool enable);
+    void UpdateRadioControls();
     radio::TransferEngine::MessageCallback TransferCallback();
-    bool ReportStart(radio::StartResult result);
     void BeginTransfer();
 
     // prepare_audio.cpp
@@ -174,6 +184,8 @@ private:
     std::unique_ptr<radio::TransferEngine> m_engine;
     std::vector<std::uint8_t> m_pImage;  // image for Write or Burn, until the engine takes it
     bool m_bTransferRunning = false;
+    bool m_bBusyCursor = false;  // the busy cursor is shown while the controls wait
+    BackgroundJob m_job;         // Convert or Prepare Audio Files; joined first on destruction
     QFileSystemWatcher* m_portWatcher = nullptr;
     QWidget* m_client = nullptr;  // the template's area, between menu and status bar
 

@@ -33,9 +33,11 @@ void CParloDlg::OnDeviceChange() {
     ScanPorts();
 }
 
-// Rebuilds the list; the first entry is selected again. The chosen port
-// itself is taken over only by a selection change or a transfer.
+// Rebuilds the list. The entry chosen before stays chosen while its port is
+// listed; otherwise the first entry is selected. The chosen port itself is
+// taken over only by a selection change or a transfer.
 void CParloDlg::ScanPorts() {
+    const QVariant before = m_comboPort->currentData(kPortEntryRole);
     const QSignalBlocker quiet(m_comboPort);
     m_comboPort->clear();
     for (const radio::PortListEntry& port : m_engine->ScanPorts()) {
@@ -43,7 +45,9 @@ void CParloDlg::ScanPorts() {
         m_comboPort->setItemData(m_comboPort->count() - 1, PackPortEntry(port.entry),
                                  kPortEntryRole);
     }
-    m_comboPort->setCurrentIndex(0);
+    const int kept = before.isValid() ? m_comboPort->findData(before, kPortEntryRole) : -1;
+    m_comboPort->setCurrentIndex(kept >= 0 ? kept : 0);
+    UpdateRadioControls();
 }
 
 void CParloDlg::OnSelChangePort() {
@@ -59,6 +63,12 @@ void CParloDlg::OnSelChangePort() {
 radio::PortEntry CParloDlg::SelectedPort() {
     OnSelChangePort();
     return {static_cast<std::uint8_t>(m_nPortKind), static_cast<std::uint8_t>(m_nPortNo)};
+}
+
+// True unless the list holds only "None".
+bool CParloDlg::PortListed() const {
+    const QVariant entry = m_comboPort->currentData(kPortEntryRole);
+    return entry.isValid() && UnpackPortEntry(entry.toInt()).kind != radio::kPortKindNone;
 }
 
 }  // namespace parlo

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prepare Audio Files: the window's way to turn audio a user already has into
 // prompt files of 8000 Hz, 16-bit, mono. It asks for the files, the folder
-// and whether to normalise, lets the core do the work and tells the outcome
-// in one message. Nothing is written unless every file decodes.
+// and whether to normalise, lets the core do the work on a thread of its own
+// and tells the outcome in one message. Nothing is written unless every file
+// decodes.
 
 #include <QProgressBar>
 #include <filesystem>
 #include <vector>
 
 #include "app/parlo_dlg.h"
-#include "app/wait_cursor.h"
 #include "audio/prepare.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
@@ -41,7 +41,7 @@ std::string ProblemLines(const PrepareReport& report) {
 }  // namespace
 
 void CParloDlg::OnPrepareAudioFiles() {
-    if (TransferRunning()) return;
+    if (Busy()) return;
     const QStringList chosen = m_prompts->ChooseOpenFiles(this, CaptionText(kCaptionPrepareFilter),
                                                           QString::fromStdString(m_strLastDir));
     if (chosen.isEmpty()) return;
@@ -56,18 +56,20 @@ void CParloDlg::OnPrepareAudioFiles() {
     m_progress->setRange(0, static_cast<int>(inputs.size()));
     m_progress->setValue(0);
     m_progress->show();
-    PrepareReport report;
-    {
-        WaitCursor wait;
-        // The work runs on this thread; repainting the bar keeps it moving.
-        report = PrepareAudioFiles(inputs, folder.toStdString(), options,
-                                   [this](std::size_t done, std::size_t) {
-                                       m_progress->setValue(static_cast<int>(done));
-                                       m_progress->repaint();
-                                   });
-    }
-    HideProgress();
-    ShowPrepareReport(report, folder.toStdString());
+    EnableTransferControls(false);
+    // Decoding and resampling run on a thread of their own; the bar moves.
+    m_job.Start<PrepareReport>(
+        this,
+        [inputs, out = folder.toStdString(), options, progress = QueuedProgress()] {
+            return PrepareAudioFiles(
+                inputs, out, options,
+                [progress](std::size_t done, std::size_t) { progress(static_cast<int>(done)); });
+        },
+        [this, out = folder.toStdString()](PrepareReport report) {
+            EnableTransferControls(true);
+            HideProgress();
+            ShowPrepareReport(report, out);
+        });
 }
 
 void CParloDlg::ShowPrepareReport(const PrepareReport& report, const std::string& folder) {

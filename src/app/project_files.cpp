@@ -49,9 +49,11 @@ void CParloDlg::HideProgress() {
     m_progress->hide();
 }
 
-// The package of the project: saved where the user says, or kept in memory
-// for Write (m_bConvertToFile 0), without any dialog or message then.
+// The package of the project, built on a thread of its own while the bar
+// moves: saved where the user says, or kept in memory for Write
+// (m_bConvertToFile 0), without any dialog or message then.
 void CParloDlg::OnConvert() {
+    if (Busy()) return;
     m_progress->show();
     m_bConvertOk = false;
     if (Project().m_nLangCount == 0) {
@@ -61,27 +63,39 @@ void CParloDlg::OnConvert() {
     }
     m_progress->setRange(0, kPromptCount * Project().m_nLangCount);
     m_progress->setValue(0);
-    ConvertRequest request{Project(), m_maps, kDataStructureVersion,
-                           m_editPackVer->text().toStdString(),
-                           [this](int done, int) { AdvanceProgress(done); }};
-    Outcome<std::vector<std::uint8_t>> image = ConvertProject(request);
+    EnableTransferControls(false);
+    m_job.Start<Outcome<std::vector<std::uint8_t>>>(
+        this,
+        [project = Project(), maps = m_maps, packVersion = m_editPackVer->text().toStdString(),
+         progress = QueuedProgress()] {
+            return ConvertProject({project, maps, kDataStructureVersion, packVersion,
+                                   [progress](int done, int) { progress(done); }});
+        },
+        [this](Outcome<std::vector<std::uint8_t>> image) { OnConvertDone(std::move(image)); });
+}
+
+void CParloDlg::OnConvertDone(Outcome<std::vector<std::uint8_t>> image) {
+    EnableTransferControls(true);
     if (!image) {
         ShowProblem(image.problem());
-        if (m_bConvertToFile != 0) HideProgress();
-        return;
-    }
-    if (m_bConvertToFile == 0) {
+    } else if (m_bConvertToFile == 0) {
         m_pImage = std::move(*image);
         m_bImageReady = 1;
     } else {
         SavePackage(*image);
-        HideProgress();
     }
-    m_bConvertOk = true;
+    m_bConvertOk = static_cast<bool>(image);
+    if (m_bConvertToFile == 0) return WriteConverted();
+    HideProgress();
 }
 
-void CParloDlg::AdvanceProgress(int done) {
-    m_progress->setValue(done);
+// Progress of a background job: each position reaches the bar through a
+// queued call on the window's thread.
+std::function<void(int)> CParloDlg::QueuedProgress() {
+    return [this](int position) {
+        QMetaObject::invokeMethod(
+            this, [this, position] { m_progress->setValue(position); }, Qt::QueuedConnection);
+    };
 }
 
 void CParloDlg::SavePackage(std::span<const std::uint8_t> image) {
@@ -105,7 +119,7 @@ void CParloDlg::ExportConfigFile() {
 // The file is read before anything is dropped: a file that cannot be read
 // or is no project file leaves the current project as it was.
 void CParloDlg::ImportConfigFile() {
-    if (TransferRunning()) return;
+    if (Busy()) return;
     const QString chosen = m_prompts->ChooseOpenFile(this, QString::fromLatin1(kConfigFilter),
                                                      QString::fromStdString(m_strLastDir));
     if (chosen.isEmpty()) return;

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Read, Write and Burn .Bin File: the flash traffic runs on the engine's
-// worker thread, which reports through queued calls of OnTransferMessage on
-// the window's thread. While a transfer runs, everything that could change
-// the project, the image or the link is disabled, and the window cannot be
-// closed.
+// Read, Write and Burn .Bin File. The whole transfer, model check and
+// connection included, runs on the engine's worker thread, which reports
+// through queued calls of OnTransferMessage on the window's thread; nothing
+// here waits on the port. While a transfer (or the Convert that Write runs
+// first) is under way, everything that could change the project, the image
+// or the link is disabled, and the window cannot be closed. What the end of
+// a transfer means for the user comes from the radio layer.
 
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include "app/parlo_dlg.h"
-#include "app/wait_cursor.h"
-#include "audio/voice_package.h"
-#include "base/file_io.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "radio/burn_check.h"
@@ -28,6 +28,9 @@ constexpr int kTransferControls[] = {IDC_WRITE,    IDC_CONVERT,     IDC_READ,
                                      IDC_ADD_LANG, IDC_REMOVE_LANG, IDC_PORT};
 constexpr int kTransferCommands[] = {ID_FILE_NEW, ID_FILE_IMPORT, ID_FILE_CLOSE, ID_OPERATE_BURN,
                                      ID_OPERATE_PREPARE};
+// Controls that start a transfer; with no radio listed they wait for one.
+constexpr int kRadioControls[] = {IDC_READ, IDC_WRITE};
+constexpr int kRadioCommands[] = {ID_OPERATE_BURN};
 
 }  // namespace
 
@@ -35,13 +38,41 @@ bool CParloDlg::TransferRunning() const {
     return m_bTransferRunning;
 }
 
+bool CParloDlg::Busy() const {
+    return m_bTransferRunning || m_job.Running();
+}
+
+// Disabled while the window works; enabled again, the window is clean: no
+// "still running" notice stays open, and without a radio Read, Write and
+// Burn stay disabled.
 void CParloDlg::EnableTransferControls(bool enable) {
-    m_bTransferRunning = !enable;
     for (int id : kTransferControls) {
         // A control the language file disables stays disabled.
         if (QWidget* w = GetDlgItem(id)) w->setEnabled(enable && GetDisableFlag(id) == 0);
     }
     for (int id : kTransferCommands) {
+        if (QAction* a = m_menuBar->findChild<QAction*>(QString::number(id))) a->setEnabled(enable);
+    }
+    if (m_bBusyCursor == enable) {
+        if (enable) {
+            QApplication::restoreOverrideCursor();
+        } else {
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        }
+        m_bBusyCursor = !enable;
+    }
+    if (enable) {
+        m_prompts->CloseNotice();
+        UpdateRadioControls();
+    }
+}
+
+void CParloDlg::UpdateRadioControls() {
+    const bool enable = !Busy() && PortListed();
+    for (int id : kRadioControls) {
+        if (QWidget* w = GetDlgItem(id)) w->setEnabled(enable && GetDisableFlag(id) == 0);
+    }
+    for (int id : kRadioCommands) {
         if (QAction* a = m_menuBar->findChild<QAction*>(QString::number(id))) a->setEnabled(enable);
     }
 }
@@ -54,33 +85,8 @@ radio::TransferEngine::MessageCallback CParloDlg::TransferCallback() {
     };
 }
 
-// The messages of a start that did not lead to a transfer. A radio that
-// did not answer its information request ends without a message.
-bool CParloDlg::ReportStart(radio::StartResult result) {
-    switch (result) {
-        case radio::StartResult::kStarted:
-            return true;
-        case radio::StartResult::kRefused:
-            Message(kTextModelRefused, MessageIcon::None);
-            break;
-        case radio::StartResult::kNoConnection:
-            Message(kTextNoConnection, MessageIcon::None);
-            break;
-        case radio::StartResult::kNoRadioInfo:
-            break;
-        case radio::StartResult::kBadImage:
-            Message(kTextNotPackage, MessageIcon::Error);
-            break;
-        case radio::StartResult::kBusy:
-            Message(kTextTransferRunning, MessageIcon::None);
-            break;
-    }
-    m_progress->setValue(0);
-    m_progress->hide();
-    return false;
-}
-
 void CParloDlg::BeginTransfer() {
+    m_bTransferRunning = true;
     m_progress->setRange(0, m_engine->ProgressMaximum());
     m_progress->setValue(0);
     m_progress->show();
@@ -90,48 +96,40 @@ void CParloDlg::BeginTransfer() {
 // The project stays as it is until the whole image has been read; only the
 // read-back replaces it.
 void CParloDlg::OnRead() {
-    if (TransferRunning()) return;
+    if (Busy()) return;
     StartFlashRead();
 }
 
 void CParloDlg::StartFlashRead() {
-    m_progress->show();
-    radio::StartResult result;
-    {
-        WaitCursor wait;
-        result = m_engine->StartRead(SelectedPort(), TransferCallback());
-    }
-    if (ReportStart(result)) BeginTransfer();
+    const radio::StartResult result = m_engine->StartRead(SelectedPort(), TransferCallback());
+    if (result != radio::StartResult::kStarted) return ShowProblem(radio::DescribeStart(result));
+    BeginTransfer();
 }
 
+// Convert runs first (in the background); WriteConverted goes on from there.
 void CParloDlg::OnWrite() {
-    if (TransferRunning()) return;
-    radio::ModelCheck check;
-    {
-        WaitCursor wait;
-        check = m_engine->CheckRadioModel(SelectedPort());
-    }
-    if (check.result == radio::ModelCheckResult::kRefused)
-        return Message(kTextModelRefused, MessageIcon::None);
-    if (check.result == radio::ModelCheckResult::kNoConnection) {
-        return Message(kTextNoConnection, MessageIcon::None);
-    }
+    if (Busy()) return;
     if (Project().m_nLangCount == 0) return Message(kTextNoLanguages, MessageIcon::Error);
     m_bImageReady = 0;
     m_bConvertToFile = 0;
     m_bConvertOk = false;
     OnConvert();
+}
+
+// The rest of Write once its Convert has ended, whatever its outcome.
+void CParloDlg::WriteConverted() {
     if (m_bImageReady != 0 && m_bConvertOk) {
         StartFlashWrite();
     } else {
-        m_progress->setValue(0);
-        m_progress->hide();
+        HideProgress();
     }
     m_bConvertToFile = 1;
 }
 
+// The file is checked whole before anything is sent: a file that is no
+// package, or whose package is cut short or damaged, leaves the radio alone.
 void CParloDlg::OnBurnBinFile() {
-    if (TransferRunning()) return;
+    if (Busy()) return;
     const QString chosen = m_prompts->ChooseOpenFile(
         this, QString::fromStdString(GetLangString(kCaptionBurnFilter, true)), {});
     if (chosen.isEmpty()) return;
@@ -142,50 +140,49 @@ void CParloDlg::OnBurnBinFile() {
 }
 
 void CParloDlg::StartFlashWrite() {
-    m_progress->show();
-    radio::StartResult result;
-    {
-        WaitCursor wait;
-        result = m_engine->StartWrite(SelectedPort(), std::move(m_pImage), TransferCallback());
-    }
+    const radio::StartResult result =
+        m_engine->StartWrite(SelectedPort(), std::move(m_pImage), TransferCallback());
     m_pImage.clear();
     m_bConvertToFile = 1;
-    if (ReportStart(result)) BeginTransfer();
+    if (result != radio::StartResult::kStarted) {
+        HideProgress();
+        return ShowProblem(radio::DescribeStart(result));
+    }
+    BeginTransfer();
 }
 
-// Progress, and at the last message: the connection ended, the controls
-// back, the result told, and after a read the read-back.
 void CParloDlg::OnTransferMessage(int message, int wParam) {
-    if (!radio::IsFinalMessage(message)) {
-        m_progress->setValue(wParam);
+    if (radio::IsFinalMessage(message)) return EndTransfer(message);
+    ShowTransferProgress(message, wParam);
+}
+
+// Each phase (the verify after a write has one of its own) fills the bar.
+void CParloDlg::ShowTransferProgress(int message, int wParam) {
+    const int maximum = m_engine->PhaseMaximum(message);
+    if (m_progress->maximum() != maximum) m_progress->setRange(0, maximum);
+    m_progress->setValue(wParam);
+}
+
+// The engine has ended the connection already: the window is made clean
+// first, then the outcome told, and after a read the read-back runs.
+void CParloDlg::EndTransfer(int message) {
+    const radio::TransferReport report = m_engine->LastReport();
+    m_bTransferRunning = false;
+    HideProgress();
+    EnableTransferControls(true);
+    ShowProblem(radio::DescribeTransfer(report));
+    if (message == radio::kMsgReadDone) ExtractFlashImage(m_engine->TakeImage());
+}
+
+// Closing waits for no one: while the window works it is refused, with a
+// notice that goes away by itself when the work has ended.
+void CParloDlg::done(int result) {
+    if (Busy()) {
+        const int text = TransferRunning() ? kTextTransferRunning : kTextStillWorking;
+        m_prompts->ShowNotice(this, QString::fromStdString(GetLangString(text)),
+                              MessageIcon::Warning);
         return;
     }
-    const bool success = radio::IsSuccessMessage(message);
-    m_engine->EndConnection(success ? radio::kEndAfterSuccess : radio::kEndAfterFailure);
-    m_engine->ClosePort();
-    EnableTransferControls(true);
-    switch (message) {
-        case radio::kMsgReadDone:
-            Message(kTextReadDone, MessageIcon::None);
-            ExtractFlashImage(m_engine->TakeImage());
-            break;
-        case radio::kMsgWriteDone:
-            m_progress->setValue(0);
-            m_progress->hide();
-            Message(kTextWriteDone, MessageIcon::None);
-            break;
-        case radio::kMsgReadFailed:
-            Message(kTextDataNotRead, MessageIcon::None);
-            break;
-        default:
-            Message(kTextFlashWriteFailed, MessageIcon::None);
-            break;
-    }
-}
-
-// Closing waits for no one: while a transfer runs it is refused.
-void CParloDlg::done(int result) {
-    if (TransferRunning()) return Message(kTextTransferRunning, MessageIcon::Warning);
     QDialog::done(result);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 
 #include "app/about_dlg.h"
@@ -29,6 +30,18 @@ public:
     void ShowMessage(QWidget* parent, const QString& text, MessageIcon icon) override {
         QMessageBox box(ToQtIcon(icon), QStringLiteral("Parlo"), text, QMessageBox::Ok, parent);
         box.exec();
+    }
+
+    void ShowNotice(QWidget* parent, const QString& text, MessageIcon icon) override {
+        CloseNotice();
+        m_notice =
+            new QMessageBox(ToQtIcon(icon), QStringLiteral("Parlo"), text, QMessageBox::Ok, parent);
+        m_notice->setAttribute(Qt::WA_DeleteOnClose);
+        m_notice->open();
+    }
+
+    void CloseNotice() override {
+        if (m_notice) m_notice->close();
     }
 
     bool AskYesNo(QWidget* parent, const QString& text) override {
@@ -65,6 +78,9 @@ public:
         CAboutDlg about(parent);
         about.exec();
     }
+
+private:
+    QPointer<QMessageBox> m_notice;  // deletes itself when closed
 };
 
 }  // namespace

@@ -22,6 +22,11 @@ public:
 
     // A message box over `parent` with the program's title and an OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text, MessageIcon icon) = 0;
+    // The same box, but the call returns at once and the box stays open until
+    // the user closes it or CloseNotice() is called; for what is true only
+    // for a while ("a transfer is running"). A second notice replaces the first.
+    virtual void ShowNotice(QWidget* parent, const QString& text, MessageIcon icon) = 0;
+    virtual void CloseNotice() = 0;
     // A Yes/No question with the program's title; true for Yes.
     virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
 

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "base/text_format.h"
+
 namespace parlo {
 
 namespace {
@@ -12,16 +14,21 @@ bool StartsWithColon(std::string_view text) {
     return text.starts_with(":") || text.starts_with("\uFF1A");
 }
 
+std::string LanguageText(int number, const TextLookup& lookup) {
+    return lookup ? lookup(number) : "text " + std::to_string(number);
+}
+
 }  // namespace
 
 std::string DescribeProblem(const Problem& problem, const TextLookup& lookup) {
     std::string line = problem.subject;
-    const std::string text = problem.text == 0 ? problem.fixedText
-                             : lookup          ? lookup(problem.text)
-                                               : "text " + std::to_string(problem.text);
+    const std::string text =
+        problem.text == 0 ? problem.fixedText : LanguageText(problem.text, lookup);
     if (!line.empty() && !StartsWithColon(text)) line += ": ";
     line += text;
     if (!problem.detail.empty()) line += " (" + problem.detail + ")";
+    for (const ProblemNote& note : problem.notes)
+        line += "\n" + FormatText(LanguageText(note.text, lookup), note.argument);
     return line;
 }
 

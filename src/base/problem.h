@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace parlo {
 
@@ -16,12 +17,21 @@ namespace parlo {
 inline constexpr const char* kTextNotStandardWav = "Not standard wave file";
 inline constexpr const char* kTextNoDataVersion = "语音数据结构版本不能为空";
 
+// A further language text said after a problem's own, on a line of its own;
+// its "%s" is filled with `argument` (a block or chunk number).
+struct ProblemNote {
+    int text = 0;
+    std::string argument;
+    bool operator==(const ProblemNote&) const = default;
+};
+
 struct Problem {
-    int text = 0;           // language text number; 0 when fixedText says it
-    std::string fixedText;  // one of the built-in texts above
-    std::string subject;    // file path or name shown in front of the text
-    std::string detail;     // the system's reason or the place, may be empty
-    bool errorIcon = true;  // the window shows the error icon with it
+    int text = 0;                    // language text number; 0 when fixedText says it
+    std::string fixedText;           // one of the built-in texts above
+    std::string subject;             // file path or name shown in front of the text
+    std::string detail;              // the system's reason or the place, may be empty
+    bool errorIcon = true;           // the window shows the error icon with it
+    std::vector<ProblemNote> notes;  // what else the user should know, in order
 
     static Problem Text(int number, std::string subjectText = {}, std::string detailText = {}) {
         return Problem{number, {}, std::move(subjectText), std::move(detailText)};
@@ -35,9 +45,10 @@ struct Problem {
 // Looks up a language text by number (the front end passes GetLangString).
 using TextLookup = std::function<std::string(int)>;
 
-// The line shown to the user: the subject directly followed by the text when
+// The text shown to the user: the subject directly followed by the text when
 // the text starts with a colon (the language texts written to follow a path
-// do), else the subject, ": " and the text; then the detail in brackets.
+// do), else the subject, ": " and the text; then the detail in brackets; then
+// each note on a line of its own.
 std::string DescribeProblem(const Problem& problem, const TextLookup& lookup);
 
 // A value or the problem that prevented it.

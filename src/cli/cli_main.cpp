@@ -14,6 +14,10 @@ int Main(int argc, char** argv) {
     app.set_version_flag("-V,--version", PARLO_PROGRAM_VERSION);
     app.require_subcommand(1);
     app.fallthrough();
+    app.footer(
+        "Exit codes: 0 success, 1 bad input or a file error, 2 wrong command line, 3 radio "
+        "model refused, 4 no connection to the radio, 5 a transfer failed or was interrupted "
+        "(the message says what the radio holds now), 6 the radio did not answer.");
 
     // Messages use the texts of the language chosen in Settings.ini.
     SelectLanguageFile(TheStringFile().ReadLanguageIndex());

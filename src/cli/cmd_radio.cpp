@@ -62,16 +62,19 @@ int RunPorts() {
     return kExitOk;
 }
 
+// The model check alone. Only a radio that answered is shown as accepted or
+// refused; no connection and no answer end with their own message and code.
 int RunInfo(const RadioOptions& opt) {
     TransferEngine engine;
     const auto port = ChoosePort(engine, opt.port);
     if (!port) return kExitNoConnection;
-    const radio::ModelCheck check = engine.CheckRadioModel(*port);
-    if (check.result == radio::ModelCheckResult::kNoConnection)
-        return Report(StartFailure(radio::StartResult::kNoConnection, engine));
+    const radio::TransferReport check = engine.CheckRadioModel(*port);
+    const bool answered =
+        check.end == radio::TransferEnd::kDone || check.end == radio::TransferEnd::kRefused;
+    if (!answered) return Report(OutcomeOf(check));
     std::cout << "Port: " << radio::PortEntryText(*port) << '\n'
               << "Model: " << radio::ModelTextForDisplay(check.modelText) << '\n';
-    if (check.result == radio::ModelCheckResult::kRefused) {
+    if (check.end == radio::TransferEnd::kRefused) {
         std::cout << "Refused: " << Text(kTextModelRefused) << '\n';
         return kExitRefused;
     }

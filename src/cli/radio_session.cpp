@@ -33,30 +33,28 @@ void OnInterrupt(int) {
 
 using ProgressFn = std::function<void(const char* phase, int, int)>;
 
-// Runs one started transfer's messages into the progress function and
-// returns the final message.
-TransferEngine::MessageCallback Collect(int& finalMessage, const char* phase, int maximum,
-                                        const ProgressFn& progress) {
-    return [&finalMessage, phase, maximum, &progress](int message, int wParam) {
-        if (radio::IsFinalMessage(message)) {
-            finalMessage = message;
-            if (progress && radio::IsSuccessMessage(message)) progress(phase, maximum, maximum);
-        } else if (progress) {
-            progress(phase, wParam, maximum);
+const char* PhaseOf(int progressMessage) {
+    switch (progressMessage) {
+        case radio::kMsgReadProgress:
+            return "read";
+        case radio::kMsgVerifyProgress:
+            return "verify";
+        default:
+            return "write";
+    }
+}
+
+// Turns the engine's progress messages into (phase, position, maximum).
+TransferEngine::MessageCallback Progress(const TransferEngine& engine, const ProgressFn& progress) {
+    return [&engine, &progress](int message, int wParam) {
+        if (!progress) return;
+        if (message == radio::kMsgReadDone) {
+            const int maximum = engine.PhaseMaximum(radio::kMsgReadProgress);
+            progress("read", maximum, maximum);
+        } else if (!radio::IsFinalMessage(message)) {
+            progress(PhaseOf(message), wParam, engine.PhaseMaximum(message));
         }
     };
-}
-
-// Ends the connection as the window does: flag 0 after success, 1 otherwise.
-void Finish(TransferEngine& engine, int finalMessage) {
-    engine.EndConnection(radio::IsSuccessMessage(finalMessage) ? radio::kEndAfterSuccess
-                                                               : radio::kEndAfterFailure);
-    engine.ClosePort();
-}
-
-TransferOutcome Failed(int textNumber) {
-    if (g_interrupted) return {kExitTransferFailed, Text(kTextInterrupted)};
-    return {kExitTransferFailed, Text(textNumber)};
 }
 
 }  // namespace
@@ -116,58 +114,38 @@ bool InterruptGuard::Interrupted() {
     return g_interrupted;
 }
 
-TransferOutcome StartFailure(StartResult result, const TransferEngine& engine) {
-    switch (result) {
-        case StartResult::kRefused:
-            return {kExitRefused, Text(kTextModelRefused)};
-        case StartResult::kNoConnection:
-            return {kExitNoConnection, Text(kTextNoConnection) + "\n" + engine.ConnectionError()};
-        case StartResult::kNoRadioInfo:
-            return {kExitNoConnection, Text(kTextRadioSilent)};
-        case StartResult::kBadImage:
-            return {kExitFailure, Text(kTextPackageTooLarge)};
-        case StartResult::kBusy:
-        case StartResult::kStarted:
-            break;
-    }
-    return {kExitFailure, Text(kTextTransferRunning)};
+TransferOutcome OutcomeOf(const radio::TransferReport& report) {
+    return {static_cast<int>(radio::ExitStatusOf(report)),
+            DescribeProblem(radio::DescribeTransfer(report), Text)};
 }
+
+namespace {
+
+TransferOutcome StartFailure(StartResult result) {
+    return {static_cast<int>(radio::ExitStatusOf(result)),
+            DescribeProblem(radio::DescribeStart(result), Text)};
+}
+
+}  // namespace
 
 TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port,
                           std::vector<std::uint8_t>& image, const ProgressFn& progress) {
-    int finalMessage = 0;
-    const auto callback =
-        Collect(finalMessage, "read", radio::ReadProgressMaximum(radio::kReadSize), progress);
-    const StartResult started =
-        engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
-    if (started != StartResult::kStarted) return StartFailure(started, engine);
-    Finish(engine, finalMessage);
-    if (finalMessage != radio::kMsgReadDone) return Failed(kTextDataNotRead);
-    image = engine.TakeImage();
-    return {kExitOk, Text(kTextReadDone)};
+    const StartResult started = engine.StartRead(port, Progress(engine, progress),
+                                                 TransferEngine::Threading::kCallerThread);
+    if (started != StartResult::kStarted) return StartFailure(started);
+    const radio::TransferReport& report = engine.LastReport();
+    if (report.end == radio::TransferEnd::kDone) image = engine.TakeImage();
+    return OutcomeOf(report);
 }
 
 TransferOutcome WriteImage(TransferEngine& engine, radio::PortEntry port,
                            const std::vector<std::uint8_t>& image, bool verify,
                            const ProgressFn& progress) {
-    int finalMessage = 0;
-    auto callback =
-        Collect(finalMessage, "write", radio::WriteProgressMaximum(image.size()), progress);
-    StartResult started =
-        engine.StartWrite(port, image, callback, TransferEngine::Threading::kCallerThread);
-    if (started != StartResult::kStarted) return StartFailure(started, engine);
-    Finish(engine, finalMessage);
-    if (finalMessage != radio::kMsgWriteDone) return Failed(kTextFlashWriteFailed);
-    if (!verify) return {kExitOk, Text(kTextWriteDone)};
-
-    callback = Collect(finalMessage, "verify", radio::ReadProgressMaximum(image.size()), progress);
-    started =
-        engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread, image.size());
-    if (started != StartResult::kStarted) return StartFailure(started, engine);
-    Finish(engine, finalMessage);
-    if (finalMessage != radio::kMsgReadDone) return Failed(kTextDataNotRead);
-    if (engine.TakeImage() != image) return {kExitTransferFailed, Text(kTextVerifyFailed)};
-    return {kExitOk, Text(kTextWriteDone)};
+    const StartResult started =
+        engine.StartWrite(port, image, Progress(engine, progress),
+                          TransferEngine::Threading::kCallerThread, {.verify = verify});
+    if (started != StartResult::kStarted) return StartFailure(started);
+    return OutcomeOf(engine.LastReport());
 }
 
 int Report(const TransferOutcome& outcome) {

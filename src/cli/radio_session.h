@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the radio subcommands share: choosing the port, the terminal progress
-// bar, running a transfer on the caller's thread and turning its outcome into
-// a message and an exit code.
+// bar, Ctrl-C, and running a transfer on the caller's thread. What its end
+// means (message and exit code) comes from the radio layer.
 
 #include <atomic>
 #include <cstdint>
@@ -35,8 +35,9 @@ private:
     bool m_drawn = false;
 };
 
-// Ctrl-C during a transfer asks the engine to stop at its next command.
-// Several guards (one per radio) may be alive at once.
+// Ctrl-C (or SIGTERM) while a guard lives asks the engine to stop before its
+// next command, also before the transfer's first one. Several guards (one
+// per radio) may be alive at once.
 class InterruptGuard {
 public:
     explicit InterruptGuard(radio::TransferEngine& engine);
@@ -55,9 +56,12 @@ struct TransferOutcome {
     std::string message;  // what went wrong, or the success text
 };
 
+// The message and exit code of a transfer's end or of a model check.
+TransferOutcome OutcomeOf(const radio::TransferReport& report);
+
 // Writes `image` and, with `verify`, reads the written range back and
-// compares. Reports progress through `progress` (position, maximum; may be
-// empty) and shows nothing itself.
+// compares. Reports progress through `progress` (phase, position, maximum;
+// may be empty) and shows nothing itself.
 TransferOutcome WriteImage(radio::TransferEngine& engine, radio::PortEntry port,
                            const std::vector<std::uint8_t>& image, bool verify,
                            const std::function<void(const char* phase, int, int)>& progress);
@@ -65,9 +69,6 @@ TransferOutcome WriteImage(radio::TransferEngine& engine, radio::PortEntry port,
 TransferOutcome ReadImage(radio::TransferEngine& engine, radio::PortEntry port,
                           std::vector<std::uint8_t>& image,
                           const std::function<void(const char* phase, int, int)>& progress);
-
-// The exit code and message of a start that did not start.
-TransferOutcome StartFailure(radio::StartResult result, const radio::TransferEngine& engine);
 
 // Prints the outcome (errors to stderr) and returns its exit code.
 int Report(const TransferOutcome& outcome);

@@ -53,6 +53,22 @@ inline constexpr int kTextPackageTooLarge = 8480;  // a package does not fit the
 inline constexpr int kTextRadioSilent = 8481;   // the radio did not answer its information request
 inline constexpr int kTextVerifyFailed = 8482;  // the flash read back differs from what was written
 inline constexpr int kTextInterrupted = 8483;   // the user interrupted a transfer
+// Why a transfer failed, where, and what the radio holds now: notes after
+// the failure's own text.
+inline constexpr int kTextCauseNoReply = 8484;      // the radio stopped answering
+inline constexpr int kTextCauseDamaged = 8485;      // a reply was damaged
+inline constexpr int kTextCauseRefused = 8486;      // the radio refused the command
+inline constexpr int kTextCauseLinkLost = 8487;     // the port failed or the radio went away
+inline constexpr int kTextAtEraseBlock = 8488;      // "%s": the block
+inline constexpr int kTextAtWriteChunk = 8489;      // "%s": the chunk
+inline constexpr int kTextAtReadChunk = 8490;       // "%s": the chunk
+inline constexpr int kTextRadioUntouched = 8491;    // nothing in the radio was changed
+inline constexpr int kTextRadioIncomplete = 8492;   // the prompts are broken: write again
+inline constexpr int kTextRadioUnverified = 8493;   // written but not checked: write again
+inline constexpr int kTextVerifyUnreadable = 8494;  // the written range could not be read back
+inline constexpr int kTextStillWorking = 8495;      // closing refused while Convert or Prepare runs
+inline constexpr int kTextPackageDamaged = 8496;    // path + text: a package cut short or damaged
+inline constexpr int kTextDiffersAtChunk = 8497;  // "%s": the first chunk that read back different
 
 // Preparing prompt files from other audio ("Operate" menu and parlo-cli prepare).
 inline constexpr int kTextNotDecodable = 8503;       // path + text (+ decoder's reason)
@@ -90,18 +106,22 @@ inline constexpr int kCaptionPrepareFilter = 8501;  // open-file filter of audio
 inline constexpr int kCaptionPrepareFolder = 8502;  // title of the output folder dialog
 
 inline constexpr std::array kLanguageTextNumbers = {
-    kTextUnnamedLanguage,   kTextNoTargetLanguage,  kTextPromptRefused,   kTextNoLanguages,
-    kTextPackageTooBig,     kTextPromptWithoutFile, kTextPackageNotSaved, kTextPackageSaved,
-    kTextBadChannelCount,   kTextPromptFileRefused, kTextDataNotRead,     kTextNoConnection,
-    kTextReadDone,          kTextWriteDone,         kTextPromptMissing,   kTextLanguageNames,
-    kTextColumnNumber,      kTextColumnFile,        kTextColumnSize,      kTextColumnState,
-    kTextColumnLanguage,    kTextFileFound,         kTextFileMissing,     kTextFlashWriteFailed,
-    kTextNotPackage,        kTextOneFileMissing,    kTextFilesMissing,    kTextModelRefused,
-    kTextWriteFailed,       kTextTransferRunning,   kTextBadImage,        kTextReadFailed,
-    kTextTooManyLanguages,  kTextUnknownLanguage,   kTextLanguageTwice,   kTextNoPackage,
-    kTextPackageTooLarge,   kTextRadioSilent,       kTextVerifyFailed,    kTextInterrupted,
-    kTextNotDecodable,      kTextNoAudio,           kTextPromptTooLong,   kTextTooManyFiles,
-    kTextWouldReplaceInput, kTextPrepared,          kTextAskNormalize};
+    kTextUnnamedLanguage,  kTextNoTargetLanguage,  kTextPromptRefused,     kTextNoLanguages,
+    kTextPackageTooBig,    kTextPromptWithoutFile, kTextPackageNotSaved,   kTextPackageSaved,
+    kTextBadChannelCount,  kTextPromptFileRefused, kTextDataNotRead,       kTextNoConnection,
+    kTextReadDone,         kTextWriteDone,         kTextPromptMissing,     kTextLanguageNames,
+    kTextColumnNumber,     kTextColumnFile,        kTextColumnSize,        kTextColumnState,
+    kTextColumnLanguage,   kTextFileFound,         kTextFileMissing,       kTextFlashWriteFailed,
+    kTextNotPackage,       kTextOneFileMissing,    kTextFilesMissing,      kTextModelRefused,
+    kTextWriteFailed,      kTextTransferRunning,   kTextBadImage,          kTextReadFailed,
+    kTextTooManyLanguages, kTextUnknownLanguage,   kTextLanguageTwice,     kTextNoPackage,
+    kTextPackageTooLarge,  kTextRadioSilent,       kTextVerifyFailed,      kTextInterrupted,
+    kTextCauseNoReply,     kTextCauseDamaged,      kTextCauseRefused,      kTextCauseLinkLost,
+    kTextAtEraseBlock,     kTextAtWriteChunk,      kTextAtReadChunk,       kTextRadioUntouched,
+    kTextRadioIncomplete,  kTextRadioUnverified,   kTextVerifyUnreadable,  kTextStillWorking,
+    kTextPackageDamaged,   kTextDiffersAtChunk,    kTextNotDecodable,      kTextNoAudio,
+    kTextPromptTooLong,    kTextTooManyFiles,      kTextWouldReplaceInput, kTextPrepared,
+    kTextAskNormalize};
 
 inline constexpr std::array kCaptionTextNumbers = {
     kCaptionWindowTitle,   kCaptionRead,           kCaptionWrite,       kCaptionConvert,

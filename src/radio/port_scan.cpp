@@ -2,7 +2,6 @@
 #include "radio/port_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 namespace parlo::radio {
@@ -28,17 +27,16 @@ std::string PortEntryText(PortEntry entry) {
     }
 }
 
+// The port objects are asked for lists of their own size, never through a
+// buffer of fixed size, so no number of device names can overrun anything.
 std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbPort10) {
     std::vector<PortListEntry> list;
-    std::array<unsigned char, 256> buffer{};
-    const std::uint16_t n = usbPort20.GetPortCount(buffer.data());
-    for (std::uint16_t k = 0; k < n && k < buffer.size(); ++k) {
-        const PortEntry entry{kPortKindUsb20, buffer[k]};
+    for (unsigned char number : usbPort20.PortNumbers()) {
+        const PortEntry entry{kPortKindUsb20, number};
         list.push_back({PortEntryText(entry), entry});
     }
-    buffer.fill(0);
-    const std::uint16_t m = usbPort10.GetPortCount(buffer.data());
-    for (unsigned k = 1; k <= m && k <= 255; ++k) {
+    const std::size_t m = usbPort10.Devices().size();
+    for (std::size_t k = 1; k <= m && k <= kMaxPortNumber; ++k) {
         const PortEntry entry{kPortKindUsb10, static_cast<std::uint8_t>(k)};
         list.push_back({PortEntryText(entry), entry});
     }

@@ -54,7 +54,8 @@ bool ProtocolLink::SendFrame(std::uint16_t opcode, std::uint16_t length,
 bool ProtocolLink::AwaitFrame(std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
-    std::size_t droppedSeen = m_decoder.DroppedFrames();
+    const std::size_t droppedBefore = m_decoder.DroppedFrames();
+    std::size_t droppedSeen = droppedBefore;
     for (;;) {
         if (auto frame = m_decoder.Next()) {
             if (TraceEnabled())
@@ -73,12 +74,15 @@ bool ProtocolLink::AwaitFrame(std::chrono::milliseconds timeout) {
         if (left.count() <= 0) {
             TraceNote(m_port->PortName(),
                       "no reply within " + std::to_string(timeout.count()) + " ms");
+            m_replyFailure =
+                droppedSeen != droppedBefore ? ReplyFailure::kDamaged : ReplyFailure::kTimeout;
             return false;
         }
         m_port->SetReadTimeout(left);
         const long n = m_port->ReadPortData(m_readBuffer.data(), m_readBuffer.size());
         if (n < 0) {
             TraceNote(m_port->PortName(), "port closed or gone while waiting for a reply");
+            m_replyFailure = ReplyFailure::kPortLost;
             return false;
         }
         m_decoder.Feed(std::span(m_readBuffer.data(), static_cast<std::size_t>(n)));
@@ -88,6 +92,7 @@ bool ProtocolLink::AwaitFrame(std::chrono::milliseconds timeout) {
 RECV_DATA* ProtocolLink::WriteDataWithWaitSignal(std::uint16_t opcode, std::uint16_t length,
                                                  const std::uint8_t* request) {
     ReleaseRecvData();
+    m_replyFailure = ReplyFailure::kPortLost;
     if (m_port == nullptr) return nullptr;
     // A late reply to an earlier request must not pass for this one's. Only
     // an exchange that went wrong can leave one behind.
@@ -101,6 +106,7 @@ RECV_DATA* ProtocolLink::WriteDataWithWaitSignal(std::uint16_t opcode, std::uint
     const auto timeout = opcode == kOpEraseFlash ? m_timeout * kEraseTimeoutFactor : m_timeout;
     if (!AwaitFrame(timeout)) return nullptr;
     m_discardBeforeNext = false;
+    m_replyFailure = ReplyFailure::kNone;
     return &m_reply;
 }
 

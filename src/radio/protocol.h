@@ -29,6 +29,14 @@ inline constexpr std::chrono::milliseconds kDefaultReplyTimeout{3000};
 inline constexpr int kEraseTimeoutFactor = 4;
 std::chrono::milliseconds ReplyTimeout();
 
+// Why the last request got no reply.
+enum class ReplyFailure {
+    kNone,
+    kTimeout,   // nothing came in time
+    kDamaged,   // only frames with a bad checksum came in time
+    kPortLost,  // the port failed or went away
+};
+
 class ProtocolLink {
 public:
     // `port` is not owned; `unused` is kept for the call contract (always null).
@@ -45,6 +53,8 @@ public:
                                        const std::uint8_t* request);
     void ReleaseRecvData();
     int ClosePort();
+    // Why the last WriteDataWithWaitSignal returned null.
+    ReplyFailure LastReplyFailure() const { return m_replyFailure; }
 
     CBaseComm* Port() const { return m_port; }
     // True from a reply's arrival until it is released.
@@ -63,6 +73,7 @@ private:
     std::vector<std::uint8_t> m_replyData;  // what m_reply.data points into
     RECV_DATA m_reply;
     bool m_discardBeforeNext = false;  // the last exchange failed: drop what is still in flight
+    ReplyFailure m_replyFailure = ReplyFailure::kNone;
 };
 
 // Protocol object for USB 2.0 ports; its request takes a fourth argument (always 1).

@@ -42,17 +42,41 @@ int CUSBCOMReadWrite::ClosePort() {
     return Protocol().ClosePort();
 }
 
+namespace {
+
+CommandFailure FailureOf(ReplyFailure failure) {
+    switch (failure) {
+        case ReplyFailure::kDamaged:
+            return CommandFailure::kDamagedReply;
+        case ReplyFailure::kPortLost:
+            return CommandFailure::kLinkLost;
+        case ReplyFailure::kNone:
+        case ReplyFailure::kTimeout:
+            break;
+    }
+    return CommandFailure::kNoReply;
+}
+
+// Records why a command failed and returns false, for one-line failure paths.
+bool Fail(CUSBCOMReadWrite& link, CommandFailure failure) {
+    link.SetLastFailure(failure);
+    return false;
+}
+
+}  // namespace
+
 bool SendCommand(CUSBCOMReadWrite& link, std::uint16_t opcode,
                  std::span<const std::uint8_t> request, std::uint16_t expectedCode,
                  std::span<std::uint8_t> destination) {
-    if (request.size() > kMaxFramePayload) return false;
+    link.SetLastFailure(CommandFailure::kNone);
+    if (request.size() > kMaxFramePayload) return Fail(link, CommandFailure::kRefused);
     RECV_DATA* reply = link.WriteDataWithWaitSignal(
         opcode, static_cast<std::uint16_t>(request.size()), request.data());
-    if (reply == nullptr) return false;
+    if (reply == nullptr) return Fail(link, FailureOf(link.Protocol().LastReplyFailure()));
     const bool ok = reply->code == expectedCode && reply->length == destination.size();
     if (ok) std::copy_n(reply->data, destination.size(), destination.begin());
     link.ReleaseRecvData();
-    return ok;
+    return ok || Fail(link, CommandFailure::kDamagedReply);
 }
 
 std::uint8_t ReadRadioInfo(CUSBCOMReadWrite& link, std::uint8_t mode,
@@ -65,9 +89,14 @@ std::uint8_t ReadRadioInfo(CUSBCOMReadWrite& link, std::uint8_t mode,
     if (!SendCommand(link, kOpReadRadioInfo, request, ReplyCode(kOpReadRadioInfo), reply))
         return kInfoStatusRefused;
     const std::uint8_t status = reply[kInfoStatusAt];
-    if (status == kInfoStatusRefused || reply[kInfoModeEchoAt] != mode ||
-        GetU16LE(reply, kInfoBlockLenAt) != kInfoBlockLen)
+    if (status == kInfoStatusRefused) {
+        Fail(link, CommandFailure::kRefused);
         return kInfoStatusRefused;
+    }
+    if (reply[kInfoModeEchoAt] != mode || GetU16LE(reply, kInfoBlockLenAt) != kInfoBlockLen) {
+        Fail(link, CommandFailure::kDamagedReply);
+        return kInfoStatusRefused;
+    }
     std::copy_n(reply.begin() + kInfoBlockAt, kInfoBlockLen, destination.begin());
     return status;
 }
@@ -76,7 +105,9 @@ std::uint8_t EndConnection(CUSBCOMReadWrite& link, std::uint8_t flag) {
     const std::uint8_t request[1] = {flag};
     std::uint8_t reply[1] = {1};
     if (!SendCommand(link, kOpEndConnection, request, ReplyCode(kOpEndConnection), reply)) return 1;
-    return reply[0] == 0 ? 0 : 1;
+    if (reply[0] == 0) return 0;
+    Fail(link, CommandFailure::kRefused);
+    return 1;
 }
 
 namespace {
@@ -88,42 +119,48 @@ std::vector<std::uint8_t> FlashRequest(std::uint32_t address, std::uint16_t leng
     return request;
 }
 
-// The status bytes and both echoes of a flash command's reply.
-bool FlashReplyMatches(std::span<const std::uint8_t> reply, std::uint32_t address,
-                       std::uint16_t lengthOrCount) {
-    return reply[kFlashRepStatusAt] == 0 && reply[kFlashRepStatus2At] == 0 &&
-           GetU32LE(reply, kFlashRepAddressAt) == address &&
-           GetU16LE(reply, kFlashRepLengthAt) == lengthOrCount;
+// The status bytes and both echoes of a flash command's reply: a status
+// other than 0 is a refusal, a wrong echo a damaged reply.
+bool FlashReplyMatches(CUSBCOMReadWrite& link, std::span<const std::uint8_t> reply,
+                       std::uint32_t address, std::uint16_t lengthOrCount) {
+    if (reply[kFlashRepStatusAt] != 0 || reply[kFlashRepStatus2At] != 0)
+        return Fail(link, CommandFailure::kRefused);
+    if (GetU32LE(reply, kFlashRepAddressAt) != address ||
+        GetU16LE(reply, kFlashRepLengthAt) != lengthOrCount)
+        return Fail(link, CommandFailure::kDamagedReply);
+    return true;
 }
 
 }  // namespace
 
 bool ReadFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t length,
                std::uint8_t* destination) {
-    if (length > kMaxFramePayload - kFlashReplyHeaderLen) return false;
+    if (length > kMaxFramePayload - kFlashReplyHeaderLen)
+        return Fail(link, CommandFailure::kRefused);
     const auto request = FlashRequest(address, length);
     std::vector<std::uint8_t> reply(kFlashReplyHeaderLen + length);
     if (!SendCommand(link, kOpReadFlash, request, ReplyCode(kOpReadFlash), reply)) return false;
-    if (!FlashReplyMatches(reply, address, length)) return false;
+    if (!FlashReplyMatches(link, reply, address, length)) return false;
     std::copy_n(reply.begin() + kFlashReplyHeaderLen, length, destination);
     return true;
 }
 
 bool WriteFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t length,
                 const std::uint8_t* source) {
-    if (length > kMaxFramePayload - kFlashRequestHeaderLen) return false;
+    if (length > kMaxFramePayload - kFlashRequestHeaderLen)
+        return Fail(link, CommandFailure::kRefused);
     auto request = FlashRequest(address, length);
     request.insert(request.end(), source, source + length);
     std::vector<std::uint8_t> reply(kFlashReplyHeaderLen);
     return SendCommand(link, kOpWriteFlash, request, ReplyCode(kOpWriteFlash), reply) &&
-           FlashReplyMatches(reply, address, length);
+           FlashReplyMatches(link, reply, address, length);
 }
 
 bool EraseFlash(CUSBCOMReadWrite& link, std::uint32_t address, std::uint16_t count) {
     const auto request = FlashRequest(address, count);
     std::vector<std::uint8_t> reply(kFlashReplyHeaderLen);
     return SendCommand(link, kOpEraseFlash, request, ReplyCode(kOpEraseFlash), reply) &&
-           FlashReplyMatches(reply, address, count);
+           FlashReplyMatches(link, reply, address, count);
 }
 
 std::string ModelText(const InfoBlock& block) {

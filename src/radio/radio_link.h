@@ -22,6 +22,15 @@ inline constexpr std::uint8_t kPortKindNone = 0;
 inline constexpr std::uint8_t kPortKindUsb10 = 10;
 inline constexpr std::uint8_t kPortKindUsb20 = 20;
 
+// Why the last command on a link failed.
+enum class CommandFailure {
+    kNone,
+    kNoReply,       // nothing came back in time
+    kDamagedReply,  // a reply came, but damaged: checksum, code, length or an echo wrong
+    kRefused,       // the radio answered that it did not carry the command out
+    kLinkLost,      // the port failed or the radio went away
+};
+
 class CUSBCOMReadWrite {
 public:
     // Kind 10 gets a CNuk_trel10, every other kind a CNuk_trel, on `port`
@@ -42,16 +51,22 @@ public:
     int ClosePort();
     ProtocolLink& Protocol();
 
+    // Why the last command failed; the commands below set it.
+    CommandFailure LastFailure() const { return m_lastFailure; }
+    void SetLastFailure(CommandFailure failure) { m_lastFailure = failure; }
+
 private:
     std::unique_ptr<CNuk_trel> m_trel;      // kinds other than 10
     std::unique_ptr<CNuk_trel10> m_trel10;  // kind 10
     int m_portKind;
     int m_portNumber;
+    CommandFailure m_lastFailure = CommandFailure::kNone;
 };
 
 // One request and its reply: true when a reply with exactly the expected code
 // and length came; its data is then in `destination`. Every reply that came
-// is released, whether it passed or not.
+// is released, whether it passed or not. Each command records on the link
+// why it failed (LastFailure).
 bool SendCommand(CUSBCOMReadWrite& link, std::uint16_t opcode,
                  std::span<const std::uint8_t> request, std::uint16_t expectedCode,
                  std::span<std::uint8_t> destination);

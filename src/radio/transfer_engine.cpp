@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "radio/transfer_engine.h"
 
+#include <algorithm>
 #include <array>
 
 namespace parlo::radio {
@@ -13,6 +14,42 @@ constexpr char kRefusedModelMark = 'E';
 
 std::uint32_t FlashAddress(std::size_t offset) {
     return kFlashBase + static_cast<std::uint32_t>(offset);
+}
+
+// Chunks of `length` bytes: full ones of 1400 bytes, then the rest.
+std::size_t ChunkCount(std::size_t length) {
+    return (length + kChunkSize - 1) / kChunkSize;
+}
+std::uint16_t ChunkLength(std::size_t length, std::size_t chunk) {
+    return static_cast<std::uint16_t>(std::min(kChunkSize, length - chunk * kChunkSize));
+}
+
+// The message that ends a transfer of this kind with this end, and its wParam.
+std::pair<int, int> FinalMessage(TransferKind kind, TransferEnd end, std::size_t length) {
+    switch (end) {
+        case TransferEnd::kDone:
+            return kind == TransferKind::kRead
+                       ? std::pair{kMsgReadDone, static_cast<int>(ChunkCount(length))}
+                       : std::pair{kMsgWriteDone, 0};
+        case TransferEnd::kRefused:
+            return {kMsgModelRefused, 0};
+        case TransferEnd::kNoConnection:
+            return {kMsgNoConnection, 0};
+        case TransferEnd::kNoAnswer:
+            return {kMsgNoAnswer, 0};
+        case TransferEnd::kEraseFailed:
+            return {kMsgEraseFailed, 0};
+        case TransferEnd::kWriteFailed:
+            return {kMsgWriteFailed, 0};
+        case TransferEnd::kReadFailed:
+            return {kMsgReadFailed, 0};
+        case TransferEnd::kVerifyUnreadable:
+        case TransferEnd::kVerifyMismatch:
+            return {kMsgVerifyFailed, 0};
+        case TransferEnd::kCancelled:
+            break;
+    }
+    return {kMsgCancelled, 0};
 }
 
 }  // namespace
@@ -31,110 +68,252 @@ int WriteProgressMaximum(std::size_t length) {
     return static_cast<int>(kErasedBlocks + length / kChunkSize + 1);
 }
 
+// Both port objects exist from the start, so a scan on the owner's thread
+// never creates one while the worker uses them.
 TransferEngine::TransferEngine(std::filesystem::path deviceDir)
-    : m_deviceDir(std::move(deviceDir)) {}
+    : m_deviceDir(std::move(deviceDir)),
+      m_pUsbPort20(std::make_unique<CNuk_uplink>(1, m_deviceDir)),
+      m_pUsbPort10(std::make_unique<CNuk_uplink10>(m_deviceDir)) {}
 
 TransferEngine::~TransferEngine() {
     Cancel();
     JoinWorker();
-    if (m_pLink) radio::EndConnection(*m_pLink, kEndAfterFailure);
-    ClosePort();
+    if (m_pLink) CloseLink(kEndAfterFailure);
 }
 
 std::vector<PortListEntry> TransferEngine::ScanPorts() {
-    if (!m_pUsbPort20) m_pUsbPort20 = std::make_unique<CNuk_uplink>(1, m_deviceDir);
-    if (!m_pUsbPort10) m_pUsbPort10 = std::make_unique<CNuk_uplink10>(m_deviceDir);
     return radio::ScanPorts(*m_pUsbPort20, *m_pUsbPort10);
 }
 
-// A new link on the port object of the entry's kind, connected.
+int TransferEngine::PhaseMaximum(int progressMessage) const {
+    switch (progressMessage) {
+        case kMsgReadProgress:
+            return ReadProgressMaximum(m_transferLen);
+        case kMsgVerifyProgress:
+            return static_cast<int>(ChunkCount(m_transferLen));
+        default:
+            return WriteProgressMaximum(m_transferLen);
+    }
+}
+
+// A new link on the port object of the entry's kind, connected. "None"
+// names no port, so it connects to none, whatever has appeared since.
 bool TransferEngine::Connect(PortEntry port) {
     m_pLink.reset();
-    if (port.kind == kPortKindUsb10) {
-        if (!m_pUsbPort10) m_pUsbPort10 = std::make_unique<CNuk_uplink10>(m_deviceDir);
-        m_pActivePort = m_pUsbPort10.get();
-    } else {
-        if (!m_pUsbPort20) m_pUsbPort20 = std::make_unique<CNuk_uplink>(1, m_deviceDir);
-        m_pActivePort = m_pUsbPort20.get();
+    if (port.kind == kPortKindNone) {
+        m_report.connectionError = PortEntryText(port) + ": no radio is connected";
+        return false;
     }
+    m_pActivePort = port.kind == kPortKindUsb10 ? static_cast<CBaseComm*>(m_pUsbPort10.get())
+                                                : static_cast<CBaseComm*>(m_pUsbPort20.get());
     m_pLink = std::make_unique<CUSBCOMReadWrite>(port.number, m_pActivePort, port.kind);
-    if (m_pLink->OpenPortConnect() == 0) {
-        m_connectionError.clear();
-        return true;
-    }
-    m_connectionError = PortEntryText(port) + ": " + m_pActivePort->LastError();
+    if (m_pLink->OpenPortConnect() == 0) return true;
+    m_report.connectionError = PortEntryText(port) + ": " + m_pActivePort->LastError();
     m_pLink.reset();
     return false;
 }
 
-ModelCheck TransferEngine::CheckRadioModel(PortEntry port) {
-    ModelCheck check;
-    m_modelText.clear();
-    if (!Connect(port)) return check;
-    InfoBlock block{};
-    if (ReadRadioInfo(*m_pLink, kInfoModeWrite, kZeroBlock, block) != kInfoStatusRefused)
-        check.modelText = radio::ModelText(block);
-    radio::EndConnection(*m_pLink, kEndAfterFailure);
-    ClosePort();
-    m_modelText = check.modelText;
-    check.result =
-        IsRefusedModel(check.modelText) ? ModelCheckResult::kRefused : ModelCheckResult::kAccepted;
-    return check;
+void TransferEngine::CloseLink(std::uint8_t endFlag) {
+    m_report.connectionEnded = radio::EndConnection(*m_pLink, endFlag) == 0;
+    m_pLink->ClosePort();
+    m_pLink.reset();
 }
 
-// Everything a start does before its worker runs: the model check, the
-// connection and the radio information in the given mode.
-StartResult TransferEngine::Prepare(PortEntry port, std::uint8_t infoMode) {
-    if (m_running) return StartResult::kBusy;
-    JoinWorker();
-    ClosePort();
-    const ModelCheck check = CheckRadioModel(port);
-    if (check.result == ModelCheckResult::kNoConnection) return StartResult::kNoConnection;
-    if (check.result == ModelCheckResult::kRefused) return StartResult::kRefused;
-    if (!Connect(port)) return StartResult::kNoConnection;
+// ReadRadioInfo in the given mode on the open link. Every reply that carries
+// a model text is checked: a refused model is never erased or written.
+TransferEnd TransferEngine::ReadInfo(std::uint8_t infoMode) {
+    if (m_cancel) return TransferEnd::kCancelled;
     InfoBlock block{};
     if (ReadRadioInfo(*m_pLink, infoMode, kZeroBlock, block) == kInfoStatusRefused) {
-        radio::EndConnection(*m_pLink, kEndAfterFailure);
-        ClosePort();
-        return StartResult::kNoRadioInfo;
+        m_report.cause = m_pLink->LastFailure();
+        return TransferEnd::kNoAnswer;
     }
-    return StartResult::kStarted;
+    m_report.modelText = radio::ModelText(block);
+    return IsRefusedModel(m_report.modelText) ? TransferEnd::kRefused : TransferEnd::kDone;
+}
+
+// A connection of its own: connect, the radio information (mode 4), end
+// with flag 1, close. A radio that does not answer is not taken for one
+// that may be written.
+TransferEnd TransferEngine::ModelCheck(PortEntry port) {
+    if (m_cancel) return TransferEnd::kCancelled;
+    if (!Connect(port)) return TransferEnd::kNoConnection;
+    const TransferEnd end = ReadInfo(kInfoModeWrite);
+    CloseLink(kEndAfterFailure);
+    return end;
+}
+
+TransferReport TransferEngine::CheckRadioModel(PortEntry port) {
+    TransferReport busy;
+    busy.end = TransferEnd::kNoConnection;
+    busy.connectionError = "a transfer is running";
+    if (m_running) return busy;
+    JoinWorker();
+    m_report = TransferReport{};
+    m_report.port = PortEntryText(port);
+    m_report.end = ModelCheck(port);
+    return m_report;
+}
+
+// Everything before the flash traffic: the model check, the transfer's
+// connection and its radio information.
+TransferEnd TransferEngine::OpenTransfer(std::uint8_t infoMode) {
+    if (const TransferEnd end = ModelCheck(m_port); end != TransferEnd::kDone) return end;
+    if (m_cancel) return TransferEnd::kCancelled;
+    if (!Connect(m_port)) return TransferEnd::kNoConnection;
+    return ReadInfo(infoMode);
 }
 
 StartResult TransferEngine::StartRead(PortEntry port, MessageCallback callback, Threading threading,
                                       std::size_t length) {
     if (length == 0 || length > kReadSize) return StartResult::kBadImage;
-    const StartResult prepared = Prepare(port, kInfoModeRead);
-    if (prepared != StartResult::kStarted) return prepared;
+    if (m_running) return StartResult::kBusy;
+    JoinWorker();
     m_image.assign(length, 0);
     m_transferLen = length;
     m_progressMax = ReadProgressMaximum(length);
-    Launch(&TransferEngine::FlashReadWorker, std::move(callback), threading);
-    return StartResult::kStarted;
+    return Launch(TransferKind::kRead, port, std::move(callback), threading);
 }
 
 StartResult TransferEngine::StartWrite(PortEntry port, std::vector<std::uint8_t> image,
-                                       MessageCallback callback, Threading threading) {
+                                       MessageCallback callback, Threading threading,
+                                       WriteOptions options) {
     if (image.empty() || image.size() > kWritableSize) return StartResult::kBadImage;
-    const StartResult prepared = Prepare(port, kInfoModeWrite);
-    if (prepared != StartResult::kStarted) return prepared;
+    if (m_running) return StartResult::kBusy;
+    JoinWorker();
     m_image = std::move(image);
     m_transferLen = m_image.size();
+    m_options = options;
     m_progressMax = WriteProgressMaximum(m_transferLen);
-    Launch(&TransferEngine::FlashWriteWorker, std::move(callback), threading);
+    return Launch(TransferKind::kWrite, port, std::move(callback), threading);
+}
+
+StartResult TransferEngine::Launch(TransferKind kind, PortEntry port, MessageCallback callback,
+                                   Threading threading) {
+    m_kind = kind;
+    m_port = port;
+    m_callback = std::move(callback);
+    m_running = true;
+    if (threading == Threading::kCallerThread) {
+        RunTransfer();
+    } else {
+        m_worker = std::thread([this] { RunTransfer(); });
+    }
     return StartResult::kStarted;
 }
 
-void TransferEngine::Launch(void (TransferEngine::*worker)(), MessageCallback callback,
-                            Threading threading) {
-    m_callback = std::move(callback);
-    m_cancel = false;
-    m_running = true;
-    if (threading == Threading::kCallerThread) {
-        (this->*worker)();
-        return;
+void TransferEngine::RunTransfer() {
+    m_report = TransferReport{};
+    m_report.kind = m_kind;
+    m_report.port = PortEntryText(m_port);
+    m_touched = false;
+    m_written = false;
+    Finish(m_kind == TransferKind::kRead ? ReadSequence() : WriteSequence());
+}
+
+TransferEnd TransferEngine::ReadSequence() {
+    if (const TransferEnd end = OpenTransfer(kInfoModeRead); end != TransferEnd::kDone) return end;
+    return ReadChunks();
+}
+
+// The phases of a write, in order; each reports its own progress.
+TransferEnd TransferEngine::WriteSequence() {
+    if (const TransferEnd end = OpenTransfer(kInfoModeWrite); end != TransferEnd::kDone) return end;
+    if (const TransferEnd end = EraseBlocks(); end != TransferEnd::kDone) return end;
+    if (const TransferEnd end = WriteChunks(); end != TransferEnd::kDone) return end;
+    m_written = true;
+    return m_options.verify ? VerifyChunks() : TransferEnd::kDone;
+}
+
+// A failed command: where it was and why. An erase or write that the radio
+// did not refuse may have been carried out.
+TransferEnd TransferEngine::Failed(TransferEnd end, std::size_t at) {
+    m_report.at = at;
+    m_report.cause = m_pLink->LastFailure();
+    if ((end == TransferEnd::kEraseFailed || end == TransferEnd::kWriteFailed) &&
+        m_report.cause != CommandFailure::kRefused)
+        m_touched = true;
+    return end;
+}
+
+TransferEnd TransferEngine::EraseBlocks() {
+    for (std::size_t k = 0; k < kErasedBlocks; ++k) {
+        if (m_cancel) return TransferEnd::kCancelled;
+        if (!EraseFlash(*m_pLink, FlashAddress(k * kEraseBlockSize), kEraseCount))
+            return Failed(TransferEnd::kEraseFailed, k + 1);
+        m_touched = true;
+        Post(kMsgEraseProgress, static_cast<int>(k + 1));
     }
-    m_worker = std::thread([this, worker] { (this->*worker)(); });
+    return TransferEnd::kDone;
+}
+
+// Every full chunk reports its progress; the last message of the phase
+// follows the rest.
+TransferEnd TransferEngine::WriteChunks() {
+    for (std::size_t j = 0; j < ChunkCount(m_transferLen); ++j) {
+        if (m_cancel) return TransferEnd::kCancelled;
+        const std::uint16_t length = ChunkLength(m_transferLen, j);
+        if (!WriteFlash(*m_pLink, FlashAddress(j * kChunkSize), length,
+                        m_image.data() + j * kChunkSize))
+            return Failed(TransferEnd::kWriteFailed, j + 1);
+        m_touched = true;
+        if (length == kChunkSize) Post(kMsgWriteProgress, static_cast<int>(kErasedBlocks + j + 1));
+    }
+    return TransferEnd::kDone;
+}
+
+TransferEnd TransferEngine::ReadChunks() {
+    for (std::size_t i = 0; i < ChunkCount(m_transferLen); ++i) {
+        if (m_cancel) return TransferEnd::kCancelled;
+        const std::uint16_t length = ChunkLength(m_transferLen, i);
+        if (!ReadFlash(*m_pLink, FlashAddress(i * kChunkSize), length,
+                       m_image.data() + i * kChunkSize))
+            return Failed(TransferEnd::kReadFailed, i + 1);
+        if (length == kChunkSize) Post(kMsgReadProgress, static_cast<int>(i + 1));
+    }
+    return TransferEnd::kDone;
+}
+
+// The written range read back (after the radio information for a read) and
+// compared chunk by chunk with the image.
+TransferEnd TransferEngine::VerifyChunks() {
+    if (const TransferEnd end = ReadInfo(kInfoModeRead); end != TransferEnd::kDone)
+        return end == TransferEnd::kCancelled ? end : TransferEnd::kVerifyUnreadable;
+    std::vector<std::uint8_t> chunk(kChunkSize);
+    for (std::size_t i = 0; i < ChunkCount(m_transferLen); ++i) {
+        if (m_cancel) return TransferEnd::kCancelled;
+        const std::uint16_t length = ChunkLength(m_transferLen, i);
+        if (!ReadFlash(*m_pLink, FlashAddress(i * kChunkSize), length, chunk.data()))
+            return Failed(TransferEnd::kVerifyUnreadable, i + 1);
+        if (!std::equal(chunk.begin(), chunk.begin() + length,
+                        m_image.begin() + static_cast<std::ptrdiff_t>(i * kChunkSize))) {
+            m_report.at = i + 1;
+            return TransferEnd::kVerifyMismatch;
+        }
+        Post(kMsgVerifyProgress, static_cast<int>(i + 1));
+    }
+    return TransferEnd::kDone;
+}
+
+RadioState TransferEngine::StateAfter(TransferEnd end) const {
+    if (m_kind == TransferKind::kRead || !m_touched) return RadioState::kUntouched;
+    if (!m_written || end == TransferEnd::kVerifyMismatch) return RadioState::kIncomplete;
+    return end == TransferEnd::kDone ? RadioState::kWritten : RadioState::kUnverified;
+}
+
+// The end of every transfer: the connection ended and closed, the report
+// complete, then the last message. A cancel is used up here.
+void TransferEngine::Finish(TransferEnd end) {
+    m_report.end = end;
+    m_report.radio = StateAfter(end);
+    if (m_pLink) CloseLink(end == TransferEnd::kDone ? kEndAfterSuccess : kEndAfterFailure);
+    if (m_kind == TransferKind::kWrite || end != TransferEnd::kDone) {
+        m_image.clear();
+        m_image.shrink_to_fit();
+    }
+    m_cancel = false;
+    const auto [message, wParam] = FinalMessage(m_kind, end, m_transferLen);
+    Post(message, wParam);
 }
 
 void TransferEngine::Post(int message, int wParam) {
@@ -142,60 +321,13 @@ void TransferEngine::Post(int message, int wParam) {
     if (m_callback) m_callback(message, wParam);
 }
 
-void TransferEngine::FlashReadWorker() {
-    const std::size_t n = m_transferLen / kChunkSize;
-    const std::size_t rest = m_transferLen - n * kChunkSize;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (m_cancel || !ReadFlash(*m_pLink, FlashAddress(i * kChunkSize), kChunkSize,
-                                   m_image.data() + i * kChunkSize))
-            return Post(kMsgReadFailed, 0);
-        Post(kMsgReadProgress, static_cast<int>(i + 1));
-    }
-    if (rest > 0 &&
-        (m_cancel || !ReadFlash(*m_pLink, FlashAddress(n * kChunkSize),
-                                static_cast<std::uint16_t>(rest), m_image.data() + n * kChunkSize)))
-        return Post(kMsgReadFailed, 0);
-    Post(kMsgReadDone, static_cast<int>(rest > 0 ? n + 1 : n));
-}
-
-void TransferEngine::FlashWriteWorker() {
-    for (std::size_t k = 0; k < kErasedBlocks; ++k) {
-        if (m_cancel || !EraseFlash(*m_pLink, FlashAddress(k * kEraseBlockSize), kEraseCount))
-            return Post(kMsgEraseFailed, 0);
-        Post(kMsgEraseProgress, static_cast<int>(k + 1));
-    }
-    const std::size_t n = m_transferLen / kChunkSize;
-    const std::size_t rest = m_transferLen - n * kChunkSize;
-    for (std::size_t j = 0; j < n; ++j) {
-        if (m_cancel || !WriteFlash(*m_pLink, FlashAddress(j * kChunkSize), kChunkSize,
-                                    m_image.data() + j * kChunkSize))
-            return Post(kMsgWriteFailed, 0);
-        Post(kMsgWriteProgress, static_cast<int>(kErasedBlocks + j + 1));
-    }
-    if (rest > 0 && (m_cancel || !WriteFlash(*m_pLink, FlashAddress(n * kChunkSize),
-                                             static_cast<std::uint16_t>(rest),
-                                             m_image.data() + n * kChunkSize)))
-        return Post(kMsgWriteFailed, 0);
-    m_image.clear();
-    m_image.shrink_to_fit();
-    Post(kMsgWriteDone, 0);
-}
-
 void TransferEngine::JoinWorker() {
     if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id()) m_worker.join();
 }
 
-std::uint8_t TransferEngine::EndConnection(std::uint8_t flag) {
+const TransferReport& TransferEngine::LastReport() {
     JoinWorker();
-    if (!m_pLink) return 1;
-    return radio::EndConnection(*m_pLink, flag);
-}
-
-void TransferEngine::ClosePort() {
-    JoinWorker();
-    if (!m_pLink) return;
-    m_pLink->ClosePort();
-    m_pLink.reset();
+    return m_report;
 }
 
 std::vector<std::uint8_t> TransferEngine::TakeImage() {

@@ -163,11 +163,14 @@ void SerialComm::DiscardInput() {
 CNuk_uplink::CNuk_uplink(int /*mode*/, fs::path folder)
     : SerialComm(FolderOrDefault(std::move(folder))) {}
 
+// Only the name a port number opens counts ("ttyACM7", not "ttyACM07"), so
+// every number appears once, however many names the folder holds.
 std::vector<unsigned char> CNuk_uplink::PortNumbers() const {
     std::vector<unsigned char> numbers;
     for (const std::string& name : NamesWithPrefix(Folder(), kAcmPrefix)) {
         const auto n = NumberAfter(name, kAcmPrefix);
-        if (n && *n <= 255) numbers.push_back(static_cast<unsigned char>(*n));
+        if (n && *n <= kMaxPortNumber && name == std::string(kAcmPrefix) + std::to_string(*n))
+            numbers.push_back(static_cast<unsigned char>(*n));
     }
     std::sort(numbers.begin(), numbers.end());
     return numbers;
@@ -188,7 +191,7 @@ CNuk_uplink10::CNuk_uplink10(fs::path folder) : SerialComm(FolderOrDefault(std::
 std::vector<fs::path> CNuk_uplink10::Devices() const {
     auto names = NamesWithPrefix(Folder(), kUsbPrefix);
     std::sort(names.begin(), names.end(), NaturalLess);
-    names.resize(std::min<std::size_t>(names.size(), 255));
+    names.resize(std::min<std::size_t>(names.size(), kMaxPortNumber));
     std::vector<fs::path> devices;
     for (const auto& name : names) devices.push_back(Folder() / name);
     return devices;

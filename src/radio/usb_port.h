@@ -7,6 +7,7 @@
 // put its own CBaseComm under the protocol.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,10 @@
 namespace parlo::radio {
 
 inline constexpr const char* kDeviceDirEnvVar = "PARLO_DEVICE_DIR";
+// A port number is one byte: ports with a higher number cannot be reached.
+inline constexpr unsigned kMaxPortNumber = 255;
+// The buffer GetPortCount fills holds one byte for every port number.
+inline constexpr std::size_t kPortCountBufferSize = kMaxPortNumber + 1;
 
 // The folder holding the serial devices: PARLO_DEVICE_DIR when set, else /dev.
 std::filesystem::path DeviceDir();
@@ -32,7 +37,8 @@ class CBaseComm {
 public:
     virtual ~CBaseComm() = default;
     // Writes the numbers of the ports present (USB 2.0 kind) to `buffer`
-    // (256 bytes) and returns how many there are.
+    // (kPortCountBufferSize bytes; each number at most once) and returns how
+    // many there are.
     virtual std::uint16_t GetPortCount(unsigned char* buffer) = 0;
     virtual bool OpenPort(unsigned char portNumber) = 0;
     virtual int ClosePort() = 0;
@@ -82,7 +88,8 @@ private:
     std::string m_error;
 };
 
-// USB 2.0 ports: ttyACM<n> in the device folder, port number n (0..255).
+// USB 2.0 ports: ttyACM<n> in the device folder, port number n (0..255);
+// other names beginning with ttyACM are no port.
 class CNuk_uplink : public SerialComm {
 public:
     // `mode` is kept for the call contract (always 1); an empty folder means DeviceDir().
@@ -96,7 +103,8 @@ protected:
 };
 
 // USB 1.0 ports: ttyUSB* in the device folder, numbered from 1 in name order
-// (the digits compared as numbers, so ttyUSB2 comes before ttyUSB10).
+// (the digits compared as numbers, so ttyUSB2 comes before ttyUSB10); the
+// first 255 of them.
 class CNuk_uplink10 : public SerialComm {
 public:
     explicit CNuk_uplink10(std::filesystem::path folder = {});

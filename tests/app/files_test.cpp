@@ -17,6 +17,11 @@ protected:
         WindowTest::BuildDemoProject();
         ASSERT_TRUE(m_prompts->messages.empty());
     }
+    // Convert runs on a thread of its own; its dialog and message come after.
+    void Convert() {
+        Click(IDC_CONVERT);
+        ASSERT_TRUE(WaitForIdle());
+    }
     void Command(int menu, int id) {
         QAction* action = MenuCommand(menu, id);
         ASSERT_NE(action, nullptr) << "no command " << id;
@@ -26,12 +31,12 @@ protected:
 
 TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
     Window();
-    Click(IDC_CONVERT);
+    Convert();
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8403)}));
 
     BuildDemoProject();
     ChooseLanguage(0);  // a third language without prompts
-    Click(IDC_CONVERT);
+    Convert();
     ASSERT_EQ(m_prompts->messages.size(), 1u);
     EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
     EXPECT_NE(Texts()[0].find(GetLangString(8405)), std::string::npos);
@@ -39,7 +44,7 @@ TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
 
     ClickRow(Window().ListChosen(), 2);
     Click(IDC_REMOVE_LANG);
-    Click(IDC_CONVERT);  // cancelled
+    Convert();  // cancelled
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8406)}));
     EXPECT_EQ(m_prompts->dialogs.back().filter, "AuidoPackage(*.bin)|*.bin||");
     EXPECT_TRUE(Window().ConvertOk());
@@ -47,7 +52,7 @@ TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
     // A file that cannot be written is an error, never a success.
     const auto nowhere = m_dir / "no such folder" / "pack.bin";
     m_prompts->answers.push_back(QString::fromStdString(nowhere.string()));
-    Click(IDC_CONVERT);
+    Convert();
     ASSERT_EQ(m_prompts->messages.size(), 1u);
     EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(Texts()[0].rfind(nowhere.string() + GetLangString(kTextWriteFailed), 0), 0u);
@@ -55,7 +60,21 @@ TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
     static_cast<QLineEdit*>(Control(IDC_PACK_VER))->setText("T9.99");
     m_prompts->answers.push_back(QString::fromStdString((m_dir / "pack.bin").string()));
     Click(IDC_CONVERT);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8407)}));
+    // The window's thread is free while the package is built: the controls
+    // wait, and nothing is asked before the package is complete.
+    EXPECT_TRUE(Window().Busy());
+    EXPECT_FALSE(Control(IDC_CONVERT)->isEnabled());
+    EXPECT_FALSE(Control(IDC_ADD_LANG)->isEnabled());
+    EXPECT_TRUE(Control(IDC_PROGRESS)->isVisible());
+    EXPECT_EQ(m_prompts->answers.size(), 1u) << "the save dialog waits for the package";
+    // Closing waits for it too.
+    QTest::keyClick(&Window(), Qt::Key_Escape);
+    EXPECT_TRUE(Window().isVisible());
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_FALSE(m_prompts->noticeOpen);
+    EXPECT_TRUE(Control(IDC_CONVERT)->isEnabled());
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{GetLangString(kTextStillWorking), GetLangString(8407)}));
     const std::string pack = ReadFile(m_dir / "pack.bin");
     ASSERT_GT(pack.size(), 124u + 2 * 216u);
     EXPECT_EQ(pack.substr(0, 4), "++++");

@@ -31,7 +31,11 @@ protected:
         m_prompts->answers.push_back(QString::fromStdString(folder.string()));
         m_prompts->yesNoAnswers.push_back(normalize);
         for (QAction* a : w.MenuBar()->actions()[1]->menu()->actions()) {
-            if (a->objectName() == QString::number(ID_OPERATE_PREPARE)) return a->trigger();
+            if (a->objectName() == QString::number(ID_OPERATE_PREPARE)) {
+                a->trigger();
+                ASSERT_TRUE(WaitForIdle());
+                return;
+            }
         }
         FAIL() << "no Prepare Audio Files command";
     }

@@ -79,11 +79,13 @@ TEST_F(Screenshot, TransferInProgress) {
     }
     Click(IDC_WRITE);
     auto* progress = static_cast<QProgressBar*>(Control(IDC_PROGRESS));
-    while (Window().TransferRunning() && progress->value() < progress->maximum() / 2) {
+    // Write converts first, then the transfer runs.
+    while (Window().Busy() &&
+           (!Window().TransferRunning() || progress->value() < progress->maximum() / 2)) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     Save("window-transfer.png");
-    while (Window().TransferRunning()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitForIdle();
     ::unsetenv("PARLO_DEVICE_DIR");
 }
 

@@ -34,10 +34,17 @@ public:
     std::deque<QStringList> fileListAnswers;  // next answers of multi-file open dialogs
     std::deque<bool> yesNoAnswers;            // next answers of questions
     int aboutShown = 0;
+    bool noticeOpen = false;
 
     void ShowMessage(QWidget*, const QString& text, MessageIcon icon) override {
         messages.push_back({text.toStdString(), icon});
     }
+    // A notice is recorded like a message and stays open until closed.
+    void ShowNotice(QWidget*, const QString& text, MessageIcon icon) override {
+        messages.push_back({text.toStdString(), icon});
+        noticeOpen = true;
+    }
+    void CloseNotice() override { noticeOpen = false; }
     bool AskYesNo(QWidget*, const QString& text) override {
         dialogs.push_back({"question", {}, text.toStdString()});
         return NextOf(yesNoAnswers, false);

@@ -4,11 +4,13 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
 
 #include "audio/audio_gather.h"
+#include "base/text_format.h"
 #include "i18n/text_numbers.h"
 #include "window_fixture.h"
 
@@ -41,18 +43,48 @@ protected:
         return static_cast<QComboBox*>(Control(IDC_PORT))->currentText().toStdString();
     }
 
-    // Runs the window's events until `done` holds; false after 60 s.
-    static bool WaitUntil(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > 60000) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
+    bool WaitForEnd() { return WaitForIdle(); }
+    QProgressBar* Progress() { return static_cast<QProgressBar*>(Control(IDC_PROGRESS)); }
+    // The clean state after every transfer: the bar hidden and back at 0, no
+    // "still running" notice left open.
+    void ExpectCleanWindow() {
+        EXPECT_FALSE(Progress()->isVisible());
+        EXPECT_EQ(Progress()->value(), 0);
+        EXPECT_FALSE(m_prompts->noticeOpen);
+        EXPECT_FALSE(Window().Busy());
     }
-    bool WaitForEnd() {
-        return WaitUntil([&] { return !Window().TransferRunning(); });
+    // The one message shown since the last look: it starts with the text
+    // `main` and holds every one of `notes`.
+    void ExpectMessage(const std::string& main, const std::vector<std::string>& notes = {}) {
+        const std::vector<std::string> texts = Texts();
+        ASSERT_EQ(texts.size(), 1u) << (texts.empty() ? "" : texts.back());
+        EXPECT_EQ(texts[0].rfind(main, 0), 0u) << texts[0];
+        for (const std::string& note : notes)
+            EXPECT_NE(texts[0].find(note), std::string::npos) << note << "\n" << texts[0];
+    }
+    // How late a 10 ms timer on the window's thread fires, at worst, until
+    // the window is idle again after `start`.
+    qint64 WorstTimerLateness(const std::function<void()>& start) {
+        qint64 worst = 0;
+        int ticks = 0;
+        QElapsedTimer since;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (ticks++ > 0) worst = std::max(worst, since.elapsed() - 10);
+            since.restart();
+        });
+        since.start();
+        timer.start(10);
+        // The start itself runs inside the timer's measure.
+        bool started = false;
+        QTimer::singleShot(0, [&] {
+            start();
+            started = true;
+        });
+        WaitUntil([&] { return started && ticks > 1 && !Window().Busy(); });
+        timer.stop();
+        return worst;
     }
 
     QAction* Command(int menu, int id) { return MenuCommand(menu, id); }
@@ -86,7 +118,7 @@ TEST_F(TransferTest, WriteThenReadBackIntoANewFolder) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8413)}));
     EXPECT_TRUE(w.ConvertsToFile());
     ExpectTransferControls(true);
-    EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
+    ExpectCleanWindow();
 
     const auto out = m_dir / "out";
     std::filesystem::create_directories(out);
@@ -94,6 +126,7 @@ TEST_F(TransferTest, WriteThenReadBackIntoANewFolder) {
     Click(IDC_READ);
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8412)}));
+    ExpectCleanWindow();
     EXPECT_EQ(m_prompts->dialogs.back().filter, "Flash File(*.bin)|*.bin||");
     EXPECT_EQ(std::filesystem::file_size(out / "flash.bin"), 921600u);
     EXPECT_EQ(w.LastDir(), out.string() + "/");
@@ -115,40 +148,62 @@ TEST_F(TransferTest, WriteThenReadBackIntoANewFolder) {
     EXPECT_EQ(Rows(w.ListAll(), 0).size(), 13u);
 }
 
-TEST_F(TransferTest, ControlsAreDisabledWhileASlowTransferRunsAndTheWindowStaysLive) {
+TEST_F(TransferTest, ControlsAreDisabledWhileASlowTransferRuns) {
     CParloDlg& w = Window();
     StartRadio({"--link-speed", "usb-fs"});
     BuildDemoProject();
     Click(IDC_WRITE);
-    ASSERT_TRUE(w.TransferRunning());
+    ASSERT_TRUE(w.Busy()) << "Write converts first";
     ExpectTransferControls(false);
-    EXPECT_TRUE(Control(IDC_PROGRESS)->isVisible());
+    EXPECT_TRUE(Progress()->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return w.TransferRunning(); }));
+    ExpectTransferControls(false);
 
-    // Closing is refused while the radio is written.
+    // Closing is refused while the radio is written; the notice that says so
+    // goes away when the transfer has ended.
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextTransferRunning)}));
-
-    // How late a 10 ms timer on the window's thread fires meanwhile.
-    qint64 worst = 0;
-    int ticks = 0;
-    QElapsedTimer since;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (ticks++ > 0) worst = std::max(worst, since.elapsed() - 10);
-        since.restart();
-    });
-    since.start();
-    timer.start(10);
+    EXPECT_TRUE(m_prompts->noticeOpen);
     ASSERT_TRUE(WaitForEnd());
-    timer.stop();
-    std::printf(
-        "[ measure  ] timer lateness during a link-speed write: %lld ms worst over %d ticks\n",
-        static_cast<long long>(worst), ticks);
-    RecordProperty("worst_timer_lateness_ms", static_cast<int>(worst));
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8413)}));
     ExpectTransferControls(true);
+    ExpectCleanWindow();
+}
+
+// The window's thread never waits on the port: a timer on it stays on time
+// while the model check waits for a silent radio and while a write runs at
+// the speed of a real link.
+TEST_F(TransferTest, TheWindowStaysLiveWhileTheRadioIsSlowOrSilent) {
+    CParloDlg& w = Window();
+    BuildDemoProject();
+    struct Case {
+        const char* what;
+        std::vector<std::string> radioArgs;
+        int button;
+        int message;
+    };
+    const Case cases[] = {
+        {"connecting to a silent radio", {"--fail", "no-reply:info:*"}, IDC_READ, kTextRadioSilent},
+        {"a link-speed write", {"--link-speed", "usb-fs"}, IDC_WRITE, kTextWriteDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartRadio(c.radioArgs);
+        const qint64 worst = WorstTimerLateness([&] { Click(c.button); });
+        std::printf("[ measure  ] timer lateness, %s: %lld ms at worst\n", c.what,
+                    static_cast<long long>(worst));
+        RecordProperty(
+            std::string("worst_timer_lateness_ms_") + (c.button == IDC_READ ? "silent" : "write"),
+            static_cast<int>(worst));
+        // The goal is 50 ms; the bound leaves room for a loaded machine.
+        EXPECT_LT(worst, 1000);
+        ExpectMessage(GetLangString(c.message));
+        ExpectCleanWindow();
+        EXPECT_EQ(w.Project().m_nLangCount, 2);
+        m_radio.reset();
+        ASSERT_TRUE(WaitUntil([&] { return PortText() == "None"; }));
+    }
 }
 
 TEST_F(TransferTest, FailuresAreReportedAndLoseNothing) {
@@ -156,63 +211,110 @@ TEST_F(TransferTest, FailuresAreReportedAndLoseNothing) {
     BuildDemoProject();
     const VoiceProject project = w.Project();
 
-    // No radio at all: "None", one message per command.
+    // No radio at all: "None", and nothing that needs a radio can start.
     EXPECT_EQ(PortText(), "None");
-    Click(IDC_READ);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8411)}));
-    Click(IDC_WRITE);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8411)}));
-    EXPECT_EQ(w.Project(), project);
+    for (int id : {IDC_READ, IDC_WRITE}) EXPECT_FALSE(Control(id)->isEnabled()) << id;
+    EXPECT_FALSE(Command(1, ID_OPERATE_BURN)->isEnabled());
+    EXPECT_TRUE(Control(IDC_CONVERT)->isEnabled());
 
+    const auto text = [](int number, const std::string& argument = {}) {
+        return FormatText(GetLangString(number), argument);
+    };
     struct Case {
+        const char* name;
         std::vector<std::string> radioArgs;
         int button;
-        std::string message;
+        int message;
+        std::vector<std::string> notes;
     };
     const Case cases[] = {
-        {{"--model", kRefusedModel}, IDC_WRITE, GetLangString(8459)},
-        {{"--model", kRefusedModel}, IDC_READ, GetLangString(8459)},
-        {{"--fail", "status:erase:3"}, IDC_WRITE, GetLangString(8452)},
-        {{"--fail", "status:write:5"}, IDC_WRITE, GetLangString(8452)},
-        {{"--fail", "status:read:5"}, IDC_READ, GetLangString(8410)},
+        {"refused model, write", {"--model", kRefusedModel}, IDC_WRITE, 8459, {text(8491)}},
+        {"refused model, read", {"--model", kRefusedModel}, IDC_READ, 8459, {text(8491)}},
+        {"refused model, model check unanswered",
+         {"--model", kRefusedModel, "--fail", "no-reply:info:1"},
+         IDC_WRITE,
+         kTextRadioSilent,
+         {text(8491)}},
+        {"no answer at the start",
+         {"--fail", "status:info:2"},
+         IDC_WRITE,
+         kTextRadioSilent,
+         {text(8486), text(8491)}},
+        {"erase fails",
+         {"--fail", "status:erase:3"},
+         IDC_WRITE,
+         8452,
+         {text(8486), text(8488, "3"), text(8492)}},
+        {"write fails",
+         {"--fail", "status:write:5"},
+         IDC_WRITE,
+         8452,
+         {text(8489, "5"), text(8492)}},
+        {"the radio keeps no data", {"--fail", "lose:write:2"}, IDC_WRITE, 8482, {text(8492)}},
+        {"read fails", {"--fail", "status:read:5"}, IDC_READ, 8410, {text(8490, "5")}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.radioArgs.back());
+        SCOPED_TRACE(c.name);
         StartRadio(c.radioArgs);
+        for (int id : {IDC_READ, IDC_WRITE}) EXPECT_TRUE(Control(id)->isEnabled()) << id;
         Click(c.button);
         ASSERT_TRUE(WaitForEnd());
-        EXPECT_EQ(Texts(), (std::vector<std::string>{c.message}));
+        ExpectMessage(GetLangString(c.message), c.notes);
+        ExpectCleanWindow();
         EXPECT_EQ(w.Project(), project);
         EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English", "Chinese"}));
         ExpectTransferControls(true);
         m_radio.reset();
         ASSERT_TRUE(WaitUntil([&] { return PortText() == "None"; }));
+        EXPECT_FALSE(Control(IDC_WRITE)->isEnabled());
     }
-    // Write on an empty project: the model is checked, then 8403.
+    // Write on an empty project: 8403, and nothing is sent.
     StartRadio();
     Command(0, ID_FILE_NEW)->trigger();
     Click(IDC_WRITE);
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8403)}));
+    ExpectCleanWindow();
 }
 
-TEST_F(TransferTest, BurnAPackageFile) {
+TEST_F(TransferTest, BurnChecksTheWholeFileAndVerifies) {
     Window();
     StartRadio();
     BuildDemoProject();
     const auto pack = m_dir / "pack.bin";
     m_prompts->answers.push_back(QString::fromStdString(pack.string()));
     Click(IDC_CONVERT);
+    ASSERT_TRUE(WaitForIdle());
     Texts();
     QAction* burn = Command(1, ID_OPERATE_BURN);
+    const std::string package = ReadFile(pack);
+    const std::string flashBefore = ReadFile(m_dir / "flash.bin");
 
-    WriteFile(m_dir / "short.bin", std::string(299, '+'));
-    WriteFile(m_dir / "other.bin", std::string(300, 'x'));
-    // Neither file is a package; both are refused by name, the short one too.
-    for (const char* name : {"short.bin", "other.bin"}) {
-        m_prompts->answers.push_back(QString::fromStdString((m_dir / name).string()));
+    // None of these is a whole package: each is refused by name before a
+    // byte is sent.
+    struct Refused {
+        const char* name;
+        std::string bytes;
+        int text;
+    };
+    const Refused refused[] = {
+        {"tiny.bin", std::string(10, '+'), kTextNotPackage},
+        {"short.bin", std::string(299, '+'), kTextNotPackage},
+        {"other.bin", std::string(300, 'x'), kTextNotPackage},
+        {"cut.bin", package.substr(0, 1000), kTextPackageDamaged},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        WriteFile(m_dir / r.name, r.bytes);
+        m_prompts->answers.push_back(QString::fromStdString((m_dir / r.name).string()));
         burn->trigger();
-        EXPECT_EQ(Texts(), (std::vector<std::string>{(m_dir / name).string() + ": " +
-                                                     GetLangString(kTextNotPackage)}));
+        const std::string expected =
+            DescribeProblem(Problem::Text(r.text, (m_dir / r.name).string()),
+                            [](int n) { return GetLangString(n); });
+        const std::vector<std::string> texts = Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind(expected, 0), 0u) << texts[0];
+        EXPECT_FALSE(Window().Busy());
+        EXPECT_EQ(ReadFile(m_dir / "flash.bin"), flashBefore);
     }
     EXPECT_EQ(m_prompts->dialogs.back().filter, GetLangString(kCaptionBurnFilter, true));
 
@@ -220,9 +322,16 @@ TEST_F(TransferTest, BurnAPackageFile) {
     burn->trigger();
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8413)}));
-    const std::string flash = ReadFile(m_dir / "flash.bin");
-    const std::string package = ReadFile(pack);
-    EXPECT_EQ(flash.substr(0, package.size()), package);
+    EXPECT_EQ(ReadFile(m_dir / "flash.bin").substr(0, package.size()), package);
+
+    // A radio that acknowledges writes without keeping them is found out.
+    m_radio.reset();
+    StartRadio({"--fail", "lose:write:3"});
+    m_prompts->answers.push_back(QString::fromStdString(pack.string()));
+    burn->trigger();
+    ASSERT_TRUE(WaitForEnd());
+    ExpectMessage(GetLangString(kTextVerifyFailed), {GetLangString(kTextRadioIncomplete)});
+    ExpectCleanWindow();
 }
 
 TEST_F(TransferTest, PortListFollowsRadiosComingAndGoing) {
@@ -230,8 +339,36 @@ TEST_F(TransferTest, PortListFollowsRadiosComingAndGoing) {
     EXPECT_EQ(PortText(), "None");
     StartRadio({"--port-number", "3"});
     EXPECT_EQ(PortText(), "USB3");
+    EXPECT_TRUE(Control(IDC_READ)->isEnabled());
     m_radio.reset();
     EXPECT_TRUE(WaitUntil([&] { return PortText() == "None"; }));
+    EXPECT_FALSE(Control(IDC_READ)->isEnabled());
+}
+
+// Radios coming and going leave the user's choice alone while its port is
+// listed.
+TEST_F(TransferTest, ThePortChoiceStaysWhileItsPortIsListed) {
+    Window();
+    auto* combo = static_cast<QComboBox*>(Control(IDC_PORT));
+    const auto radio = [&](int number) {
+        return std::make_unique<VirtualRadioProcess>(
+            m_devices,
+            std::vector<std::string>{"--flash", (m_dir / ("f" + std::to_string(number))).string(),
+                                     "--port-number", std::to_string(number)});
+    };
+    auto usb1 = radio(1);
+    auto usb3 = radio(3);
+    ASSERT_TRUE(WaitUntil([&] { return combo->count() == 2; }));
+    combo->setCurrentIndex(combo->findText("USB3"));
+    auto usb5 = radio(5);
+    ASSERT_TRUE(WaitUntil([&] { return combo->count() == 3; }));
+    EXPECT_EQ(PortText(), "USB3");
+    usb1.reset();
+    ASSERT_TRUE(WaitUntil([&] { return combo->count() == 2; }));
+    EXPECT_EQ(PortText(), "USB3");
+    usb3.reset();
+    ASSERT_TRUE(WaitUntil([&] { return combo->count() == 1; }));
+    EXPECT_EQ(PortText(), "USB5") << "the chosen port is gone: the first one is taken";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_fixture.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTabBar>
 #include <set>
@@ -133,6 +134,20 @@ QAction* WindowTest::MenuCommand(int menu, int id) {
         if (a->objectName() == QString::number(id)) return a;
     }
     return nullptr;
+}
+
+bool WindowTest::WaitUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+bool WindowTest::WaitForIdle() {
+    return WaitUntil([this] { return !Window().Busy(); });
 }
 
 std::vector<std::string> WindowTest::Texts() {

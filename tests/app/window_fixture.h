@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/language_list.h"
@@ -58,6 +59,10 @@ protected:
     QAction* MenuCommand(int menu, int id);
     // The texts of the messages shown so far; forgets them.
     std::vector<std::string> Texts();
+    // Runs the window's events until `done` holds; false after 60 s.
+    static bool WaitUntil(const std::function<bool()>& done);
+    // Runs the window's events until no transfer or background job runs.
+    bool WaitForIdle();
 
     TempDir m_dir;
     ScriptedPrompts* m_prompts = nullptr;

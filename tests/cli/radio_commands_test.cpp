@@ -1,13 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "base/text_format.h"
 #include "cli/cli.h"
 #include "i18n/xstring_file.h"
 #include "radio/radio_constants.h"
 #include "support/package_fixture.h"
 #include "support/test_support.h"
+
+extern char** environ;
 
 namespace parlo::cli {
 namespace {
@@ -111,76 +120,203 @@ TEST(RadioCli, ProjectWrittenAndReadBackConvertsToTheSamePackage) {
     EXPECT_EQ(test::ReadFile(again), package);
 }
 
+// A language text with its "%s" filled, as the notes of a transfer message show it.
+std::string English(int number, const std::string& argument) {
+    return FormatText(English(number), argument);
+}
+
+// Every failure names its cause, the place and the radio's state, exits with
+// its own code, and loses no file. A refused or silent radio, and a file that
+// is no whole package, leave the flash as it was.
 TEST(RadioCli, FailuresGiveTheirExitCodeAndLoseNothing) {
     const Bytes package = test::OneLanguagePackage(10000);
     struct Case {
         const char* name;
         std::vector<std::string> radioArgs;
-        std::string command;  // PKG and OUT stand for the package and the image file
+        std::string command;  // PKG, CUT, TINY and OUT stand for the files below
         int status;
-        int text;  // language text expected in the output, 0 for none
+        std::vector<std::string> texts;  // each expected in the output
+        bool untouched;                  // the flash stays all zero
+        std::string absent = {};         // never in the output
     };
+    const std::string kModel = "KV93ABCDEFGHIE";
     const Case cases[] = {
-        {"erase fails", {"--fail", "status:erase:3"}, "write PKG", kExitTransferFailed, 8452},
+        {"erase fails",
+         {"--fail", "status:erase:3"},
+         "write PKG",
+         kExitTransferFailed,
+         {English(8452), English(8486), English(8488, "3"), English(8492)},
+         false},
         {"write goes silent",
          {"--fail", "no-reply:write:*"},
          "burn PKG",
          kExitTransferFailed,
-         8452},
+         {English(8452), English(8484), English(8489, "1"), English(8492)},
+         false},
         {"verify finds a lost chunk",
          {"--fail", "lose:write:2"},
          "write PKG",
          kExitTransferFailed,
-         8482},
+         {English(8482), English(8497, "2"), English(8492)},
+         false},
         {"lost chunk unnoticed without verify",
          {"--fail", "lose:write:2"},
          "write --no-verify PKG",
          kExitOk,
-         8413},
+         {English(8413)},
+         false},
+        {"the read-back of the verify fails",
+         {"--fail", "status:read:2"},
+         "write PKG",
+         kExitTransferFailed,
+         {English(8494), English(8486), English(8490, "2"), English(8493)},
+         false},
         {"read fails in the middle",
          {"--fail", "bad-crc:read:330"},
          "read -o OUT",
          kExitTransferFailed,
-         8410},
+         {English(8410), English(8485), English(8490, "330"), English(8491)},
+         true},
         {"radio vanishes during a read",
          {"--fail", "vanish:100"},
          "read -o OUT",
          kExitTransferFailed,
-         8410},
-        {"refused model", {"--model", "KV93ABCDEFGHIE"}, "write PKG", kExitRefused, 8459},
-        {"refused model on read", {"--model", "KV93ABCDEFGHIE"}, "read -o OUT", kExitRefused, 8459},
-        {"no such port", {}, "read --port USB9 -o OUT", kExitNoConnection, 0},
-        {"no radio at all: None is the default", {"none"}, "read -o OUT", kExitNoConnection, 8411},
+         {English(8410), English(8491)},
+         true},
+        {"refused model", {"--model", kModel}, "write PKG", kExitRefused, {English(8459)}, true},
+        {"refused model on read",
+         {"--model", kModel},
+         "read -o OUT",
+         kExitRefused,
+         {English(8459)},
+         true},
+        {"no such port", {}, "read --port USB9 -o OUT", kExitNoConnection, {}, true},
+        {"no radio at all: None is the default",
+         {"none"},
+         "read -o OUT",
+         kExitNoConnection,
+         {English(8411)},
+         true},
         {"radio information refused at the start",
          {"--fail", "status:info:2"},
          "write PKG",
-         kExitNoConnection,
-         8481},
-        {"not a package", {}, "write NOTPKG", kExitFailure, 8456},
+         kExitNoAnswer,
+         {English(8481), English(8486), English(8491)},
+         true},
+        {"refused model, model check unanswered",
+         {"--model", kModel, "--fail", "no-reply:info:1"},
+         "write PKG",
+         kExitNoAnswer,
+         {English(8481)},
+         true,
+         English(8413)},
+        {"refused model, model check refused",
+         {"--model", kModel, "--fail", "status:info:1"},
+         "write PKG",
+         kExitNoAnswer,
+         {English(8481)},
+         true,
+         English(8413)},
+        {"refused model, model check damaged",
+         {"--model", kModel, "--fail", "bad-crc:info:1"},
+         "burn PKG",
+         kExitNoAnswer,
+         {English(8481), English(8485)},
+         true,
+         English(8413)},
+        {"info on a silent radio",
+         {"--fail", "no-reply:info:*"},
+         "info",
+         kExitNoAnswer,
+         {English(8481)},
+         true,
+         "Accepted"},
+        {"a package cut short", {}, "burn CUT", kExitFailure, {English(8496)}, true},
+        {"a package cut short, written", {}, "write CUT", kExitFailure, {English(8496)}, true},
+        {"ten bytes", {}, "burn TINY", kExitFailure, {English(8456)}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool withRadio = c.radioArgs != std::vector<std::string>{"none"};
         CliRig rig(c.radioArgs, withRadio);
         test::WriteFile(rig.dir / "pkg.bin", AsString(package));
-        test::WriteFile(rig.dir / "notpkg.bin", std::string(299, '+'));
+        test::WriteFile(rig.dir / "cut.bin", AsString(package).substr(0, 1000));
+        test::WriteFile(rig.dir / "tiny.bin", std::string(10, '+'));
         test::WriteFile(rig.dir / "out.bin", "old image");
         std::string command = c.command;
-        for (auto [key, file] :
-             {std::pair{"NOTPKG", "notpkg.bin"}, {"PKG", "pkg.bin"}, {"OUT", "out.bin"}}) {
+        for (auto [key, file] : {std::pair{"TINY", "tiny.bin"},
+                                 {"CUT", "cut.bin"},
+                                 {"PKG", "pkg.bin"},
+                                 {"OUT", "out.bin"}}) {
             const auto at = command.find(key);
             if (at != std::string::npos)
                 command.replace(at, std::string_view(key).size(), (rig.dir / file).string());
         }
         const auto result = rig.Cli(command);
         EXPECT_EQ(result.status, c.status) << result.output;
-        if (c.text != 0) {
-            EXPECT_NE(result.output.find(English(c.text)), std::string::npos) << result.output;
+        for (const std::string& text : c.texts)
+            EXPECT_NE(result.output.find(text), std::string::npos) << text << "\n" << result.output;
+        if (!c.absent.empty()) {
+            EXPECT_EQ(result.output.find(c.absent), std::string::npos) << result.output;
         }
         EXPECT_EQ(test::ReadFile(rig.dir / "pkg.bin"), AsString(package));
         EXPECT_EQ(test::ReadFile(rig.dir / "out.bin"), "old image")
             << "a failed read leaves no image";
+        if (c.untouched) {
+            EXPECT_EQ(rig.Flash(0, 0x100000), std::string(0x100000, '\0'));
+        }
     }
+}
+
+// Runs the CLI in the background with its output in a file; returns its pid.
+pid_t SpawnCli(const CliRig& rig, const std::string& args, const std::filesystem::path& output) {
+    const std::string line =
+        "PARLO_DEVICE_DIR='" + rig.dir.path().string() + "' PARLO_REPLY_TIMEOUT_MS=3000 exec " +
+        (test::BinDir() / "parlo-cli").string() + " " + args + " >'" + output.string() + "' 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
+        0)
+        return -1;
+    return pid;
+}
+
+// Ctrl-C while the model check still waits for the radio: the write stops
+// before its first erase, ends, says the radio is unchanged and exits non-zero.
+TEST(RadioCli, CtrlCBeforeTheFlashTrafficStopsTheWrite) {
+    // The model check's end of connection is never answered, so it waits.
+    CliRig rig({"--fail", "no-reply:end:1"});
+    test::WriteFile(rig.dir / "pkg.bin", AsString(test::OneLanguagePackage(10000)));
+    const auto trace = rig.dir / "trace.txt";
+    const auto output = rig.dir / "output.txt";
+    const pid_t pid = SpawnCli(
+        rig, "--trace '" + trace.string() + "' write '" + (rig.dir / "pkg.bin").string() + "'",
+        output);
+    ASSERT_GT(pid, 0);
+    // The end request (opcode 0x01C6) is out: the CLI waits for its reply.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (test::ReadFile(trace).find("TX 9 bytes: A5 5A C6 01") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string out = test::ReadFile(output);
+    EXPECT_EQ(WEXITSTATUS(status), kExitTransferFailed) << out;
+    EXPECT_NE(out.find(English(8483)), std::string::npos) << out;
+    EXPECT_NE(out.find(English(8491)), std::string::npos) << out;
+    EXPECT_EQ(test::ReadFile(trace).find("TX 15 bytes: A5 5A C4 01"), std::string::npos)
+        << "no erase was sent";
+    EXPECT_EQ(rig.Flash(0, 0x100000), std::string(0x100000, '\0'));
+}
+
+TEST(RadioCli, HelpListsTheExitCodes) {
+    const auto help = test::RunCli("--help");
+    EXPECT_EQ(help.status, kExitOk);
+    for (const char* code :
+         {"3 radio model refused", "4 no connection", "6 the radio did not answer"})
+        EXPECT_NE(help.output.find(code), std::string::npos) << help.output;
 }
 
 TEST(RadioCli, TraceRecordsEveryFrameWithATimestamp) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "base/byte_order.h"
+#include "i18n/text_numbers.h"
 #include "radio/radio_constants.h"
 #include "support/package_fixture.h"
+#include "support/test_support.h"
 
 namespace parlo::radio {
 namespace {
@@ -14,16 +16,24 @@ using Bytes = std::vector<std::uint8_t>;
 
 using test::OneLanguagePackage;
 
-TEST(BurnCheck, RecognisesPackagesByMagicAndTag) {
+Bytes With(Bytes bytes, std::size_t at, std::uint32_t value) {
+    PutU32LE(bytes, at, value);
+    return bytes;
+}
+
+Bytes Cut(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+// Every file is read by the package reader before a byte is sent: only a
+// package whose every table, name and prompt lies within the file burns.
+TEST(BurnCheck, BurnsOnlyWholePackages) {
     const Bytes package = OneLanguagePackage(1000);
     Bytes noMagic = package;
     noMagic[0] = 0;
     Bytes noTag = package;
     noTag[100] = 'a';
-    Bytes hugeCount = package;
-    PutU32LE(hugeCount, 76, 0xFFFFFFFF);
-    Bytes short299 = package;
-    short299.resize(299);
 
     struct Case {
         const char* name;
@@ -32,11 +42,18 @@ TEST(BurnCheck, RecognisesPackagesByMagicAndTag) {
     };
     const Case cases[] = {
         {"package", package, BurnCheck::kOk},
-        {"299 bytes", short299, BurnCheck::kNotPackage},
+        {"10 bytes", Bytes(10, '+'), BurnCheck::kNotPackage},
+        {"299 bytes", Cut(package, 299), BurnCheck::kNotPackage},
         {"300 zero bytes", Bytes(300, 0), BurnCheck::kNotPackage},
         {"no magic", noMagic, BurnCheck::kNotPackage},
         {"no tag", noTag, BurnCheck::kNotPackage},
-        {"tag beyond the file", hugeCount, BurnCheck::kNotPackage},
+        {"tag beyond the file", With(package, 76, 0xFFFFFFFF), BurnCheck::kNotPackage},
+        {"cut inside the audio", Cut(package, 1000), BurnCheck::kDamaged},
+        {"cut before the last byte", Cut(package, package.size() - 1), BurnCheck::kDamaged},
+        {"cut inside the prompt table", Cut(package, 300), BurnCheck::kDamaged},
+        {"prompt table outside", With(package, 96, 0xFFFFFF00), BurnCheck::kDamaged},
+        {"prompt beyond the file", With(package, 152 + 12 * 15, 100000), BurnCheck::kDamaged},
+        {"name outside", With(package, 144, 0xFFFFFF00), BurnCheck::kDamaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,6 +61,11 @@ TEST(BurnCheck, RecognisesPackagesByMagicAndTag) {
         EXPECT_EQ(result.check, c.check);
         if (c.check == BurnCheck::kOk) {
             EXPECT_EQ(result.image, c.bytes);
+        } else {
+            EXPECT_TRUE(result.image.empty());
+        }
+        if (c.check == BurnCheck::kDamaged) {
+            EXPECT_FALSE(result.detail.empty());
         }
     }
 }
@@ -52,7 +74,6 @@ TEST(BurnCheck, FlashImageIsCutToThePackageItDescribes) {
     const Bytes package = OneLanguagePackage(50000);
     Bytes flash(kReadSize, 0xFF);
     std::copy(package.begin(), package.end(), flash.begin());
-    EXPECT_EQ(DescribedPackageEnd(flash), package.size());
     const BurnImage result = PrepareBurnImage(flash);
     ASSERT_EQ(result.check, BurnCheck::kOk);
     EXPECT_EQ(result.image, package);
@@ -62,16 +83,26 @@ TEST(BurnCheck, RefusesWhatDoesNotFitTheErasedBlocks) {
     Bytes beyond(kReadSize, 0xFF);
     const Bytes package = OneLanguagePackage(1000);
     std::copy(package.begin(), package.end(), beyond.begin());
-    PutU32LE(beyond, 152 + 12 * 15,
-             static_cast<std::uint32_t>(kWritableSize));  // last prompt runs past the blocks
-    Bytes outside = beyond;
-    PutU32LE(outside, 152 + 12 * 15, static_cast<std::uint32_t>(kReadSize));  // and past the file
-    Bytes brokenTable = beyond;
-    PutU32LE(brokenTable, 96, 0xFFFFFF00);  // prompt table offset outside the file
-    Bytes plainLarge = OneLanguagePackage(static_cast<std::uint32_t>(kWritableSize));
+    // The last prompt runs past the erased blocks but stays within the file.
+    PutU32LE(beyond, 152 + 12 * 15, static_cast<std::uint32_t>(kWritableSize));
+    const Bytes plainLarge = OneLanguagePackage(static_cast<std::uint32_t>(kWritableSize));
 
-    for (const Bytes* bytes : {&beyond, &outside, &brokenTable, &plainLarge})
+    for (const Bytes* bytes : {static_cast<const Bytes*>(&beyond), &plainLarge})
         EXPECT_EQ(PrepareBurnImage(*bytes).check, BurnCheck::kTooLarge);
+}
+
+TEST(BurnCheck, LoadBurnFileNamesTheFileAndWhatIsWrong) {
+    test::TempDir dir;
+    const Bytes package = OneLanguagePackage(5000);
+    test::WriteFile(dir / "cut.bin", std::string(package.begin(), package.begin() + 1000));
+    test::WriteFile(dir / "tiny.bin", std::string(10, '+'));
+    const auto cut = LoadBurnFile(dir / "cut.bin");
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.problem().text, kTextPackageDamaged);
+    EXPECT_EQ(cut.problem().subject, (dir / "cut.bin").string());
+    EXPECT_FALSE(cut.problem().detail.empty());
+    EXPECT_EQ(LoadBurnFile(dir / "tiny.bin").problem().text, kTextNotPackage);
+    EXPECT_EQ(LoadBurnFile(dir / "missing.bin").problem().text, kTextReadFailed);
 }
 
 }  // namespace

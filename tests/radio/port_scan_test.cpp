@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/test_support.h"
 
 namespace parlo::radio {
@@ -41,6 +43,34 @@ TEST(PortScan, ListsBothKindsSortedByText) {
         ASSERT_EQ(list.size(), c.entries.size());
         for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].entry, c.entries[i]);
     }
+}
+
+// More names than port numbers, some naming the same number twice
+// ("ttyACM7" and "ttyACM007"): every number is listed once, whatever the
+// count; the names a port number does not open are no ports.
+TEST(PortScan, ACrowdedDeviceFolderListsEveryPortOnce) {
+    TempDir dir;
+    for (int n = 0; n < 300; ++n) test::WriteFile(dir / ("ttyACM" + std::to_string(n)), "");
+    for (int n = 0; n < 100; ++n) {
+        const std::string padded = std::string(n < 10 ? "00" : "0") + std::to_string(n);
+        test::WriteFile(dir / ("ttyACM" + padded), "");
+    }
+    for (int n = 0; n < 300; ++n) test::WriteFile(dir / ("ttyUSB" + std::to_string(n)), "");
+
+    const auto list = ScanPorts(dir.path());
+    ASSERT_EQ(list.size(), 256u + 255u);
+    std::vector<PortEntry> usb20;
+    for (const auto& e : list)
+        if (e.entry.kind == kPortKindUsb20) usb20.push_back(e.entry);
+    ASSERT_EQ(usb20.size(), 256u);
+    std::vector<int> numbers;
+    for (const PortEntry& e : usb20) numbers.push_back(e.number);
+    std::sort(numbers.begin(), numbers.end());
+    for (int n = 0; n < 256; ++n) EXPECT_EQ(numbers[n], n);
+
+    std::vector<unsigned char> buffer(kPortCountBufferSize, 0);
+    CNuk_uplink port(1, dir.path());
+    EXPECT_EQ(port.GetPortCount(buffer.data()), 256u);
 }
 
 TEST(PortScan, UsbOnePortsAreNumberedInNameOrder) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -54,8 +55,9 @@ TEST(TransferEngine, ReadsTheAreaIn658ChunksAndOneOf400) {
     ASSERT_EQ(rig.engine->StartRead(rig.Port(), callback), StartResult::kStarted);
     EXPECT_EQ(rig.engine->ProgressMaximum(), 659);
     ASSERT_TRUE(log.WaitForEnd());
-    EXPECT_EQ(rig.engine->EndConnection(kEndAfterSuccess), 0);
-    rig.engine->ClosePort();
+    const TransferReport& report = rig.engine->LastReport();
+    EXPECT_EQ(report.end, TransferEnd::kDone);
+    EXPECT_TRUE(report.connectionEnded) << "the worker ends the connection itself";
     SetTraceFile({});
     EXPECT_NE(worker, caller) << "messages come from the worker thread";
 
@@ -89,11 +91,14 @@ TEST(TransferEngine, WriteErasesSevenBlocksThenWritesChunks) {
         RadioRig rig({}, Bytes(0x100000, 0x00));
         const Bytes image = Pattern(c.size, 3);
         MessageLog log;
-        ASSERT_EQ(rig.engine->StartWrite(rig.Port(), image, log.Callback()), StartResult::kStarted);
+        ASSERT_EQ(
+            rig.engine->StartWrite(rig.Port(), image, log.Callback(),
+                                   TransferEngine::Threading::kWorkerThread, {.verify = false}),
+            StartResult::kStarted);
         EXPECT_EQ(rig.engine->ProgressMaximum(), c.progressMax);
         ASSERT_TRUE(log.WaitForEnd());
-        EXPECT_EQ(rig.engine->EndConnection(kEndAfterSuccess), 0);
-        rig.engine->ClosePort();
+        EXPECT_EQ(rig.engine->LastReport().radio, RadioState::kWritten);
+        EXPECT_TRUE(rig.engine->LastReport().connectionEnded);
 
         std::vector<std::pair<int, int>> expected;
         for (int k = 1; k <= 7; ++k) expected.emplace_back(kMsgEraseProgress, k);
@@ -110,6 +115,37 @@ TEST(TransferEngine, WriteErasesSevenBlocksThenWritesChunks) {
     }
 }
 
+// The verify is a phase of its own on the write's connection: the radio
+// information for a read, then the written range read back chunk by chunk.
+TEST(TransferEngine, WriteVerifiesTheWrittenRangeOnItsConnection) {
+    RadioRig rig({}, Bytes(0x100000, 0x00));
+    const auto trace = rig.dir / "trace.txt";
+    ASSERT_TRUE(SetTraceFile(trace));
+    const Bytes image = Pattern(2900, 5);  // two full chunks and one of 100 bytes
+    MessageLog log;
+    ASSERT_EQ(rig.engine->StartWrite(rig.Port(), image, log.Callback()), StartResult::kStarted);
+    ASSERT_TRUE(log.WaitForEnd());
+    SetTraceFile({});
+    EXPECT_EQ(rig.engine->PhaseMaximum(kMsgVerifyProgress), 3);
+
+    std::vector<std::pair<int, int>> expected;
+    for (int k = 1; k <= 7; ++k) expected.emplace_back(kMsgEraseProgress, k);
+    expected.insert(expected.end(), {{kMsgWriteProgress, 8}, {kMsgWriteProgress, 9}});
+    for (int i = 1; i <= 3; ++i) expected.emplace_back(kMsgVerifyProgress, i);
+    expected.emplace_back(kMsgWriteDone, 0);
+    EXPECT_EQ(log.Messages(), expected);
+    EXPECT_EQ(rig.engine->LastReport().radio, RadioState::kWritten);
+
+    // Model check (2), info 4, 7 erases, 3 writes, info 0, 3 reads, end 0.
+    const auto requests = TracedRequests(trace);
+    ASSERT_EQ(requests.size(), 2u + 1 + 7 + 3 + 1 + 3 + 1);
+    EXPECT_EQ(requests[13].first, kOpReadRadioInfo);
+    EXPECT_EQ(requests[13].second[0], kInfoModeRead);
+    EXPECT_EQ(requests[16],
+              (std::pair<int, Bytes>{kOpReadFlash, Bytes{0, 0xF0, 0x0A, 0xB0, 0x00, 100, 0}}));
+    EXPECT_EQ(requests[17], (std::pair<int, Bytes>{kOpEndConnection, Bytes{0}}));
+}
+
 TEST(TransferEngine, ModelCheckRefusesOnlyTheOneModel) {
     const std::pair<const char*, bool> cases[] = {
         {"KV93-123456789E", false},   {"KV93ABCDEFGHIE", true}, {"KV93ABCDEFGHIX", false},
@@ -122,31 +158,95 @@ TEST(TransferEngine, ModelCheckRefusesOnlyTheOneModel) {
     }
 
     RadioRig rig({"--model", "KV93ABCDEFGHIE"}, Bytes(0x100000, 0x00));
-    MessageLog log;
-    EXPECT_EQ(rig.engine->CheckRadioModel(rig.Port()).result, ModelCheckResult::kRefused);
-    EXPECT_EQ(rig.engine->StartWrite(rig.Port(), Bytes(5000, 1), log.Callback()),
-              StartResult::kRefused);
-    EXPECT_EQ(rig.engine->StartRead(rig.Port(), log.Callback()), StartResult::kRefused);
-    EXPECT_TRUE(log.Messages().empty());
+    const TransferReport check = rig.engine->CheckRadioModel(rig.Port());
+    EXPECT_EQ(check.end, TransferEnd::kRefused);
+    EXPECT_EQ(check.modelText, "KV93ABCDEFGHIE");
+    for (const bool write : {true, false}) {
+        SCOPED_TRACE(write);
+        MessageLog log;
+        const StartResult started =
+            write ? rig.engine->StartWrite(rig.Port(), Bytes(5000, 1), log.Callback())
+                  : rig.engine->StartRead(rig.Port(), log.Callback());
+        ASSERT_EQ(started, StartResult::kStarted);
+        ASSERT_TRUE(log.WaitForEnd());
+        EXPECT_EQ(log.Messages(), (std::vector<std::pair<int, int>>{{kMsgModelRefused, 0}}));
+        EXPECT_EQ(rig.engine->LastReport().radio, RadioState::kUntouched);
+    }
     EXPECT_EQ(rig.Flash(), Bytes(0x100000, 0x00));
 }
 
-TEST(TransferEngine, StartsThatCannotConnectOrGetNoAnswer) {
-    RadioRig rig({"--port-number", "4", "--fail", "status:info:2"});
+// A refused radio whose first information request fails is not taken for
+// one that may be written: it is "no answer", and nothing is erased.
+TEST(TransferEngine, ARadioThatDoesNotAnswerTheModelCheckIsNeverWritten) {
+    for (const char* fault :
+         {"no-reply:info:1", "status:info:1", "bad-crc:info:1", "wrong-echo:info:1"}) {
+        SCOPED_TRACE(fault);
+        RadioRig rig({"--model", "KV93ABCDEFGHIE", "--fail", fault}, Bytes(0x100000, 0x00));
+        MessageLog log;
+        ASSERT_EQ(rig.engine->StartWrite(rig.Port(), Bytes(5000, 1), log.Callback()),
+                  StartResult::kStarted);
+        ASSERT_TRUE(log.WaitForEnd());
+        EXPECT_EQ(log.Messages(), (std::vector<std::pair<int, int>>{{kMsgNoAnswer, 0}}));
+        EXPECT_EQ(rig.engine->LastReport().radio, RadioState::kUntouched);
+        EXPECT_EQ(rig.Flash(), Bytes(0x100000, 0x00));
+        // Its next answer carries the model text, and that is refused.
+        EXPECT_EQ(rig.engine->CheckRadioModel(rig.Port()).end, TransferEnd::kRefused);
+    }
+}
+
+TEST(TransferEngine, StartsThatCannotConnectOrGetNoAnswerEndWithTheirMessage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> radioArgs;
+        std::optional<PortEntry> port;  // the radio's when empty
+        int message;
+        CommandFailure cause;
+    };
+    const Case cases[] = {
+        {"no such port", {}, PortEntry{kPortKindUsb20, 9}, kMsgNoConnection, CommandFailure::kNone},
+        {"the None entry", {}, PortEntry{}, kMsgNoConnection, CommandFailure::kNone},
+        {"silent radio", {"--fail", "no-reply:info:*"}, {}, kMsgNoAnswer, CommandFailure::kNoReply},
+        {"damaged information",
+         {"--fail", "bad-crc:info:*"},
+         {},
+         kMsgNoAnswer,
+         CommandFailure::kDamagedReply},
+        {"information refused at the start",
+         {"--fail", "status:info:2"},
+         {},
+         kMsgNoAnswer,
+         CommandFailure::kRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioRig rig(c.radioArgs, Bytes(0x100000, 0x00));
+        MessageLog log;
+        ASSERT_EQ(
+            rig.engine->StartWrite(c.port.value_or(rig.Port()), Bytes(3000, 7), log.Callback()),
+            StartResult::kStarted);
+        ASSERT_TRUE(log.WaitForEnd());
+        EXPECT_EQ(log.Messages(), (std::vector<std::pair<int, int>>{{c.message, 0}}));
+        const TransferReport& report = rig.engine->LastReport();
+        EXPECT_EQ(report.cause, c.cause);
+        EXPECT_EQ(report.radio, RadioState::kUntouched);
+        if (c.message == kMsgNoConnection) {
+            EXPECT_FALSE(report.connectionError.empty());
+        }
+        EXPECT_EQ(rig.Flash(), Bytes(0x100000, 0x00));
+    }
+    RadioRig rig;
     MessageLog log;
-    EXPECT_EQ(rig.engine->StartRead(PortEntry{kPortKindUsb20, 9}, log.Callback()),
-              StartResult::kNoConnection);
-    EXPECT_EQ(rig.engine->StartRead(PortEntry{}, log.Callback()), StartResult::kNoConnection)
-        << "the None entry";
-    EXPECT_EQ(rig.engine->StartRead(rig.Port(), log.Callback()), StartResult::kNoRadioInfo);
     EXPECT_EQ(rig.engine->StartWrite(rig.Port(), {}, log.Callback()), StartResult::kBadImage);
     EXPECT_EQ(rig.engine->StartWrite(rig.Port(), Bytes(kWritableSize + 1), log.Callback()),
               StartResult::kBadImage);
     EXPECT_TRUE(log.Messages().empty());
 }
 
-TEST(TransferEngine, CancelStopsTheWorkerWithItsFailureMessage) {
-    RadioRig rig({"--link-speed", "usb-fs"});
+// A cancel stops the transfer at the next command boundary, whatever the
+// phase, and the connection is still ended. One that comes before the start
+// stops the model check.
+TEST(TransferEngine, CancelStopsAtTheNextCommandAndEndsTheConnection) {
+    RadioRig rig({"--link-speed", "usb-fs"}, Bytes(0x100000, 0x00));
     MessageLog log;
     auto callback = [&, inner = log.Callback()](int m, int w) {
         if (m == kMsgReadProgress && w == 3) rig.engine->Cancel();
@@ -154,10 +254,25 @@ TEST(TransferEngine, CancelStopsTheWorkerWithItsFailureMessage) {
     };
     ASSERT_EQ(rig.engine->StartRead(rig.Port(), callback), StartResult::kStarted);
     ASSERT_TRUE(log.WaitForEnd());
-    EXPECT_EQ(log.Messages().back(), (std::pair<int, int>{kMsgReadFailed, 0}));
+    EXPECT_EQ(log.Messages().back(), (std::pair<int, int>{kMsgCancelled, 0}));
     EXPECT_EQ(log.Messages().size(), 4u);
-    EXPECT_EQ(rig.engine->EndConnection(kEndAfterFailure), 0);
-    rig.engine->ClosePort();
+    EXPECT_TRUE(rig.engine->LastReport().connectionEnded);
+
+    MessageLog early;
+    rig.engine->Cancel();
+    ASSERT_EQ(rig.engine->StartWrite(rig.Port(), Bytes(3000, 7), early.Callback(),
+                                     TransferEngine::Threading::kCallerThread),
+              StartResult::kStarted);
+    EXPECT_EQ(early.Messages(), (std::vector<std::pair<int, int>>{{kMsgCancelled, 0}}));
+    EXPECT_EQ(rig.engine->LastReport().radio, RadioState::kUntouched);
+    EXPECT_EQ(rig.Flash(), Bytes(0x100000, 0x00));
+
+    // The cancel is used up: the next transfer runs.
+    MessageLog again;
+    ASSERT_EQ(rig.engine->StartWrite(rig.Port(), Bytes(3000, 7), again.Callback(),
+                                     TransferEngine::Threading::kCallerThread, {.verify = false}),
+              StartResult::kStarted);
+    EXPECT_EQ(again.Final(), kMsgWriteDone);
 }
 
 }  // namespace

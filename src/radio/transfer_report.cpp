@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "radio/transfer_report.h"
+
+#include "i18n/text_numbers.h"
+
+namespace parlo::radio {
+namespace {
+
+bool IsSuccess(const TransferReport& report) {
+    return report.end == TransferEnd::kDone;
+}
+
+int MainText(const TransferReport& report) {
+    switch (report.end) {
+        case TransferEnd::kDone:
+            return report.kind == TransferKind::kRead ? kTextReadDone : kTextWriteDone;
+        case TransferEnd::kRefused:
+            return kTextModelRefused;
+        case TransferEnd::kNoConnection:
+            return kTextNoConnection;
+        case TransferEnd::kNoAnswer:
+            return kTextRadioSilent;
+        case TransferEnd::kEraseFailed:
+        case TransferEnd::kWriteFailed:
+            return kTextFlashWriteFailed;
+        case TransferEnd::kReadFailed:
+            return kTextDataNotRead;
+        case TransferEnd::kVerifyUnreadable:
+            return kTextVerifyUnreadable;
+        case TransferEnd::kVerifyMismatch:
+            return kTextVerifyFailed;
+        case TransferEnd::kCancelled:
+            break;
+    }
+    return kTextInterrupted;
+}
+
+// The cause as a note. "No reply" says nothing that "the radio did not
+// answer" has not said already.
+int CauseText(const TransferReport& report) {
+    switch (report.cause) {
+        case CommandFailure::kNoReply:
+            return report.end == TransferEnd::kNoAnswer ? 0 : kTextCauseNoReply;
+        case CommandFailure::kDamagedReply:
+            return kTextCauseDamaged;
+        case CommandFailure::kRefused:
+            return kTextCauseRefused;
+        case CommandFailure::kLinkLost:
+            return kTextCauseLinkLost;
+        case CommandFailure::kNone:
+            break;
+    }
+    return 0;
+}
+
+// Where the failing command was, as a note.
+int PlaceText(const TransferReport& report) {
+    if (report.at == 0) return 0;
+    switch (report.end) {
+        case TransferEnd::kEraseFailed:
+            return kTextAtEraseBlock;
+        case TransferEnd::kWriteFailed:
+            return kTextAtWriteChunk;
+        case TransferEnd::kReadFailed:
+        case TransferEnd::kVerifyUnreadable:
+            return kTextAtReadChunk;
+        case TransferEnd::kVerifyMismatch:
+            return kTextDiffersAtChunk;
+        default:
+            return 0;
+    }
+}
+
+int StateText(RadioState state) {
+    switch (state) {
+        case RadioState::kUntouched:
+            return kTextRadioUntouched;
+        case RadioState::kIncomplete:
+            return kTextRadioIncomplete;
+        case RadioState::kUnverified:
+            return kTextRadioUnverified;
+        case RadioState::kWritten:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Problem DescribeTransfer(const TransferReport& report) {
+    Problem problem = Problem::Text(MainText(report));
+    if (IsSuccess(report)) {
+        problem.errorIcon = false;
+        return problem;
+    }
+    if (report.end == TransferEnd::kNoConnection) problem.detail = report.connectionError;
+    if (const int cause = CauseText(report)) problem.notes.push_back({cause, {}});
+    if (const int place = PlaceText(report))
+        problem.notes.push_back({place, std::to_string(report.at)});
+    if (const int state = StateText(report.radio)) problem.notes.push_back({state, {}});
+    return problem;
+}
+
+ExitStatus ExitStatusOf(const TransferReport& report) {
+    switch (report.end) {
+        case TransferEnd::kDone:
+            return ExitStatus::kOk;
+        case TransferEnd::kRefused:
+            return ExitStatus::kRefused;
+        case TransferEnd::kNoConnection:
+            return ExitStatus::kNoConnection;
+        case TransferEnd::kNoAnswer:
+            return ExitStatus::kNoAnswer;
+        default:
+            return ExitStatus::kTransferFailed;
+    }
+}
+
+Problem DescribeStart(StartResult result) {
+    switch (result) {
+        case StartResult::kBadImage:
+            return Problem::Text(kTextPackageTooLarge);
+        case StartResult::kBusy:
+        case StartResult::kStarted:
+            break;
+    }
+    return Problem::Text(kTextTransferRunning);
+}
+
+ExitStatus ExitStatusOf(StartResult result) {
+    return result == StartResult::kStarted ? ExitStatus::kOk : ExitStatus::kFailure;
+}
+
+}  // namespace parlo::radio

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// How a transfer ended and what that means for its user: the one mapping
+// from an outcome to its message (a Problem naming the cause and the state
+// the radio is left in) and to parlo-cli's exit status. The window and the
+// command line both show what this says.
+
+#include <cstddef>
+#include <string>
+
+#include "base/problem.h"
+#include "radio/radio_link.h"
+
+namespace parlo::radio {
+
+// parlo-cli's exit statuses, the same for every subcommand.
+enum class ExitStatus : int {
+    kOk = 0,
+    kFailure = 1,         // bad input, a file that cannot be read or written
+    kUsage = 2,           // wrong command line
+    kRefused = 3,         // the radio model is refused
+    kNoConnection = 4,    // no connection to the radio
+    kTransferFailed = 5,  // a flash command failed, the verify found a difference, or cancelled
+    kNoAnswer = 6,        // the radio did not answer its information request
+};
+
+// Why a start did not start a transfer; everything that needs the port
+// arrives as the transfer's messages instead.
+enum class StartResult {
+    kStarted,   // the worker runs (or, on the caller's thread, has run)
+    kBadImage,  // nothing to write, or more than the erased blocks hold
+    kBusy,      // a transfer is still running
+};
+
+enum class TransferKind { kRead, kWrite };
+
+enum class TransferEnd {
+    kDone,              // read, or written (and read back equal when verified)
+    kRefused,           // the radio's model is one Parlo does not write to
+    kNoConnection,      // the port could not be opened
+    kNoAnswer,          // the radio did not answer its information request
+    kEraseFailed,       // an EraseFlash failed (at: the block)
+    kWriteFailed,       // a WriteFlash failed (at: the chunk)
+    kReadFailed,        // a ReadFlash of a read failed (at: the chunk)
+    kVerifyUnreadable,  // the written range could not be read back (at: the chunk)
+    kVerifyMismatch,    // the written range read back different (at: the first such chunk)
+    kCancelled,         // stopped on request at a command boundary
+};
+
+// What the radio's package area holds when the transfer has ended.
+enum class RadioState {
+    kUntouched,   // nothing was erased or written
+    kIncomplete,  // erased or partly written: the prompts are broken until written again
+    kUnverified,  // written in full, but the read-back that checks it did not come
+    kWritten,     // written in full (and read back equal when verified)
+};
+
+struct TransferReport {
+    TransferKind kind = TransferKind::kRead;
+    TransferEnd end = TransferEnd::kDone;
+    CommandFailure cause = CommandFailure::kNone;  // why the failing command failed
+    std::size_t at = 0;                            // 1-based block or chunk, 0 when none
+    RadioState radio = RadioState::kUntouched;
+    std::string port;              // the port's entry text, e.g. "USB3"
+    std::string connectionError;   // why the port did not open
+    std::string modelText;         // as the radio sent it; empty when it did not answer
+    bool connectionEnded = false;  // the radio confirmed the end of the connection
+};
+
+// The message of a transfer's end: the success text, or the failure's text
+// with the cause, the place and, for every failure, the radio's state as notes.
+Problem DescribeTransfer(const TransferReport& report);
+ExitStatus ExitStatusOf(const TransferReport& report);
+
+// The message and exit status of a start that did not start.
+Problem DescribeStart(StartResult result);
+ExitStatus ExitStatusOf(StartResult result);
+
+}  // namespace parlo::radio
