@@ -263,7 +263,8 @@ TEST(RadioCli, FailuresGiveTheirExitCodeAndLoseNothing) {
         EXPECT_EQ(test::ReadFile(rig.dir / "out.bin"), "old image")
             << "a failed read leaves no image";
         if (c.untouched) {
-            EXPECT_EQ(rig.Flash(0, 0x100000), std::string(0x100000, '\0'));
+            EXPECT_TRUE(rig.Flash(0, 0x100000) == std::string(0x100000, '\0'))
+                << "the flash was changed";
         }
     }
 }
@@ -308,7 +309,7 @@ TEST(RadioCli, CtrlCBeforeTheFlashTrafficStopsTheWrite) {
     EXPECT_NE(out.find(English(8491)), std::string::npos) << out;
     EXPECT_EQ(test::ReadFile(trace).find("TX 15 bytes: A5 5A C4 01"), std::string::npos)
         << "no erase was sent";
-    EXPECT_EQ(rig.Flash(0, 0x100000), std::string(0x100000, '\0'));
+    EXPECT_TRUE(rig.Flash(0, 0x100000) == std::string(0x100000, '\0')) << "the flash was changed";
 }
 
 TEST(RadioCli, HelpListsTheExitCodes) {
