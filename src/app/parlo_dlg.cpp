@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/parlo_dlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -72,7 +73,9 @@ CParloDlg::CParloDlg(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
     OnInitDialog();
 }
 
-CParloDlg::~CParloDlg() = default;
+CParloDlg::~CParloDlg() {
+    if (m_bBusyCursor) QApplication::restoreOverrideCursor();
+}
 
 QWidget* CParloDlg::GetDlgItem(int id) const {
     for (QWidget* w : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <csignal>
 #include <iostream>
+#include <memory>
+#include <string_view>
 
 #include "cli/cli.h"
 #include "cli/cli_support.h"
@@ -44,16 +46,26 @@ const char* PhaseOf(int progressMessage) {
     }
 }
 
-// Turns the engine's progress messages into (phase, position, maximum).
+// Turns the engine's progress messages into (phase, position, maximum). A
+// phase that ends (the write when the verify begins, the last one at the
+// transfer's success) is shown full: its last chunk has no message of its own.
 TransferEngine::MessageCallback Progress(const TransferEngine& engine, const ProgressFn& progress) {
-    return [&engine, &progress](int message, int wParam) {
+    struct Phase {
+        const char* name = "";
+        int maximum = 0;
+    };
+    auto current = std::make_shared<Phase>();
+    return [&engine, &progress, current](int message, int wParam) {
         if (!progress) return;
-        if (message == radio::kMsgReadDone) {
-            const int maximum = engine.PhaseMaximum(radio::kMsgReadProgress);
-            progress("read", maximum, maximum);
-        } else if (!radio::IsFinalMessage(message)) {
-            progress(PhaseOf(message), wParam, engine.PhaseMaximum(message));
-        }
+        const bool last = radio::IsFinalMessage(message);
+        const char* name = last ? current->name : PhaseOf(message);
+        const bool ended = last ? radio::IsSuccessMessage(message)
+                                : std::string_view(name) != std::string_view(current->name);
+        if (*current->name != '\0' && ended)
+            progress(current->name, current->maximum, current->maximum);
+        if (last) return;
+        *current = {name, engine.PhaseMaximum(message)};
+        progress(name, wParam, current->maximum);
     };
 }
 

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <thread>
@@ -72,6 +73,24 @@ TEST(RadioCli, PortsListsWhatTheWindowShows) {
                                (test::BinDir() / "parlo-cli").string() + " ports")
                   .output,
               "None\n");
+}
+
+// More device names than a byte can number, some naming a port twice: each
+// port is listed once.
+TEST(RadioCli, PortsCopesWithACrowdedDeviceFolder) {
+    TempDir dir;
+    for (int n = 0; n < 300; ++n) test::WriteFile(dir / ("ttyACM" + std::to_string(n)), "");
+    for (int n = 0; n < 100; ++n)
+        test::WriteFile(dir / ("ttyACM0" + std::string(n < 10 ? "0" : "") + std::to_string(n)), "");
+    const auto result = test::RunCommand("PARLO_DEVICE_DIR='" + dir.path().string() + "' " +
+                                         (test::BinDir() / "parlo-cli").string() + " ports");
+    EXPECT_EQ(result.status, kExitOk);
+    std::string expected;
+    std::vector<std::string> lines;
+    for (int n = 0; n < 256; ++n) lines.push_back("USB" + std::to_string(n));
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines) expected += line + "\n";
+    EXPECT_EQ(result.output, expected);
 }
 
 TEST(RadioCli, WriteReadAndBurnRoundTrip) {
