@@ -35,6 +35,7 @@ void AddExtractCommand(CLI::App& app, Action& action);
 // ports, info, write, burn, read.
 void AddRadioCommands(CLI::App& app, Action& action);
 void AddPrepareCommand(CLI::App& app, Action& action);
+void AddSayCommand(CLI::App& app, Action& action);
 
 // Runs the command line; returns the process exit code.
 int Main(int argc, char** argv);

@@ -29,6 +29,7 @@ int Main(int argc, char** argv) {
     AddExtractCommand(app, action);
     AddRadioCommands(app, action);
     AddPrepareCommand(app, action);
+    AddSayCommand(app, action);
 
     std::string traceFile;
     app.add_option(

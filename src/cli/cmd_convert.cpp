@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/convert.h"
+#include "audio/prompt_analysis.h"
 #include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
@@ -79,6 +80,8 @@ int RunConvert(const ConvertOptions& opt) {
 
     auto image = ConvertProject({project, maps, kDataStructureVersion, packVersion, {}});
     if (!image) return Fail(image.problem());
+    // Warnings do not stop the package: a clipped prompt may be what was meant.
+    for (const Problem& warning : PackageWarnings(*image, project)) Warn(warning);
     std::string error;
     if (!WriteFileAtomically(opt.output, *image, &error)) {
         return Fail(Problem::Text(kTextWriteFailed, opt.output, error));

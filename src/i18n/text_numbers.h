@@ -79,6 +79,21 @@ inline constexpr int kTextWouldReplaceInput = 8507;  // path + text
 inline constexpr int kTextPrepared = 8508;           // folder + text: all files written
 inline constexpr int kTextAskNormalize = 8509;       // question before preparing
 
+// Measuring prompts and making them from text.
+inline constexpr int kTextNotMeasurable = 8590;  // path + text: not 16-bit audio of 1 or 2 channels
+inline constexpr int kTextWarnClipped = 8591;    // path + text: the warnings of a prompt
+inline constexpr int kTextWarnNearSilent = 8592;
+inline constexpr int kTextWarnLeadingSilence = 8593;
+inline constexpr int kTextWarnTrailingSilence = 8594;
+inline constexpr int kTextWarnDcOffset = 8595;
+inline constexpr int kTextWarnTooLong = 8596;
+inline constexpr int kTextSayLineCount = 8597;    // path + text (+ the number of lines)
+inline constexpr int kTextSayEmptyLine = 8598;    // path:line + text
+inline constexpr int kTextSayWrongScript = 8599;  // path:line + text (+ the characters)
+inline constexpr int kTextNoVoice = 8600;         // language + text: no voice, another one speaks
+inline constexpr int kTextSpeechFailed = 8601;    // the speech engine failed (+ its reason)
+inline constexpr int kTextSaid = 8602;            // folder + text: the prompts were made
+
 // Caption texts: the window's title, and the controls and menu entries that
 // carry a caption, each under its resource number.
 inline constexpr int kCaptionWindowTitle = 8436;
@@ -106,22 +121,83 @@ inline constexpr int kCaptionPrepareFilter = 8501;  // open-file filter of audio
 inline constexpr int kCaptionPrepareFolder = 8502;  // title of the output folder dialog
 
 inline constexpr std::array kLanguageTextNumbers = {
-    kTextUnnamedLanguage,  kTextNoTargetLanguage,  kTextPromptRefused,     kTextNoLanguages,
-    kTextPackageTooBig,    kTextPromptWithoutFile, kTextPackageNotSaved,   kTextPackageSaved,
-    kTextBadChannelCount,  kTextPromptFileRefused, kTextDataNotRead,       kTextNoConnection,
-    kTextReadDone,         kTextWriteDone,         kTextPromptMissing,     kTextLanguageNames,
-    kTextColumnNumber,     kTextColumnFile,        kTextColumnSize,        kTextColumnState,
-    kTextColumnLanguage,   kTextFileFound,         kTextFileMissing,       kTextFlashWriteFailed,
-    kTextNotPackage,       kTextOneFileMissing,    kTextFilesMissing,      kTextModelRefused,
-    kTextWriteFailed,      kTextTransferRunning,   kTextBadImage,          kTextReadFailed,
-    kTextTooManyLanguages, kTextUnknownLanguage,   kTextLanguageTwice,     kTextNoPackage,
-    kTextPackageTooLarge,  kTextRadioSilent,       kTextVerifyFailed,      kTextInterrupted,
-    kTextCauseNoReply,     kTextCauseDamaged,      kTextCauseRefused,      kTextCauseLinkLost,
-    kTextAtEraseBlock,     kTextAtWriteChunk,      kTextAtReadChunk,       kTextRadioUntouched,
-    kTextRadioIncomplete,  kTextRadioUnverified,   kTextVerifyUnreadable,  kTextStillWorking,
-    kTextPackageDamaged,   kTextDiffersAtChunk,    kTextNotDecodable,      kTextNoAudio,
-    kTextPromptTooLong,    kTextTooManyFiles,      kTextWouldReplaceInput, kTextPrepared,
-    kTextAskNormalize};
+    // clang-format off
+    kTextUnnamedLanguage,
+    kTextNoTargetLanguage,
+    kTextPromptRefused,
+    kTextNoLanguages,
+    kTextPackageTooBig,
+    kTextPromptWithoutFile,
+    kTextPackageNotSaved,
+    kTextPackageSaved,
+    kTextBadChannelCount,
+    kTextPromptFileRefused,
+    kTextDataNotRead,
+    kTextNoConnection,
+    kTextReadDone,
+    kTextWriteDone,
+    kTextPromptMissing,
+    kTextLanguageNames,
+    kTextColumnNumber,
+    kTextColumnFile,
+    kTextColumnSize,
+    kTextColumnState,
+    kTextColumnLanguage,
+    kTextFileFound,
+    kTextFileMissing,
+    kTextFlashWriteFailed,
+    kTextNotPackage,
+    kTextOneFileMissing,
+    kTextFilesMissing,
+    kTextModelRefused,
+    kTextWriteFailed,
+    kTextTransferRunning,
+    kTextBadImage,
+    kTextReadFailed,
+    kTextTooManyLanguages,
+    kTextUnknownLanguage,
+    kTextLanguageTwice,
+    kTextNoPackage,
+    kTextPackageTooLarge,
+    kTextRadioSilent,
+    kTextVerifyFailed,
+    kTextInterrupted,
+    kTextCauseNoReply,
+    kTextCauseDamaged,
+    kTextCauseRefused,
+    kTextCauseLinkLost,
+    kTextAtEraseBlock,
+    kTextAtWriteChunk,
+    kTextAtReadChunk,
+    kTextRadioUntouched,
+    kTextRadioIncomplete,
+    kTextRadioUnverified,
+    kTextVerifyUnreadable,
+    kTextStillWorking,
+    kTextPackageDamaged,
+    kTextDiffersAtChunk,
+    kTextNotDecodable,
+    kTextNoAudio,
+    kTextPromptTooLong,
+    kTextTooManyFiles,
+    kTextWouldReplaceInput,
+    kTextPrepared,
+    kTextAskNormalize,
+    kTextNotMeasurable,
+    kTextWarnClipped,
+    kTextWarnNearSilent,
+    kTextWarnLeadingSilence,
+    kTextWarnTrailingSilence,
+    kTextWarnDcOffset,
+    kTextWarnTooLong,
+    kTextSayLineCount,
+    kTextSayEmptyLine,
+    kTextSayWrongScript,
+    kTextNoVoice,
+    kTextSpeechFailed,
+    kTextSaid,
+    // clang-format on
+};
 
 inline constexpr std::array kCaptionTextNumbers = {
     kCaptionWindowTitle,   kCaptionRead,           kCaptionWrite,       kCaptionConvert,

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "audio/speech.h"
+
+#include <gtest/gtest.h>
+
+#include "audio/prompt_analysis.h"
+#include "audio/wav.h"
+#include "i18n/text_numbers.h"
+#include "project/language_table.h"
+#include "support/test_support.h"
+
+namespace parlo {
+namespace {
+
+constexpr int kEnglish = 1033, kRussian = 1049, kJapanese = 1041, kChinese = 2052;
+
+std::string Lines(int count, const std::string& text = "channel") {
+    std::string s;
+    for (int i = 1; i <= count; ++i) s += text + " " + std::to_string(i) + "\n";
+    return s;
+}
+
+TEST(Speech, EveryKnownLanguageHasAVoiceAndAnUnknownOneFallsBack) {
+    for (const KnownLanguage& language : LanguageTable()) {
+        SCOPED_TRACE(language.id);
+        EXPECT_FALSE(VoiceForLanguage(language.id).fallback);
+    }
+    EXPECT_EQ(VoiceForLanguage(kChinese).voice, "cmn");
+    const VoiceChoice unknown = VoiceForLanguage(4242);
+    EXPECT_TRUE(unknown.fallback);
+    EXPECT_EQ(unknown.voice, "en");
+}
+
+// Text files with the wrong number of lines, an empty line, or a script the
+// voice cannot speak are refused with the line named; good ones are read.
+TEST(Speech, TextFilesAreCheckedLineByLine) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int language;
+        int text;           // 0: accepted
+        const char* where;  // the line the problem names
+        std::string detail;
+    };
+    std::string withEmpty = Lines(16);
+    withEmpty.replace(withEmpty.find("channel 3"), 9, "   ");
+    const Case cases[] = {
+        {"ok.txt", Lines(16), kEnglish, 0, "", ""},
+        {"crlf-bom.txt", "\xEF\xBB\xBF" + Lines(15, "один") + "Канал 16\r\n", kRussian, 0, "", ""},
+        {"no-last-newline.txt", Lines(15) + "last", kEnglish, 0, "", ""},
+        {"kana.txt", Lines(16, "チャンネル"), kJapanese, 0, "", ""},
+        {"short.txt", Lines(15), kEnglish, kTextSayLineCount, "", "15 lines"},
+        {"long.txt", Lines(17), kEnglish, kTextSayLineCount, "", "17 lines"},
+        {"empty.txt", "", kEnglish, kTextSayLineCount, "", "0 lines"},
+        {"blank-line.txt", withEmpty, kEnglish, kTextSayEmptyLine, ":3", ""},
+        {"kanji.txt", Lines(4) + "音量\n" + Lines(11), kJapanese, kTextSayWrongScript, ":5", "音量"},
+        {"cyrillic-in-english.txt", Lines(9) + "Да да\n" + Lines(6), kEnglish, kTextSayWrongScript,
+         ":10", "Дад"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(dir / c.name, c.bytes);
+        const Outcome<PromptTexts> texts = ReadPromptTexts(dir / c.name, c.language);
+        if (c.text == 0) {
+            ASSERT_TRUE(texts) << DescribeProblem(texts.problem(), {});
+            EXPECT_FALSE((*texts)[15].empty());
+            EXPECT_EQ((*texts)[15].find('\r'), std::string::npos);
+            continue;
+        }
+        ASSERT_FALSE(texts);
+        EXPECT_EQ(texts.problem().text, c.text);
+        EXPECT_EQ(texts.problem().subject, (dir / c.name).string() + c.where);
+        EXPECT_EQ(texts.problem().detail, c.detail);
+    }
+}
+
+TEST(Speech, SixteenTextsBecomeSixteenSpokenPromptsInTheRadiosFormat) {
+    test::TempDir dir;
+    PromptTexts texts;
+    for (int i = 0; i < kPromptCount; ++i) texts[i] = "Channel " + std::to_string(i + 1);
+    const Outcome<SayReport> said = SayPrompts(texts, kEnglish, dir / "English");
+    ASSERT_TRUE(said) << DescribeProblem(said.problem(), {});
+    ASSERT_TRUE(said->prepared.ok());
+    EXPECT_FALSE(said->voice.fallback);
+    for (int p = 1; p <= kPromptCount; ++p) {
+        SCOPED_TRACE(p);
+        const auto file = dir / "English" / (std::to_string(p) + ".wav");
+        const WavParse wav = ParseWavFile(file);
+        ASSERT_EQ(wav.status, WavStatus::kOk);
+        EXPECT_EQ(wav.info.format.sampleRate, 8000u);
+        EXPECT_EQ(wav.info.format.bitsPerSample, 16u);
+        EXPECT_EQ(wav.info.format.channels, 1u);
+        const Outcome<PromptAnalysis> a = AnalyzePromptFile(file);
+        ASSERT_TRUE(a);
+        EXPECT_GT(a->DurationSeconds(), 0.2);
+        EXPECT_GT(a->peakDbfs, kNearSilentPeakDbfs);
+    }
+}
+
+}  // namespace
+}  // namespace parlo
