@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -70,58 +71,90 @@ PromptAnalyzer::PromptAnalyzer(std::uint32_t sampleRate, std::uint16_t channels,
 }
 
 void PromptAnalyzer::Samples(const std::uint8_t* first, std::size_t count, std::size_t stride) {
-    // The state lives in locals while the loop runs, so it stays in registers.
+    if (count == 0) return;
+    const auto at = [first, stride](std::size_t i) {
+        std::int16_t value;  // little-endian, as the host
+        std::memcpy(&value, first + i * stride, sizeof value);
+        return value;
+    };
     PromptAnalysis& r = m_result;
-    std::int64_t sum = m_sum;
-    std::uint64_t squares = m_sumOfSquares;
-    std::int32_t peak = m_peak;
-    int run = m_fullScaleRun;
-    std::uint64_t clipped = r.clippedSamples;
-    std::uint64_t firstLoud = m_firstLoud;
-    std::uint64_t lastLoud = m_lastLoud;
-    std::uint64_t index = r.samples;
-    const std::int32_t silence = m_silenceMagnitude;
-    for (std::size_t i = 0; i < count;) {
-        // The samples up to the end of the current stretch of the summary.
-        const auto n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(count - i, r.samplesPerPeak - m_inCurrent));
-        std::int16_t low = m_inCurrent == 0 ? std::numeric_limits<std::int16_t>::max() : m_current.min;
-        std::int16_t high = m_inCurrent == 0 ? std::numeric_limits<std::int16_t>::min() : m_current.max;
-        for (std::size_t end = i + n; i < end; ++i, ++index) {
-            const std::uint8_t* p = first + i * stride;
-            const auto value = static_cast<std::int16_t>(p[0] | (p[1] << 8));
-            const std::int32_t magnitude = value < 0 ? -static_cast<std::int32_t>(value) : value;
-            sum += value;
-            squares += static_cast<std::uint64_t>(magnitude) * static_cast<std::uint64_t>(magnitude);
-            peak = std::max(peak, magnitude);
-            low = std::min(low, value);
-            high = std::max(high, value);
-            if (magnitude >= kFullScaleMagnitude) [[unlikely]] {
-                ++run;
-                if (run == kClipRunSamples) clipped += kClipRunSamples;
-                if (run > kClipRunSamples) ++clipped;
+    const std::uint64_t start = r.samples;
+
+    // Sums and extremes in one simple loop the compiler can vectorise.
+    std::int64_t sum = 0;
+    std::uint64_t squares = 0;
+    std::int16_t low = std::numeric_limits<std::int16_t>::max();
+    std::int16_t high = std::numeric_limits<std::int16_t>::min();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t value = at(i);
+        sum += value;
+        squares += static_cast<std::uint64_t>(value * value);
+        low = std::min<std::int16_t>(low, static_cast<std::int16_t>(value));
+        high = std::max<std::int16_t>(high, static_cast<std::int16_t>(value));
+    }
+    m_sum += sum;
+    m_sumOfSquares += squares;
+    const std::int32_t blockPeak = std::max<std::int32_t>(high, -static_cast<std::int32_t>(low));
+    m_peak = std::max(m_peak, blockPeak);
+
+    // Runs of full-scale samples, looked for only where the block reaches it.
+    if (blockPeak >= kFullScaleMagnitude) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int32_t value = at(i);
+            if (value >= kFullScaleMagnitude || value <= -kFullScaleMagnitude) {
+                if (++m_fullScaleRun == kClipRunSamples) r.clippedSamples += kClipRunSamples;
+                if (m_fullScaleRun > kClipRunSamples) ++r.clippedSamples;
             } else {
-                run = 0;
+                m_fullScaleRun = 0;
             }
-            const bool loud = magnitude > silence;
-            lastLoud = loud ? index : lastLoud;
-            firstLoud = (loud && firstLoud == kNone) ? index : firstLoud;
         }
-        m_current = {low, high};
+    } else {
+        m_fullScaleRun = 0;
+    }
+
+    // Silence at the ends: the first sample above it, and the last one.
+    const auto loud = [&](std::size_t i) {
+        const std::int32_t value = at(i);
+        return value > m_silenceMagnitude || value < -m_silenceMagnitude;
+    };
+    if (m_firstLoud == kNone) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (loud(i)) {
+                m_firstLoud = start + i;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = count; i-- > 0;) {
+        if (loud(i)) {
+            m_lastLoud = start + i;
+            break;
+        }
+    }
+    r.samples += count;
+
+    // The summary: the lowest and highest sample of each stretch.
+    if (r.samplesPerPeak == 1) {
+        const std::size_t old = r.summary.size();
+        r.summary.resize(old + count);
+        for (std::size_t i = 0; i < count; ++i) r.summary[old + i] = {at(i), at(i)};
+        return;
+    }
+    for (std::size_t i = 0; i < count;) {
+        const auto n = static_cast<std::size_t>(
+            std::min<std::uint64_t>(count - i, r.samplesPerPeak - m_inCurrent));
+        WaveformPeak stretch = m_inCurrent == 0 ? WaveformPeak{at(i), at(i)} : m_current;
+        for (const std::size_t end = i + n; i < end; ++i) {
+            stretch.min = std::min(stretch.min, at(i));
+            stretch.max = std::max(stretch.max, at(i));
+        }
+        m_current = stretch;
         m_inCurrent += n;
         if (m_inCurrent == r.samplesPerPeak) {
             r.summary.push_back(m_current);
             m_inCurrent = 0;
         }
     }
-    r.samples = index;
-    r.clippedSamples = clipped;
-    m_sum = sum;
-    m_sumOfSquares = squares;
-    m_peak = peak;
-    m_fullScaleRun = run;
-    m_firstLoud = firstLoud;
-    m_lastLoud = lastLoud;
 }
 
 void PromptAnalyzer::Feed(std::span<const std::uint8_t> bytes) {
@@ -255,14 +288,16 @@ std::vector<Problem> PackageWarnings(std::span<const std::uint8_t> image,
     std::vector<Problem> warnings;
     const Outcome<PackageTables> tables = ParseVoicePackage(image);
     if (!tables) return warnings;
-    const std::size_t languages =
-        std::min<std::size_t>(tables->languages.size(), static_cast<std::size_t>(project.m_nLangCount));
+    const std::size_t languages = std::min<std::size_t>(
+        tables->languages.size(), static_cast<std::size_t>(project.m_nLangCount));
     for (std::size_t i = 0; i < languages; ++i) {
         for (int p = 0; p < kPromptCount; ++p) {
             const PackagePrompt& prompt = tables->languages[i].prompts[p];
-            const PromptAnalysis a = AnalyzePackagePrompt(image.subspan(prompt.offset, prompt.size));
+            const PromptAnalysis a =
+                AnalyzePackagePrompt(image.subspan(prompt.offset, prompt.size));
             for (PromptWarning w : a.Warnings())
-                warnings.push_back(Problem::Text(WarningText(w), project.m_langSlots[i].arrWavPath[p]));
+                warnings.push_back(
+                    Problem::Text(WarningText(w), project.m_langSlots[i].arrWavPath[p]));
         }
     }
     return warnings;
