@@ -32,7 +32,8 @@ constexpr Script kHangul[] = {{0x1100, 0x11FF}, {0x3130, 0x318F}, {0xAC00, 0xD7A
 constexpr Script kHan[] = {{0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0x3000, 0x303F}, {0xFF00, 0xFFEF}};
 // The Japanese voice reads kana; it cannot read kanji.
 constexpr Script kKana[] = {{0x3040, 0x30FF}, {0x3000, 0x303F}, {0xFF00, 0xFFEF}};
-constexpr Script kArabic[] = {{0x0600, 0x06FF}, {0x200C, 0x200D}, {0xFB50, 0xFDFF}, {0xFE70, 0xFEFF}};
+constexpr Script kArabic[] = {
+    {0x0600, 0x06FF}, {0x200C, 0x200D}, {0xFB50, 0xFDFF}, {0xFE70, 0xFEFF}};
 constexpr Script kThai[] = {{0x0E00, 0x0E7F}};
 
 struct Voice {
@@ -43,11 +44,10 @@ struct Voice {
 
 // One voice for each language the program knows, by identifier.
 constexpr Voice kVoices[] = {
-    {1033, "en", kLatin},      {2052, "cmn", kHan},    {1042, "ko", kHangul},
-    {1049, "ru", kCyrillic},   {1031, "de", kLatin},   {1036, "fr", kLatin},
-    {1032, "el", kGreek},      {1045, "pl", kLatin},   {2070, "pt", kLatin},
-    {1034, "es", kLatin},      {1055, "tr", kLatin},   {1040, "it", kLatin},
-    {1065, "fa", kArabic},     {1041, "ja", kKana},    {1054, "th", kThai},
+    {1033, "en", kLatin},  {2052, "cmn", kHan},  {1042, "ko", kHangul}, {1049, "ru", kCyrillic},
+    {1031, "de", kLatin},  {1036, "fr", kLatin}, {1032, "el", kGreek},  {1045, "pl", kLatin},
+    {2070, "pt", kLatin},  {1034, "es", kLatin}, {1055, "tr", kLatin},  {1040, "it", kLatin},
+    {1065, "fa", kArabic}, {1041, "ja", kKana},  {1054, "th", kThai},
 };
 constexpr const char* kFallbackVoice = "en";
 
@@ -120,7 +120,8 @@ bool WriteSpokenFile(const fs::path& file, const std::vector<short>& samples, in
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
     if (out == nullptr) return false;
-    const auto written = sf_write_short(out, samples.data(), static_cast<sf_count_t>(samples.size()));
+    const auto written =
+        sf_write_short(out, samples.data(), static_cast<sf_count_t>(samples.size()));
     return sf_close(out) == 0 && written == static_cast<sf_count_t>(samples.size());
 }
 

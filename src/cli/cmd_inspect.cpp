@@ -100,7 +100,8 @@ void PrintProjectText(const ConfigFile& f, const fs::path& folder) {
             }
             if (!slot.arrWavPath[p].empty()) {
                 std::cout << "\n       "
-                          << LevelsText(AnalyzePromptFile(PromptPathOf(folder, slot.arrWavPath[p])));
+                          << LevelsText(
+                                 AnalyzePromptFile(PromptPathOf(folder, slot.arrWavPath[p])));
             }
             std::cout << '\n';
         }
@@ -119,7 +120,8 @@ void PrintProjectJson(const ConfigFile& f, const fs::path& folder) {
                       << ",\"sizeText\":" << JsonString(slot.arrSizeText[p])
                       << ",\"stateText\":" << JsonString(slot.arrStateText[p]);
             if (!slot.arrWavPath[p].empty())
-                std::cout << LevelsJson(AnalyzePromptFile(PromptPathOf(folder, slot.arrWavPath[p])));
+                std::cout << LevelsJson(
+                    AnalyzePromptFile(PromptPathOf(folder, slot.arrWavPath[p])));
             std::cout << '}';
         }
         std::cout << "]}";
@@ -182,7 +184,8 @@ int InspectProject(const InspectOptions& opt, std::span<const std::uint8_t> byte
 // A folder of prompts 1.wav .. 16.wav, as Add Files and convert take it.
 int InspectFolder(const InspectOptions& opt) {
     if (opt.json) {
-        std::cout << "{\"file\":" << JsonString(opt.file) << ",\"kind\":\"prompt folder\",\"prompts\":[";
+        std::cout << "{\"file\":" << JsonString(opt.file)
+                  << ",\"kind\":\"prompt folder\",\"prompts\":[";
     } else {
         std::cout << opt.file << ": prompt folder\n";
     }

@@ -67,7 +67,8 @@ void AddSayCommand(CLI::App& app, Action& action) {
                     "Display name of the language (as the language file in use names it)")
         ->required();
     sub->add_option("--texts", opt->texts, "Text file: 16 lines, one per prompt")->required();
-    sub->add_option("-o,--output", opt->outFolder, "Folder for 1.wav .. 16.wav (created if missing)")
+    sub->add_option("-o,--output", opt->outFolder,
+                    "Folder for 1.wav .. 16.wav (created if missing)")
         ->required();
     sub->callback([opt, &action] { action = [opt] { return RunSay(*opt); }; });
 }

@@ -10,6 +10,9 @@ namespace parlo::cli {
 namespace {
 
 std::string Fixed(double value, int decimals) {
+    // Rounded first, so that a level just below zero does not print as "-0.0".
+    const double scale = std::pow(10.0, decimals);
+    value = std::round(value * scale) / scale + 0.0;
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
@@ -28,8 +31,8 @@ std::string JsonNumber(double value, int decimals) {
 std::string LevelsText(const Outcome<PromptAnalysis>& analysis) {
     if (!analysis) return DescribeProblem(analysis.problem(), Text);
     const PromptAnalysis& a = *analysis;
-    std::string text = Fixed(a.DurationSeconds(), 2) + " s, peak " + Dbfs(a.peakDbfs) + ", RMS " +
-                       Dbfs(a.rmsDbfs);
+    std::string text =
+        Fixed(a.DurationSeconds(), 2) + " s, peak " + Dbfs(a.peakDbfs) + ", RMS " + Dbfs(a.rmsDbfs);
     const auto warnings = a.Warnings();
     for (std::size_t i = 0; i < warnings.size(); ++i)
         text += (i == 0 ? " [" : ", ") + std::string(WarningName(warnings[i]));

@@ -32,7 +32,8 @@ Samples Make(double seconds, const std::function<double(double)>& f) {
 }
 
 Samples Sine(double seconds, double amplitude, double hz = 1000.0) {
-    return Make(seconds, [=](double t) { return amplitude * std::sin(2 * std::numbers::pi * hz * t); });
+    return Make(seconds,
+                [=](double t) { return amplitude * std::sin(2 * std::numbers::pi * hz * t); });
 }
 
 Samples Join(std::initializer_list<Samples> parts) {
@@ -49,8 +50,7 @@ std::string Bytes(const Samples& s) {
 
 PromptAnalysis Analyze(const Samples& s) {
     const std::string b = Bytes(s);
-    return AnalyzePackagePrompt(
-        {reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
+    return AnalyzePackagePrompt({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
 }
 
 // Generated signals whose levels and faults are known.
@@ -63,19 +63,29 @@ TEST(PromptAnalysis, KnownSignalsGiveKnownLevelsAndWarnings) {
         Warnings warnings;
     };
     // A square wave at full scale: four samples high, four low (1 kHz).
-    const Samples square = Make(1.0, [](double t) { return std::fmod(t * 1000.0, 1.0) < 0.5 ? 1.0 : -1.0; });
+    const Samples square =
+        Make(1.0, [](double t) { return std::fmod(t * 1000.0, 1.0) < 0.5 ? 1.0 : -1.0; });
     const Case cases[] = {
         // A sine of amplitude 0.5: peak -6.02 dBFS, RMS 3.01 dB lower.
         {"sine at half scale", Sine(1.0, 0.5), -6.02, -9.03, {}},
         {"clipped square", square, 0.0, 0.0, {PromptWarning::kClipped}},
-        {"silence", Samples(8000, 0), kSilentDbfs, kSilentDbfs,
+        {"silence",
+         Samples(8000, 0),
+         kSilentDbfs,
+         kSilentDbfs,
          {PromptWarning::kNearSilent, PromptWarning::kLongLeadingSilence,
           PromptWarning::kLongTrailingSilence}},
         {"quiet sine", Sine(1.0, 0.005), -46.0, -49.0, {PromptWarning::kNearSilent}},
-        {"DC offset", Make(1.0, [](double t) { return 0.2 + 0.1 * std::sin(2 * std::numbers::pi * 440 * t); }),
-         -10.46, -13.47, {PromptWarning::kDcOffset}},
-        {"long silence before, short after", Join({Samples(4800, 0), Sine(0.5, 0.5), Samples(800, 0)}),
-         -6.02, -12.83, {PromptWarning::kLongLeadingSilence}},
+        {"DC offset",
+         Make(1.0, [](double t) { return 0.2 + 0.1 * std::sin(2 * std::numbers::pi * 440 * t); }),
+         -10.46,
+         -13.47,
+         {PromptWarning::kDcOffset}},
+        {"long silence before, short after",
+         Join({Samples(4800, 0), Sine(0.5, 0.5), Samples(800, 0)}),
+         -6.02,
+         -12.83,
+         {PromptWarning::kLongLeadingSilence}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +115,8 @@ TEST(PromptAnalysis, CountsClippingOnlyInRunsOfFullScaleSamples) {
 }
 
 TEST(PromptAnalysis, SilenceAtTheEndsAndTheDcOffsetAreMeasured) {
-    const Samples tone = Make(0.25, [](double t) { return 0.3 * std::cos(2 * std::numbers::pi * 1000 * t); });
+    const Samples tone =
+        Make(0.25, [](double t) { return 0.3 * std::cos(2 * std::numbers::pi * 1000 * t); });
     const PromptAnalysis a = Analyze(Join({Samples(2000, 5), tone, Samples(6000, -7)}));
     EXPECT_EQ(a.leadingSilentSamples, 2000u);
     EXPECT_EQ(a.trailingSilentSamples, 6000u);
@@ -181,7 +192,8 @@ TEST(PromptAnalysis, PromptFilesAreMeasuredOrRefusedWithAReason) {
          test::Riff(test::Chunk("fmt ", test::FmtContent(1, 8000, 16)) + "data" +
                     test::U32(100000) + tone.substr(0, 2000)),
          0, 1000},
-        {"8bit.wav", test::CanonicalWav(std::string(800, '\x80'), 1, 8000, 8), kTextNotMeasurable, 0},
+        {"8bit.wav", test::CanonicalWav(std::string(800, '\x80'), 1, 8000, 8), kTextNotMeasurable,
+         0},
         {"four-channels.wav", test::CanonicalWav(tone, 4), kTextNotMeasurable, 0},
         {"text.wav", "this is not audio", -1, 0},
         {"empty.wav", "", -1, 0},

@@ -54,7 +54,8 @@ TEST(Speech, TextFilesAreCheckedLineByLine) {
         {"long.txt", Lines(17), kEnglish, kTextSayLineCount, "", "17 lines"},
         {"empty.txt", "", kEnglish, kTextSayLineCount, "", "0 lines"},
         {"blank-line.txt", withEmpty, kEnglish, kTextSayEmptyLine, ":3", ""},
-        {"kanji.txt", Lines(4) + "音量\n" + Lines(11), kJapanese, kTextSayWrongScript, ":5", "音量"},
+        {"kanji.txt", Lines(4) + "音量\n" + Lines(11), kJapanese, kTextSayWrongScript, ":5",
+         "音量"},
         {"cyrillic-in-english.txt", Lines(9) + "Да да\n" + Lines(6), kEnglish, kTextSayWrongScript,
          ":10", "Дад"},
     };
