@@ -43,11 +43,12 @@ fs::path PromptFolder(const TempDir& dir) {
 TEST(LevelsCommands, InspectShowsEveryPromptsLevelsInEveryKindOfInput) {
     TempDir dir;
     const fs::path folder = PromptFolder(dir);
-    auto convert = RunCli("convert --language English=" + folder.string() + " -o " +
-                          (dir / "p.bin").string());
+    auto convert =
+        RunCli("convert --language English=" + folder.string() + " -o " + (dir / "p.bin").string());
     ASSERT_EQ(convert.status, 0) << convert.output;
     // The warning names the file and does not stop the package.
-    EXPECT_TRUE(Contains(convert.output, (folder / "5.wav").string() + ": clipped")) << convert.output;
+    EXPECT_TRUE(Contains(convert.output, (folder / "5.wav").string() + ": clipped"))
+        << convert.output;
     EXPECT_FALSE(Contains(convert.output, "4.wav: clipped"));
 
     for (const fs::path& input : {folder, dir / "p.bin", folder / "5.wav"}) {
