@@ -1,31 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the demo voice pack: the numbers one to sixteen spoken in English and
-# Chinese, as 8000 Hz 16-bit mono prompts English/1.wav..16.wav and
-# Chinese/1.wav..16.wav. Needs espeak-ng and sox (Debian packages of the same
-# names). The files are committed; run this only to make them again.
+# Makes the demo voice pack with Parlo itself: the numbers one to sixteen
+# spoken in English and Chinese by `parlo-cli say` (text-to-speech, prepared
+# as 8000 Hz 16-bit mono prompts English/1.wav..16.wav and
+# Chinese/1.wav..16.wav), and the project file demo.ipc. Build Parlo first
+# (scripts/build.sh); PARLO_CLI names another parlo-cli. The files are
+# committed; run this only to make them again.
 set -euo pipefail
 cd "$(dirname "$0")"
+cli=${PARLO_CLI:-../../build/bin/parlo-cli}
+[ -x "$cli" ] || { echo "make_demo.sh: $cli not found; run scripts/build.sh first" >&2; exit 1; }
 
-english=(one two three four five six seven eight nine ten eleven twelve
-         thirteen fourteen fifteen sixteen)
-chinese=(一 二 三 四 五 六 七 八 九 十 十一 十二 十三 十四 十五 十六)
-
-speak() {  # voice, text, output
-    local raw
-    raw=$(mktemp --suffix=.wav)
-    espeak-ng -v "$1" -s 190 -w "$raw" "$2"
-    # 8000 Hz, 16 bits, one channel, peak at -1 dB; leading and trailing
-    # silence cut.
-    sox -D "$raw" -r 8000 -b 16 -c 1 "$3" gain -n -1 \
-        silence 1 0.02 1% reverse silence 1 0.02 1% reverse
-    rm -f "$raw"
-}
-
-mkdir -p English Chinese
-for i in "${!english[@]}"; do
-    speak en "${english[$i]}" "English/$((i + 1)).wav"
-    speak cmn "${chinese[$i]}" "Chinese/$((i + 1)).wav"
+texts=$(mktemp -d)
+trap 'rm -rf "$texts"' EXIT
+printf '%s\n' one two three four five six seven eight nine ten eleven twelve \
+    thirteen fourteen fifteen sixteen > "$texts/English.txt"
+printf '%s\n' 一 二 三 四 五 六 七 八 九 十 十一 十二 十三 十四 十五 十六 > "$texts/Chinese.txt"
+for language in English Chinese; do
+    "$cli" say --language "$language" --texts "$texts/$language.txt" -o "$language" >/dev/null
 done
 
 # demo.ipc: the project of both languages, prompt paths relative to it.
@@ -48,3 +40,4 @@ header = field("V1.00.03.002") + field("T1.00.01") + struct.pack("<HI", 2, len(r
 with open("demo.ipc", "wb") as f:
     f.write(header + records)
 PY
+echo "made English/, Chinese/ and demo.ipc"
