@@ -94,6 +94,9 @@ inline constexpr int kTextNoVoice = 8600;         // language + text: no voice, 
 inline constexpr int kTextSpeechFailed = 8601;    // the speech engine failed (+ its reason)
 inline constexpr int kTextSaid = 8602;            // folder + text: the prompts were made
 
+// The lists below hold one number a line, so that texts added side by side
+// in different branches merge without conflicts.
+
 // Caption texts: the window's title, and the controls and menu entries that
 // carry a caption, each under its resource number.
 inline constexpr int kCaptionWindowTitle = 8436;
@@ -200,11 +203,30 @@ inline constexpr std::array kLanguageTextNumbers = {
 };
 
 inline constexpr std::array kCaptionTextNumbers = {
-    kCaptionWindowTitle,   kCaptionRead,           kCaptionWrite,       kCaptionConvert,
-    kCaptionExit,          kCaptionAddFiles,       kCaptionUsbPort,     kCaptionBrowse,
-    kCaptionAddLanguage,   kCaptionRemoveLanguage, kCaptionPackVersion, kCaptionMenuFile,
-    kCaptionMenuOperate,   kCaptionNewFile,        kCaptionImportFile,  kCaptionExportFile,
-    kCaptionClose,         kCaptionBurnFile,       kCaptionBurnFilter,  kCaptionPrepareAudio,
-    kCaptionPrepareFilter, kCaptionPrepareFolder};
+    // clang-format off
+    kCaptionWindowTitle,
+    kCaptionRead,
+    kCaptionWrite,
+    kCaptionConvert,
+    kCaptionExit,
+    kCaptionAddFiles,
+    kCaptionUsbPort,
+    kCaptionBrowse,
+    kCaptionAddLanguage,
+    kCaptionRemoveLanguage,
+    kCaptionPackVersion,
+    kCaptionMenuFile,
+    kCaptionMenuOperate,
+    kCaptionNewFile,
+    kCaptionImportFile,
+    kCaptionExportFile,
+    kCaptionClose,
+    kCaptionBurnFile,
+    kCaptionBurnFilter,
+    kCaptionPrepareAudio,
+    kCaptionPrepareFilter,
+    kCaptionPrepareFolder,
+    // clang-format on
+};
 
 }  // namespace parlo
