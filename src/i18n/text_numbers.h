@@ -94,9 +94,6 @@ inline constexpr int kTextNoVoice = 8600;         // language + text: no voice, 
 inline constexpr int kTextSpeechFailed = 8601;    // the speech engine failed (+ its reason)
 inline constexpr int kTextSaid = 8602;            // folder + text: the prompts were made
 
-// The lists below hold one number a line, so that texts added side by side
-// in different branches merge without conflicts.
-
 // Caption texts: the window's title, and the controls and menu entries that
 // carry a caption, each under its resource number.
 inline constexpr int kCaptionWindowTitle = 8436;
@@ -123,6 +120,8 @@ inline constexpr int kCaptionPrepareAudio = 8500;   // the menu command
 inline constexpr int kCaptionPrepareFilter = 8501;  // open-file filter of audio files
 inline constexpr int kCaptionPrepareFolder = 8502;  // title of the output folder dialog
 
+// The lists hold one number a line, so that texts added side by side in
+// different branches merge without conflicts.
 inline constexpr std::array kLanguageTextNumbers = {
     // clang-format off
     kTextUnnamedLanguage,
