@@ -3,7 +3,8 @@
 #
 # Binaries go to bin, the language files and Settings.ini to share/parlo (the
 # program looks there when its own folder holds no *.lng), the desktop entry,
-# icon and AppStream metainfo to their freedesktop places.
+# icon, AppStream metainfo and the project file type to their freedesktop
+# places.
 
 set(PARLO_APP_ID org.parlo.Parlo)
 foreach(program parlo parlo-cli parlo-vradio)
@@ -23,6 +24,9 @@ if(TARGET parlo)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/parlo.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    # The project file type (.ipc), which the desktop entry opens.
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/${PARLO_APP_ID}.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 endif()
 
 # cpack -G DEB. The data folder is compiled into the programs, so the package

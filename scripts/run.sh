@@ -4,7 +4,8 @@
 #
 #   scripts/run.sh          start the window
 #   scripts/run.sh --demo   start a virtual radio first, so the port list shows
-#                           a radio and every job can be tried without hardware
+#                           a radio and every job can be tried without hardware,
+#                           and open the window with the demo project loaded
 #
 # With no display, both run the demo jobs in the terminal instead: convert the
 # demo project, write it to a virtual radio, read it back, verify, and say
@@ -131,7 +132,11 @@ terminal_demo() {
 if have_display; then
     # At the speed of a real radio, so the window's progress shows as it would.
     start_vradio --link-speed usb-fs
-    echo "run: virtual radio on port USB1 ($(head -n 1 "$work/vradio.log")); demo prompts in $demo_src"
+    echo "run: virtual radio on port USB1 ($(head -n 1 "$work/vradio.log")); demo project $demo_src/demo.ipc"
+    # The demo project is open unless another project file was named.
+    if [ "${#args[@]}" = 0 ]; then
+        args=("$demo_src/demo.ipc")
+    fi
     "$bin/parlo" "${args[@]}"
 else
     echo "run: no display found (DISPLAY is not set), so the demo runs in the terminal instead."

@@ -9,11 +9,21 @@
 #include <QVBoxLayout>
 
 #include "app/dialog_template.h"
+#include "base/text_format.h"
+#include "i18n/text_numbers.h"
+#include "i18n/xstring_file.h"
 
 namespace parlo {
+namespace {
+// A text of the language file, or `fallback` when the file has none.
+QString TextOr(int number, bool caption, const char* fallback) {
+    const std::string text = GetLangString(number, caption);
+    return QString::fromStdString(text.empty() ? std::string(fallback) : text);
+}
+}  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About Parlo"));
+    setWindowTitle(TextOr(kCaptionAboutTitle, true, "About Parlo"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     const DialogUnits units(DialogFont());
@@ -22,10 +32,13 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
     auto* icon = new QLabel(this);
     icon->setPixmap(MakeProgramIcon().pixmap(32, 32));
-    auto* text = new QLabel(QStringLiteral("Parlo, version " PARLO_PROGRAM_VERSION
-                                           "\nVoice prompts for two-way radios"),
-                            this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    const std::string version = FormatText(
+        TextOr(kTextAboutVersion, false, "Version %s").toStdString(), PARLO_PROGRAM_VERSION);
+    auto* text =
+        new QLabel(QStringLiteral("Parlo ") + QString::fromStdString(version) + QLatin1Char('\n') +
+                       TextOr(kTextAboutLine, false, "Voice prompts for two-way radios"),
+                   this);
+    auto* ok = new QPushButton(TextOr(kCaptionButtonOk, true, "OK"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

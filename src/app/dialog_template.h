@@ -38,14 +38,23 @@ enum ControlId : int {
     IDC_TAB_LANG = 8448,
 };
 
-// Menu numbers: the menu itself, its two drop-downs at 8431 + position, and
-// the commands.
+// Menu numbers: the menu itself, its drop-downs (each relabelled by its own
+// caption number), and the commands.
 enum MenuId : int {
     IDR_MENU = kCaptionFirstMenu,
+    IDR_MENU_FILE = kCaptionMenuFile,
+    IDR_MENU_EDIT = kCaptionMenuEdit,
+    IDR_MENU_OPERATE = kCaptionMenuOperate,
+    IDR_MENU_SETTINGS = kCaptionMenuSettings,
+    IDR_MENU_RECENT = kCaptionRecentFiles,
+    IDR_MENU_LANGUAGE = kCaptionLanguageMenu,
     ID_FILE_NEW = kCaptionNewFile,
     ID_FILE_IMPORT = kCaptionImportFile,
+    ID_FILE_SAVE = kCaptionSave,
     ID_FILE_EXPORT = kCaptionExportFile,
     ID_FILE_CLOSE = kCaptionClose,
+    ID_EDIT_UNDO = kCaptionUndo,
+    ID_EDIT_REDO = kCaptionRedo,
     ID_OPERATE_BURN = kCaptionBurnFile,
     ID_OPERATE_PREPARE = kCaptionPrepareAudio,
 };

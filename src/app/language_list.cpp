@@ -5,10 +5,14 @@
 
 namespace parlo {
 
-LanguageList::LanguageList(QWidget* parent) : QTreeWidget(parent) {}
+LanguageList::LanguageList(QWidget* parent) : QTreeWidget(parent) {
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const int row = SelectedRow();
+        if (row >= 0) emit RowSelected(row);
+    });
+}
 
 void LanguageList::SetRows(const std::vector<LanguageRow>& rows) {
-    const int selected = SelectedRow();
     while (topLevelItemCount() > static_cast<int>(rows.size()))
         delete takeTopLevelItem(topLevelItemCount() - 1);
     while (topLevelItemCount() < static_cast<int>(rows.size()))
@@ -18,7 +22,17 @@ void LanguageList::SetRows(const std::vector<LanguageRow>& rows) {
         item->setText(0, QString::fromStdString(rows[i].number));
         item->setText(1, QString::fromStdString(rows[i].name));
     }
-    if (selected >= 0 && selected < topLevelItemCount()) topLevelItem(selected)->setSelected(true);
+}
+
+void LanguageList::HighlightRow(int row) {
+    if (row < 0 || row >= topLevelItemCount()) {
+        clearSelection();
+        return;
+    }
+    QTreeWidgetItem* item = topLevelItem(row);
+    setCurrentItem(item);
+    item->setSelected(true);
+    scrollToItem(item);
 }
 
 void LanguageList::SelectRow(int row) {

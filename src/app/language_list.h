@@ -16,11 +16,14 @@ class LanguageList : public QTreeWidget {
 public:
     explicit LanguageList(QWidget* parent = nullptr);
 
-    // Shows the rows, keeping the highlighted row number where it was.
+    // Shows the rows; the highlighted row is the caller's to set.
     void SetRows(const std::vector<LanguageRow>& rows);
 
     // Highlights and focuses a row and scrolls it into view; nothing for -1.
     void SelectRow(int row);
+
+    // Highlights a row (none for -1) without taking the focus.
+    void HighlightRow(int row);
 
     // The first highlighted row, or -1.
     int SelectedRow() const;
@@ -28,6 +31,8 @@ public:
 signals:
     void RowClicked(int row);
     void RowDoubleClicked(int row);
+    // The highlighted row changed, by mouse or keyboard.
+    void RowSelected(int row);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

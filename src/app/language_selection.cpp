@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Choosing and ordering the project's languages: ">>", "<<", clicks on the
-// two lists, the language tabs, and New File. The moves themselves are the
-// ProjectEditor's; these handlers mirror them in the widgets.
+// Choosing and ordering the project's languages: ">>", "<<", clicks and the
+// arrow keys on the two lists, the language tabs, and New File. The moves
+// themselves are the ProjectEditor's; these handlers show its state in the
+// widgets, where the highlighted chosen row and the current tab always name
+// the language that is edited.
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -16,45 +18,53 @@
 namespace parlo {
 
 void CParloDlg::ShowLists() {
+    const QSignalBlocker quietChosen(m_listChosen);
+    const QSignalBlocker quietAll(m_listAll);
     m_listChosen->SetRows(m_editor.m_listChosen);
     m_listAll->SetRows(m_editor.m_listAll);
+    m_listChosen->HighlightRow(m_editor.m_nSelChosen);
+    m_listAll->HighlightRow(m_editor.m_nSelAll);
+}
+
+// Lists, tabs and grid as the editor holds them: one tab per chosen
+// language, the current one highlighted in the list, shown as a tab and in
+// the grid.
+void CParloDlg::ShowEditor() {
+    ShowLists();
+    {
+        const QSignalBlocker quiet(m_tabLang);
+        while (m_tabLang->count() > 0) m_tabLang->removeTab(0);
+        for (const LanguageRow& row : m_editor.m_listChosen)
+            m_tabLang->addTab(QString::fromStdString(row.name));
+        m_tabLang->setCurrentIndex(m_editor.m_nSelChosen);
+    }
+    const std::string current = m_editor.TargetLanguage();
+    if (current.empty()) {
+        m_grid->ClearPrompts();
+    } else {
+        ShowLanguagePrompts(current);
+    }
 }
 
 void CParloDlg::AddChosenLanguage() {
     m_tabLang->show();
+    const EditState before = CurrentEditState();
     if (!m_editor.AddChosenLanguage()) return;
-    ShowLists();
-    m_grid->ClearPrompts();
-    {
-        // The new language's prompts are empty; the grid shows just that.
-        const QSignalBlocker quiet(m_tabLang);
-        m_tabLang->setCurrentIndex(
-            m_tabLang->addTab(QString::fromStdString(m_editor.m_listChosen.back().name)));
-    }
-    m_listAll->SelectRow(m_editor.m_nSelAll);
+    ShowEditor();
+    m_listAll->SelectRow(m_editor.m_nSelAll);  // the next press moves the next language
+    RecordEdit(before);
 }
 
 void CParloDlg::RemoveChosenLanguage() {
+    const EditState before = CurrentEditState();
     const ProjectEditor::RemoveResult removal = m_editor.RemoveChosenLanguage();
     if (removal.outcome == ProjectEditor::Removal::Nothing) return;
-    {
-        const QSignalBlocker quiet(m_tabLang);
-        m_tabLang->removeTab(removal.removedRow);
-    }
-    m_listChosen->clearSelection();
-    ShowLists();
-    m_listChosen->SelectRow(removal.selectedRow);
-    if (removal.outcome == ProjectEditor::Removal::UnnamedLanguage) {
-        Message(kTextUnnamedLanguage, MessageIcon::Error);
-        return;
-    }
-    m_grid->ClearPrompts();
-    if (m_tabLang->count() > 0) {
-        const QSignalBlocker quiet(m_tabLang);
-        m_tabLang->setCurrentIndex(0);
-    }
+    ShowEditor();
+    m_listChosen->SelectRow(m_editor.m_nSelChosen);
     update();
-    ShowCurrentTabPrompts();
+    if (removal.outcome == ProjectEditor::Removal::UnnamedLanguage)
+        Message(kTextUnnamedLanguage, MessageIcon::Error);
+    RecordEdit(before);
 }
 
 void CParloDlg::ShowLanguagePrompts(const std::string& name) {
@@ -69,72 +79,64 @@ void CParloDlg::ShowLanguagePrompts(const std::string& name) {
     }
 }
 
-void CParloDlg::ShowCurrentTabPrompts() {
-    const int tab = m_tabLang->currentIndex();
-    if (tab < 0) return;
-    m_editor.m_nSelChosen = tab;
-    const auto& names = m_editor.m_project.m_arrProjectLangs;
-    if (tab < static_cast<int>(names.size())) ShowLanguagePrompts(names[tab]);
-}
-
+// A click in the empty part of a list keeps the highlighted row.
 void CParloDlg::OnClickListAll(int row) {
-    if (row < 0) {
-        m_listAll->SelectRow(m_editor.m_nSelAll);
-        return;
-    }
-    m_editor.m_nSelAll = row;
+    if (row < 0) m_listAll->SelectRow(m_editor.m_nSelAll);
 }
 
 void CParloDlg::OnDblClickListAll(int row) {
-    OnClickListAll(row);
-    if (row >= 0 && !Busy()) AddChosenLanguage();
+    if (row < 0) return;
+    m_editor.SelectAll(row);
+    if (!Busy()) AddChosenLanguage();
 }
 
-// A click shows the clicked language: its tab becomes current and the grid
-// shows its prompts.
 void CParloDlg::OnClickListChosen(int row) {
-    if (row < 0) {
-        m_listChosen->SelectRow(m_editor.m_nSelChosen);
-    } else {
-        m_editor.m_nSelChosen = row;
-    }
-    const int selected = m_listChosen->SelectedRow();
-    if (selected < 0 || selected >= static_cast<int>(m_editor.m_listChosen.size())) return;
-    const std::string name = m_editor.m_listChosen[selected].name;
-    const int slot = m_editor.m_project.FindLanguageSlot(name);
-    if (slot < 0 || slot >= m_tabLang->count()) return;
-    m_tabLang->setCurrentIndex(slot);
-    m_tabLang->setFocus();
-    ShowLanguagePrompts(name);
+    if (row < 0) m_listChosen->SelectRow(m_editor.m_nSelChosen);
 }
 
 void CParloDlg::OnDblClickListChosen(int row) {
-    if (row < 0) {
-        m_listChosen->SelectRow(m_editor.m_nSelChosen);
-        return;
-    }
-    m_editor.m_nSelChosen = row;
+    if (row < 0) return;
+    m_editor.SelectChosen(row);
     if (!Busy()) RemoveChosenLanguage();
 }
 
-void CParloDlg::OnTabChange(int /*index*/) {
-    ShowCurrentTabPrompts();
+// A row highlighted by mouse or keyboard is the one ">>" moves.
+void CParloDlg::OnSelectListAll(int row) {
+    m_editor.SelectAll(row);
 }
 
-// Drops the project without a question and offers every language again.
+// A row highlighted by mouse or keyboard becomes the language shown and
+// edited: its tab and its prompts.
+void CParloDlg::OnSelectListChosen(int row) {
+    if (row < 0 || row == m_editor.m_nSelChosen) return;
+    m_editor.SelectChosen(row);
+    ShowEditor();
+}
+
+void CParloDlg::OnTabChange(int index) {
+    if (index < 0 || index == m_editor.m_nSelChosen) return;
+    m_editor.SelectChosen(index);
+    ShowEditor();
+}
+
+// New File asks before changes would be dropped, and can be undone.
+void CParloDlg::OnNewFile() {
+    if (Busy() || !MaybeSave()) return;
+    const EditState before = CurrentEditState();
+    NewProject();
+    RecordEdit(before);
+}
+
+// Offers every language again with an empty project that belongs to no file.
 void CParloDlg::NewProject() {
-    m_editPackVer->clear();
+    SetPackVersion({});
     m_progress->setValue(0);
-    {
-        const QSignalBlocker quiet(m_tabLang);
-        while (m_tabLang->count() > 0) m_tabLang->removeTab(0);
-    }
     m_strLastDir.clear();
-    m_listChosen->clearSelection();
-    m_listAll->clearSelection();
-    m_editor.ResetLists(ParseLanguageNames(GetLangString(kTextLanguageNames)));
-    ShowLists();
-    m_grid->ClearPrompts();
+    m_strProjectFile.clear();
+    m_bUnsavedContent = false;
+    m_editor.ResetLists(m_maps.m_strLangNames);
+    ShowEditor();
+    UpdateTitle();
 }
 
 }  // namespace parlo

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -25,8 +26,6 @@ namespace parlo {
 namespace {
 
 constexpr const char* kProgramVersion = PARLO_PROGRAM_VERSION;
-constexpr const char* kVersionPaneText = "Version";        // string resource 8434
-constexpr const char* kAboutMenuText = "&About Parlo...";  // string resource 8433
 constexpr int kGridLineWidth = 1;
 constexpr int kBrowseButtonWidth = 22;
 const QColor kListBackground(247, 247, 255);
@@ -54,10 +53,6 @@ QWidget* MakeControl(const TemplateControl& c, QWidget* parent) {
     return nullptr;
 }
 
-QString LangText(int number) {
-    return QString::fromStdString(GetLangString(number));
-}
-
 }  // namespace
 
 CParloDlg::CParloDlg(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
@@ -65,7 +60,8 @@ CParloDlg::CParloDlg(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
       m_prompts(prompts ? std::move(prompts) : MakeQtUserPrompts()),
       m_units(DialogFont()),
       m_engine(std::make_unique<radio::TransferEngine>()) {
-    setWindowTitle(QStringLiteral("Parlo"));
+    m_undo = new QUndoStack(this);
+    setAcceptDrops(true);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont());
@@ -129,25 +125,27 @@ void CParloDlg::OnInitDialog() {
     SetUpStatusBar();
     SetUpVersionControls();
     SetUpGrid();
-    m_maps = LanguageMaps(ParseLanguageNames(GetLangString(kTextLanguageNames)));
-    m_editPackVer->setText(QString::fromLatin1(kDefaultPackVersion));
+    RebuildLanguageMaps();
+    SetPackVersion(kDefaultPackVersion);
     SetUpLanguageList(m_listAll);
     SetUpLanguageList(m_listChosen);
-    m_listAll->setSortingEnabled(false);  // the model keeps the sorted order
+    m_listAll->setSortingEnabled(false);  // the model keeps the table's order
     m_editor.ResetLists(m_maps.m_strLangNames);
     ShowLists();
-    RelabelWindow();
+    RelabelWindow(true);
     BuildMenu();
+    RelabelTexts();
     ConnectRoutes();
+    UpdateTitle();
     RegisterPortNotification();
     ScanPorts();
 }
 
 void CParloDlg::SetUpStatusBar() {
-    auto* pane0 = new QLabel(QString::fromLatin1(kVersionPaneText));
+    m_versionPane = new QLabel;
     auto* pane1 = new QLabel(QString::fromLatin1(kProgramVersion));
-    pane0->setFixedWidth(m_client->width() - 100);
-    m_wndStatusBar->addWidget(pane0);
+    m_versionPane->setFixedWidth(m_client->width() - 100);
+    m_wndStatusBar->addWidget(m_versionPane);
     m_wndStatusBar->addWidget(pane1, 1);
 }
 
@@ -167,15 +165,12 @@ void CParloDlg::SetUpGrid() {
                             m_grid->logicalDpiY(), kGridLineWidth);
     m_grid->ApplyGeometry(geometry);
     for (int row = 1; row < kGridRows; ++row) m_grid->SetTextMatrix(row, 0, QString::number(row));
-    for (int col = 0; col < kGridCols; ++col)
-        m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
     connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::PlaceBrowseButton);
     m_grid->SetCurrentCell(16, 3);
 }
 
 void CParloDlg::SetUpLanguageList(LanguageList* list) {
     list->setColumnCount(2);
-    list->setHeaderLabels({LangText(kTextColumnNumber), LangText(kTextColumnLanguage)});
     list->setColumnWidth(0, 50);
     list->setColumnWidth(1, 105);
     list->setRootIsDecorated(false);
@@ -192,36 +187,13 @@ void CParloDlg::SetUpLanguageList(LanguageList* list) {
     list->setPalette(palette);
 }
 
-// The menu of the template relabelled from the language file; the About
-// entry stands in for the system menu's.
-void CParloDlg::BuildMenu() {
-    QMenu* file = m_menuBar->addMenu(QStringLiteral("File"));
-    QMenu* operate = m_menuBar->addMenu(QStringLiteral("Operate"));
-    const std::pair<QMenu*, std::pair<int, const char*>> commands[] = {
-        {file, {ID_FILE_NEW, "New File"}},
-        {file, {ID_FILE_IMPORT, "Import File"}},
-        {file, {ID_FILE_EXPORT, "Export File"}},
-        {file, {ID_FILE_CLOSE, "Close"}},
-        {operate, {ID_OPERATE_BURN, "Burn .Bin File"}},
-        {operate, {ID_OPERATE_PREPARE, "Prepare Audio Files..."}}};
-    for (const auto& [menu, command] : commands) {
-        QAction* action = menu->addAction(QString::fromLatin1(command.second));
-        action->setObjectName(QString::number(command.first));
-        action->setData(command.first);
-    }
-    RelabelMenu();
-    QAction* about = m_menuBar->addAction(QString::fromLatin1(kAboutMenuText));
-    about->setObjectName(QString::number(IDM_ABOUTBOX));
-    connect(about, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
-}
-
 // The routing table: one handler per event, in the order the window looks
 // events up.
 void CParloDlg::ConnectRoutes() {
     const auto click = [this](int id, void (CParloDlg::*handler)()) {
         connect(static_cast<QPushButton*>(GetDlgItem(id)), &QPushButton::clicked, this, handler);
     };
-    const auto command = [this](int id, void (CParloDlg::*handler)()) {
+    const auto command = [this](int id, auto handler) {
         if (QAction* action = m_menuBar->findChild<QAction*>(QString::number(id))) {
             connect(action, &QAction::triggered, this, handler);
         }
@@ -234,14 +206,17 @@ void CParloDlg::ConnectRoutes() {
     click(IDC_ADD_FILES, &CParloDlg::AddPromptFolder);
     command(ID_FILE_EXPORT, &CParloDlg::ExportConfigFile);
     command(ID_FILE_IMPORT, &CParloDlg::ImportConfigFile);
+    command(ID_FILE_SAVE, [this] { SaveProject(); });
     command(ID_FILE_CLOSE, &CParloDlg::OnExit);
     connect(m_comboPort, &QComboBox::currentIndexChanged, this, &CParloDlg::OnSelChangePort);
     click(IDC_WRITE, &CParloDlg::OnWrite);
-    command(ID_FILE_NEW, &CParloDlg::NewProject);
+    command(ID_FILE_NEW, &CParloDlg::OnNewFile);
     click(IDC_ADD_LANG, &CParloDlg::AddChosenLanguage);
     connect(listAll, &LanguageList::RowClicked, this, &CParloDlg::OnClickListAll);
+    connect(listAll, &LanguageList::RowSelected, this, &CParloDlg::OnSelectListAll);
     click(IDC_REMOVE_LANG, &CParloDlg::RemoveChosenLanguage);
     connect(listChosen, &LanguageList::RowClicked, this, &CParloDlg::OnClickListChosen);
+    connect(listChosen, &LanguageList::RowSelected, this, &CParloDlg::OnSelectListChosen);
     connect(listChosen, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListChosen);
     click(IDC_EXIT, &CParloDlg::OnExit);
     connect(m_tabLang, &QTabBar::currentChanged, this, &CParloDlg::OnTabChange);
@@ -249,6 +224,18 @@ void CParloDlg::ConnectRoutes() {
     command(ID_OPERATE_BURN, &CParloDlg::OnBurnBinFile);
     command(ID_OPERATE_PREPARE, &CParloDlg::OnPrepareAudioFiles);
     connect(listAll, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListAll);
+    command(ID_EDIT_UNDO, [this] {
+        if (!Busy()) m_undo->undo();
+    });
+    command(ID_EDIT_REDO, [this] {
+        if (!Busy()) m_undo->redo();
+    });
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] {
+        UpdateUndoActions();
+        UpdateTitle();
+    });
+    connect(m_editPackVer, &QLineEdit::textEdited, this, &CParloDlg::OnPackVersionEdited);
+    connect(m_grid, &PromptGrid::FilesDropped, this, &CParloDlg::OnFilesDropped);
 }
 
 void CParloDlg::OnSysCommand(int command) {
@@ -271,16 +258,30 @@ void CParloDlg::PlaceBrowseButton() {
     m_btnBrowse->raise();
 }
 
-// Enter on anything but a push button ends the window, like Escape; on a
-// push button it presses that button.
+// Enter and Escape never close the window: Escape does nothing, Enter
+// presses the focused button or moves the highlighted known language with
+// ">>".
 void CParloDlg::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier &&
-        qobject_cast<QPushButton*>(focusWidget()) == nullptr) {
-        accept();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        OnKeyEnter();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CParloDlg::OnKeyEnter() {
+    QWidget* focus = focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focus)) {
+        if (button->isEnabled()) button->click();
+    } else if (focus == m_listAll && GetDlgItem(IDC_ADD_LANG)->isEnabled()) {
+        AddChosenLanguage();
+    }
 }
 
 void CParloDlg::Message(int textNumber, MessageIcon icon) {

@@ -5,9 +5,12 @@
 // window mirrors them in its widgets and routes every user action to one
 // handler. The class is split by concern over several files:
 //   parlo_dlg.cpp           construction, layout, start-up population, routing, chrome
+//   menus.cpp               the menu bar, recent projects
 //   relabel.cpp             captions, entries and disable flags from the language file
+//   interface_language.cpp  Settings > Language: another language file, now
 //   language_selection.cpp  ">>", "<<", the lists, the tabs, New File
-//   prompt_assignment.cpp   "..." and "Add Files"
+//   prompt_assignment.cpp   "...", "Add Files" and prompt files dropped on the grid
+//   project_document.cpp    the project file, changes since it was saved, undo
 //   project_files.cpp       Convert, Export File, Import File, the read-back
 //   port_list.cpp           the port selector and its device watch
 //   transfers.cpp           Read, Write, Burn .Bin File and their messages
@@ -15,8 +18,10 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -24,13 +29,19 @@
 
 #include "app/background_job.h"
 #include "app/dialog_template.h"
+#include "app/undo_commands.h"
 #include "app/user_prompts.h"
+#include "app/user_settings.h"
 #include "base/problem.h"
 #include "project/language_table.h"
 #include "project/project_editor.h"
 #include "radio/transfer_engine.h"
 
+class QAction;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QMenu;
 class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
@@ -39,6 +50,7 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabBar;
+class QUndoStack;
 
 namespace parlo {
 
@@ -75,6 +87,18 @@ public:
     // bits hold).
     void OnSysCommand(int command);
 
+    // The project file shown in the title; empty for a project never saved.
+    const std::string& ProjectFile() const { return m_strProjectFile; }
+    // True when the project differs from its file (or was never saved).
+    bool IsModified() const;
+    QUndoStack* UndoStack() const { return m_undo; }
+    // Opens a project file as Import does, without asking first; false when
+    // it could not be read (the current project stays).
+    bool OpenProjectFile(const std::string& path);
+    // Files dropped onto prompt `row` of the grid (-1: elsewhere in the
+    // window): WAV files, a folder of prompts, or a project file.
+    void OnFilesDropped(int row, const QStringList& paths);
+
     // The last place used by "...", Import, Export and Read.
     const std::string& LastDir() const { return m_strLastDir; }
     // Where the last chosen prompts or read-back prompts lie.
@@ -86,10 +110,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Refused while a transfer runs.
+    // Refused while a transfer runs; asks before changes would be dropped.
     void done(int result) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    friend class EditCommand;
+
     // parlo_dlg.cpp
     void OnInitDialog();
     void CreateControls();
@@ -97,15 +125,29 @@ private:
     void SetUpVersionControls();
     void SetUpGrid();
     void SetUpLanguageList(LanguageList* list);
-    void BuildMenu();
     void ConnectRoutes();
     void PlaceBrowseButton();
     void OnExit();
+    void OnKeyEnter();
+
+    // menus.cpp
+    void BuildMenu();
+    QAction* AddCommand(QMenu* menu, int id, const char* text);
+    QMenu* AddMenu(QMenu* parent, int captionNumber, const char* text);
+    void FillRecentMenu();
+    void OnOpenRecent(const QString& path);
+    void UpdateUndoActions();
 
     // relabel.cpp
-    void RelabelWindow();
-    void RelabelChild(QWidget* child);
+    void RelabelWindow(bool atStart);
+    void RelabelChild(QWidget* child, bool addEntries);
     void RelabelMenu();
+    void RelabelTexts();
+
+    // interface_language.cpp
+    void FillLanguageMenu();
+    void OnChooseInterfaceLanguage(int index, const QString& name);
+    void RebuildLanguageMaps();
 
     // language_selection.cpp
     void AddChosenLanguage();
@@ -114,10 +156,13 @@ private:
     void OnDblClickListAll(int row);
     void OnClickListChosen(int row);
     void OnDblClickListChosen(int row);
+    void OnSelectListAll(int row);
+    void OnSelectListChosen(int row);
     void OnTabChange(int index);
     void ShowLanguagePrompts(const std::string& name);
-    void ShowCurrentTabPrompts();
     void ShowLists();
+    void ShowEditor();
+    void OnNewFile();
     void NewProject();
 
     // prompt_assignment.cpp
@@ -126,6 +171,20 @@ private:
     void ScanPromptFolder(const std::string& folder, const std::string& language);
     void ShowPromptTexts(int prompt, const std::string& path, const std::string& size,
                          const std::string& state);
+    void AssignDroppedFiles(int row, const std::vector<std::string>& files);
+
+    // project_document.cpp
+    EditState CurrentEditState() const;
+    void RecordEdit(const EditState& before, int mergeId = -1);
+    void ApplyEditState(const EditState& state);
+    void OnPackVersionEdited(const QString& text);
+    void SetPackVersion(const std::string& text);
+    void UpdateTitle();
+    std::string DocumentName() const;
+    bool MaybeSave();
+    bool SaveProject();
+    bool SaveProjectAs();
+    void BeginDocument(const std::string& projectFile, bool unsaved);
 
     // project_files.cpp
     void OnConvert();
@@ -171,15 +230,23 @@ private:
     void Message(const std::string& text, MessageIcon icon);
 
     std::unique_ptr<UserPrompts> m_prompts;
+    UserSettings m_settings;
     ProjectEditor m_editor;
-    std::string m_strPackageDir;  // where a package and read-back prompts go
-    std::string m_strLastDir;     // last folder used by "...", Import and Read
-    int m_bConvertToFile = 1;     // 0 while Write runs Convert to keep the image in memory
-    int m_bImageReady = 0;        // Convert left an image for Write in m_pImage
-    bool m_bConvertOk = false;    // the last Convert ran to its end
-    int m_nPortKind = 0;          // port taken over at the last selection change
+    QUndoStack* m_undo = nullptr;
+    std::string m_strProjectFile;       // the project file the project was opened from or saved to
+    bool m_bUnsavedContent = false;     // a read-back not saved to any project file
+    std::string m_strShownPackVersion;  // the version text before the edit under way
+    std::string m_strPackageDir;        // where a package and read-back prompts go
+    std::string m_strLastDir;           // last folder used by "...", Import and Read
+    int m_bConvertToFile = 1;           // 0 while Write runs Convert to keep the image in memory
+    int m_bImageReady = 0;              // Convert left an image for Write in m_pImage
+    bool m_bConvertOk = false;          // the last Convert ran to its end
+    int m_nPortKind = 0;                // port taken over at the last selection change
     int m_nPortNo = 0;
     LanguageMaps m_maps;
+    // The found and missing state texts of every language file, shown in the
+    // words of the file in use whichever file a prompt was assigned under.
+    std::map<std::string, int> m_stateTextNumbers;
     DialogUnits m_units;
     std::unique_ptr<radio::TransferEngine> m_engine;
     std::vector<std::uint8_t> m_pImage;  // image for Write or Burn, until the engine takes it
@@ -199,6 +266,12 @@ private:
     QTabBar* m_tabLang = nullptr;
     QLabel* m_staticPackVer = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    QMenu* m_menuRecent = nullptr;
+    QMenu* m_menuLanguage = nullptr;
+    QAction* m_actUndo = nullptr;
+    QAction* m_actRedo = nullptr;
+    QAction* m_actAbout = nullptr;
+    QLabel* m_versionPane = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
 };
 

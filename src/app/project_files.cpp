@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Convert, Export File, Import File and the read-back of Read: the window
-// asks for the file, runs the core and shows the outcome. Every file is
-// written atomically; a success text follows only a completed write.
+// Convert and the read-back of Read: the window asks for the file, runs the
+// core and shows the outcome. Every file is written atomically; a success
+// text follows only a completed write. (Export and Import are the project
+// document's: project_document.cpp.)
 
+#include <QDate>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QUndoStack>
 
 #include "app/language_list.h"
 #include "app/parlo_dlg.h"
@@ -21,12 +25,18 @@
 namespace parlo {
 namespace {
 
-constexpr const char* kPackageFilter = "AuidoPackage(*.bin)|*.bin||";
-constexpr const char* kConfigFilter = "Config File(*.ipc)|*.ipc||";
-constexpr const char* kFlashFilter = "Flash File(*.bin)|*.bin||";
-
 std::string LookUp(int number) {
     return GetLangString(number);
+}
+
+QString CaptionText(int number) {
+    return QString::fromStdString(GetLangString(number, true));
+}
+
+// `name` in the folder last used for that kind of file.
+QString SuggestedPath(const UserSettings& settings, FileKind kind, const QString& name) {
+    const QString folder = settings.LastFolder(kind);
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
 }
 
 }  // namespace
@@ -98,66 +108,36 @@ std::function<void(int)> CParloDlg::QueuedProgress() {
     };
 }
 
+// Offered as the project's name with ".bin" in the folder of the last package.
 void CParloDlg::SavePackage(std::span<const std::uint8_t> image) {
-    const QString chosen =
-        m_prompts->ChooseSaveFile(this, QString::fromLatin1(kPackageFilter), "bin", {});
+    const QString name = QFileInfo(QString::fromStdString(DocumentName())).completeBaseName();
+    const QString chosen = m_prompts->ChooseSaveFile(
+        this, CaptionText(kCaptionPackageFilter), "bin",
+        SuggestedPath(m_settings, FileKind::Packages, name + QStringLiteral(".bin")));
     if (chosen.isEmpty()) return Message(kTextPackageNotSaved, MessageIcon::None);
+    m_settings.SetLastFolder(FileKind::Packages, QFileInfo(chosen).absolutePath());
     if (SaveUserFile(chosen.toStdString(), image)) Message(kTextPackageSaved, MessageIcon::None);
-}
-
-void CParloDlg::ExportConfigFile() {
-    const QString chosen =
-        m_prompts->ChooseSaveFile(this, QString::fromLatin1(kConfigFilter), "ipc", {});
-    if (chosen.isEmpty()) return;
-    m_strLastDir = chosen.toStdString();
-    const ConfigFile contents{Project(), kDataStructureVersion,
-                              m_editPackVer->text().toStdString()};
-    if (std::optional<Problem> problem = SaveConfigFile(m_strLastDir, contents))
-        ShowProblem(*problem);
-}
-
-// The file is read before anything is dropped: a file that cannot be read
-// or is no project file leaves the current project as it was.
-void CParloDlg::ImportConfigFile() {
-    if (Busy()) return;
-    const QString chosen = m_prompts->ChooseOpenFile(this, QString::fromLatin1(kConfigFilter),
-                                                     QString::fromStdString(m_strLastDir));
-    if (chosen.isEmpty()) return;
-    const std::string path = chosen.toStdString();
-    m_strLastDir = FolderOfFile(path);
-    m_strPackageDir = m_strLastDir;
-    Outcome<LoadedConfigFile> loaded = LoadConfigFile(path);
-    if (!loaded) return ShowProblem(loaded.problem());
-    NewProject();
-    m_strLastDir = FolderOfFile(path);
-    m_tabLang->show();
-    m_editPackVer->setText(QString::fromStdString(loaded->contents.packVersion));
-    for (const Problem& problem : loaded->promptProblems) ShowProblem(problem);
-    ShowLoadedProject(loaded->contents.project);
-    m_progress->setValue(0);
 }
 
 // Lists, tabs and grid for a project just loaded: the last language is
 // current and its prompts are shown.
 void CParloDlg::ShowLoadedProject(const VoiceProject& project) {
     m_editor.LoadProject(project);
-    ShowLists();
-    const QSignalBlocker quiet(m_tabLang);
-    while (m_tabLang->count() > 0) m_tabLang->removeTab(0);
-    for (const std::string& name : project.m_arrProjectLangs)
-        m_tabLang->addTab(QString::fromStdString(name));
-    m_tabLang->setCurrentIndex(m_tabLang->count() - 1);
-    m_grid->ClearPrompts();
-    if (project.m_nLangCount > 0) ShowLanguagePrompts(project.m_arrProjectLangs.back());
+    ShowEditor();
 }
 
 // After a complete read: the image saved where the user says, its prompts
 // written under "Resource" beside it, and only then the project replaced by
-// them. Cancelling, or a failure on the way, keeps the project.
+// them. Cancelling, or a failure on the way, keeps the project. The project
+// read belongs to no project file yet: closing asks to save it.
 void CParloDlg::ExtractFlashImage(std::vector<std::uint8_t> image) {
+    const QString suggested = QStringLiteral("radio-%1.bin")
+                                  .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const QString chosen =
-        m_prompts->ChooseSaveFile(this, QString::fromLatin1(kFlashFilter), "bin", {});
+        m_prompts->ChooseSaveFile(this, CaptionText(kCaptionFlashFilter), "bin",
+                                  SuggestedPath(m_settings, FileKind::FlashImages, suggested));
     if (!chosen.isEmpty() && SaveUserFile(chosen.toStdString(), image)) {
+        m_settings.SetLastFolder(FileKind::FlashImages, QFileInfo(chosen).absolutePath());
         const std::filesystem::path folder =
             std::filesystem::path(chosen.toStdString()).parent_path();
         m_strLastDir = FolderOfFile(chosen.toStdString());
@@ -166,10 +146,17 @@ void CParloDlg::ExtractFlashImage(std::vector<std::uint8_t> image) {
         if (readBack) {
             NewProject();
             m_strLastDir = FolderOfFile(chosen.toStdString());
-            m_editPackVer->setText(QString::fromStdString(readBack->packVersion));
+            SetPackVersion(readBack->packVersion);
+            // What the radio calls a language the table does not hold goes back with it.
+            for (const auto& [id, nativeName] : readBack->nativeNames)
+                m_maps.RememberNativeName(id, nativeName);
             ShowLoadedProject(readBack->project);
+            m_undo->clear();
+            BeginDocument({}, readBack->project.m_nLangCount > 0);
         } else {
-            ShowProblem(readBack.problem());
+            Problem problem = readBack.problem();
+            if (problem.subject.empty()) problem.subject = chosen.toStdString();
+            ShowProblem(problem);
         }
     }
     m_tabLang->show();

@@ -1,24 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Giving prompts their WAV files: one file for the grid's current row
-// ("..."), or 1.wav .. 16.wav from a folder ("Add Files").
+// ("..."), 1.wav .. 16.wav from a folder ("Add Files"), or files dropped
+// onto the grid. Every way checks the same and can be undone; the language
+// whose tab is shown is the one that gets the files.
+
+#include <QFileInfo>
 
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
+#include "base/text_format.h"
 #include "i18n/xstring_file.h"
 #include "project/prompt_files.h"
 
 namespace parlo {
 namespace {
-constexpr const char* kWavFilter = "Audio file(*.wav)|*.wav||";
-// The folder dialog's title is the program's own, shown in every language.
-constexpr const char* kFolderDialogTitle = "请选择语音包文件夹路径";
+
+std::string LookUp(int number) {
+    return GetLangString(number);
+}
+
+QString CaptionText(int number) {
+    return QString::fromStdString(GetLangString(number, true));
+}
+
+// A size text ("1044bytes", as projects store it) in the words of the
+// language file; any other text as it is.
+std::string ShownSize(const std::string& size) {
+    constexpr std::string_view kUnit = "bytes";
+    if (size.size() <= kUnit.size() || !size.ends_with(kUnit)) return size;
+    const std::string digits = size.substr(0, size.size() - kUnit.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return size;
+    const std::string shown = GetLangString(kTextSizeOnScreen);
+    return shown.empty() ? size : FormatText(shown, digits);
+}
+
+// The prompt a dropped file named "N.wav" (1..16) is for; 0 for other names.
+int PromptNumberOfName(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    if (info.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) != 0) return 0;
+    bool ok = false;
+    const int n = info.completeBaseName().toInt(&ok);
+    return ok && n >= 1 && n <= kPromptCount && info.completeBaseName() == QString::number(n) ? n
+                                                                                              : 0;
+}
+
 }  // namespace
 
 void CParloDlg::ShowPromptTexts(int prompt, const std::string& path, const std::string& size,
                                 const std::string& state) {
+    auto stateNumber = m_stateTextNumbers.find(state);
+    const std::string shownState =
+        stateNumber == m_stateTextNumbers.end() ? state : GetLangString(stateNumber->second);
     m_grid->SetTextMatrix(prompt, 1, QString::fromStdString(path));
-    m_grid->SetTextMatrix(prompt, 2, QString::fromStdString(size));
-    m_grid->SetTextMatrix(prompt, 3, QString::fromStdString(state));
+    m_grid->SetTextMatrix(prompt, 2, QString::fromStdString(ShownSize(size)));
+    m_grid->SetTextMatrix(prompt, 3, QString::fromStdString(shownState));
 }
 
 void CParloDlg::ChoosePromptFile() {
@@ -28,20 +63,23 @@ void CParloDlg::ChoosePromptFile() {
         return;
     }
     const int row = m_grid->Row();
-    const QString chosen = m_prompts->ChooseOpenFile(this, QString::fromUtf8(kWavFilter),
-                                                     QString::fromStdString(m_strLastDir));
+    const QString start = m_strLastDir.empty() ? m_settings.LastFolder(FileKind::Prompts)
+                                               : QString::fromStdString(m_strLastDir);
+    const QString chosen = m_prompts->ChooseOpenFile(this, CaptionText(kCaptionWavFilter), start);
     if (chosen.isEmpty()) return;
     const std::string path = chosen.toStdString();
     m_strLastDir = FolderOfFile(path);
     m_strPackageDir = m_strLastDir;
+    m_settings.SetLastFolder(FileKind::Prompts, QString::fromStdString(m_strLastDir));
     const PromptFileResult file =
         InspectPromptFile(path, GetLangString(kTextFileFound), GetLangString(kTextFileMissing));
-    if (file.check != PromptFileCheck::Accepted) {
-        Message(kTextPromptRefused, MessageIcon::Error);
-        return;
-    }
-    ShowPromptTexts(row, file.texts.path, file.texts.sizeText, file.texts.stateText);
+    if (file.check == PromptFileCheck::Unopenable)
+        return ShowProblem(Problem::Text(kTextReadFailed, path));
+    if (file.check == PromptFileCheck::Refused) return ShowProblem(file.problem);
+    const EditState before = CurrentEditState();
     m_editor.AssignPrompt(language, row, file.texts);
+    ShowPromptTexts(row, file.texts.path, file.texts.sizeText, file.texts.stateText);
+    RecordEdit(before);
 }
 
 void CParloDlg::AddPromptFolder() {
@@ -50,44 +88,74 @@ void CParloDlg::AddPromptFolder() {
         Message(kTextNoTargetLanguage, MessageIcon::None);
         return;
     }
-    const QString chosen = m_prompts->ChooseFolder(this, QString::fromUtf8(kFolderDialogTitle));
+    const QString chosen = m_prompts->ChooseFolder(this, CaptionText(kCaptionPromptFolder),
+                                                   m_settings.LastFolder(FileKind::Prompts));
     if (chosen.isEmpty()) return;
     std::string folder = chosen.toStdString();
     if (folder.back() != '/') {
         folder += '/';
         m_strPackageDir = folder;
     }
+    m_settings.SetLastFolder(FileKind::Prompts, chosen);
     ScanPromptFolder(folder, language);
 }
 
-// Every file that opens but fails the header check is reported at once; the
-// ones that are missing are listed in one message at the end.
+// The files found are assigned; those refused and those missing are told in
+// one message at the end.
 void CParloDlg::ScanPromptFolder(const std::string& folder, const std::string& language) {
     if (language.empty()) {
         Message(kTextNoTargetLanguage, MessageIcon::None);
         return;
     }
+    const EditState before = CurrentEditState();
     std::vector<std::string> missing;
-    for (const ScannedPrompt& step :
-         parlo::ScanPromptFolder(folder, GetLangString(kTextFileFound))) {
-        switch (step.result.check) {
-            case PromptFileCheck::Unopenable:
-                missing.push_back(step.fileName);
-                break;
-            case PromptFileCheck::Refused:
-                Message(step.fileName + GetLangString(kTextPromptFileRefused), MessageIcon::Error);
-                break;
-            case PromptFileCheck::Accepted: {
-                const PromptFileTexts& t = step.result.texts;
-                ShowPromptTexts(step.prompt, t.path, t.sizeText, t.stateText);
-                m_editor.AssignPrompt(language, step.prompt, t);
-                break;
-            }
+    const std::vector<ScannedPrompt> scan =
+        parlo::ScanPromptFolder(folder, GetLangString(kTextFileFound));
+    for (const ScannedPrompt& step : scan) {
+        if (step.result.check == PromptFileCheck::Unopenable) missing.push_back(step.fileName);
+        if (step.result.check != PromptFileCheck::Accepted) continue;
+        m_editor.AssignPrompt(language, step.prompt, step.result.texts);
+    }
+    ShowLanguagePrompts(language);
+    RecordEdit(before);
+    const std::string refused = RefusedPromptsMessage(folder, scan, &LookUp);
+    const std::string notFound = MissingPromptsMessage(
+        folder, missing, GetLangString(kTextOneFileMissing), GetLangString(kTextFilesMissing));
+    if (refused.empty() && notFound.empty()) return;
+    const std::string gap = refused.empty() || notFound.empty() ? "" : "\n\n";
+    Message(refused + gap + notFound, refused.empty() ? MessageIcon::None : MessageIcon::Error);
+}
+
+// Dropped WAV files: one dropped onto a row goes to that prompt; several go
+// to the prompts their names give (7.wav to prompt 7), others to the rows
+// from the one dropped on. Each is checked as "..." checks it; what is
+// refused is told in one message.
+void CParloDlg::AssignDroppedFiles(int row, const std::vector<std::string>& files) {
+    const std::string language = m_editor.TargetLanguage();
+    if (language.empty()) return Message(kTextNoTargetLanguage, MessageIcon::None);
+    const EditState before = CurrentEditState();
+    const std::string found = GetLangString(kTextFileFound);
+    std::vector<std::string> problems;
+    int next = row;
+    for (const std::string& file : files) {
+        int prompt = files.size() == 1 && row >= 1 ? row : PromptNumberOfName(file);
+        if (prompt == 0 && next >= 1 && next <= kPromptCount) prompt = next++;
+        const PromptFileResult result = InspectPromptFile(file, found, found);
+        if (prompt == 0) {
+            problems.push_back(DescribeProblem(Problem::Text(kTextNotDroppable, file), &LookUp));
+        } else if (result.check == PromptFileCheck::Unopenable) {
+            problems.push_back(DescribeProblem(Problem::Text(kTextReadFailed, file), &LookUp));
+        } else if (result.check == PromptFileCheck::Refused) {
+            problems.push_back(DescribeProblem(result.problem, &LookUp));
+        } else {
+            m_editor.AssignPrompt(language, prompt, result.texts);
         }
     }
-    const std::string text = MissingPromptsMessage(
-        folder, missing, GetLangString(kTextOneFileMissing), GetLangString(kTextFilesMissing));
-    if (!text.empty()) Message(text, MessageIcon::None);
+    ShowLanguagePrompts(language);
+    RecordEdit(before);
+    std::string text;
+    for (const std::string& line : problems) text += (text.empty() ? "" : "\n") + line;
+    if (!text.empty()) Message(text, MessageIcon::Error);
 }
 
 }  // namespace parlo

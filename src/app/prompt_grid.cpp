@@ -1,9 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/prompt_grid.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QUrl>
 
 namespace parlo {
+namespace {
+QStringList LocalFiles(const QMimeData* mime) {
+    QStringList files;
+    if (mime == nullptr) return files;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) files << url.toLocalFile();
+    }
+    return files;
+}
+}  // namespace
 
 PromptGrid::PromptGrid(QWidget* parent) : QTableWidget(kGridRows, kGridCols, parent) {
     horizontalHeader()->hide();
@@ -35,6 +49,28 @@ PromptGrid::PromptGrid(QWidget* parent) : QTableWidget(kGridRows, kGridCols, par
         }
     }
     connect(this, &QTableWidget::currentCellChanged, this, &PromptGrid::OnCurrentCellChanged);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+}
+
+void PromptGrid::dragEnterEvent(QDragEnterEvent* event) {
+    if (LocalFiles(event->mimeData()).isEmpty()) return event->ignore();
+    event->acceptProposedAction();
+}
+
+void PromptGrid::dragMoveEvent(QDragMoveEvent* event) {
+    if (LocalFiles(event->mimeData()).isEmpty()) return event->ignore();
+    event->acceptProposedAction();
+}
+
+// The files are the window's to take; the grid only says onto which prompt.
+void PromptGrid::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) return event->ignore();
+    event->acceptProposedAction();
+    const int row = rowAt(event->position().toPoint().y());
+    emit FilesDropped(row >= 1 ? row : -1, files);
 }
 
 void PromptGrid::ApplyGeometry(const GridGeometry& geometry) {

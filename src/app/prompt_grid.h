@@ -4,6 +4,7 @@
 // (prompt numbers) fixed and greyed, a current cell that always lies in the
 // prompt rows, and a signal when the current cell moves.
 
+#include <QStringList>
 #include <QTableWidget>
 
 #include "app/grid_geometry.h"
@@ -35,6 +36,13 @@ public:
 
 signals:
     void RowColChange();
+    // Local files dropped onto prompt row `row` (1..16; -1 outside them).
+    void FilesDropped(int row, const QStringList& paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void OnCurrentCellChanged(int row, int col);

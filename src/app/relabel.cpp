@@ -10,7 +10,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "app/language_list.h"
 #include "app/parlo_dlg.h"
+#include "app/prompt_grid.h"
 #include "i18n/caption_entries.h"
 #include "i18n/xstring_file.h"
 
@@ -34,6 +36,17 @@ void AddComboEntries(QComboBox* combo, const std::string& caption) {
     }
 }
 
+std::string TemplateTextOf(int id) {
+    for (const TemplateControl& c : MainWindowTemplate()) {
+        if (c.id == id) return c.text;
+    }
+    return {};
+}
+
+QString LangText(int number) {
+    return QString::fromStdString(GetLangString(number));
+}
+
 void AddListEntries(QListWidget* list, const std::string& caption) {
     for (const CaptionEntry& e :
          ParseCaptionEntries(caption, EntryBox::ListBox, UserDecimalSeparator())) {
@@ -44,27 +57,34 @@ void AddListEntries(QListWidget* list, const std::string& caption) {
 
 }  // namespace
 
-void CParloDlg::RelabelWindow() {
-    std::string title = GetLangString(IDD_MAIN, true);
-    if (!title.empty()) setWindowTitle(QString::fromStdString(title));
+// Captions and disable flags from the language file; a control without a
+// caption there shows its template's. Entries of drop-down lists and list
+// boxes are added once, at start.
+void CParloDlg::RelabelWindow(bool atStart) {
     for (QWidget* child : m_client->findChildren<QWidget*>()) {
-        if (ControlIdOf(child) != 0) RelabelChild(child);
+        if (ControlIdOf(child) != 0) RelabelChild(child, atStart);
     }
 }
 
-void CParloDlg::RelabelChild(QWidget* child) {
+void CParloDlg::RelabelChild(QWidget* child, bool addEntries) {
     const int id = ControlIdOf(child);
     const QString cls = child->property(kControlClassProperty).toString();
-    const std::string text = GetLangString(id, true);
     QWidget* control = GetDlgItem(id);
     if (control == nullptr) return;
-    if (GetDisableFlag(id) != 0) control->setEnabled(false);
-    if (text.empty()) return;
+    if (GetDisableFlag(id) != 0) {
+        control->setEnabled(false);
+    } else if (!addEntries) {
+        control->setEnabled(true);
+    }
+    std::string text = GetLangString(id, true);
     if (cls == QLatin1String("Button") || cls == QLatin1String("Static")) {
+        if (text.empty()) text = TemplateTextOf(id);
         if (auto* button = qobject_cast<QAbstractButton*>(control))
             button->setText(QString::fromStdString(text));
         if (auto* label = qobject_cast<QLabel*>(control))
             label->setText(QString::fromStdString(text));
+    } else if (text.empty() || !addEntries) {
+        return;
     } else if (cls == QLatin1String("ComboBox")) {
         if (auto* combo = qobject_cast<QComboBox*>(control)) AddComboEntries(combo, text);
     } else if (cls == QLatin1String("ListBox")) {
@@ -72,22 +92,15 @@ void CParloDlg::RelabelChild(QWidget* child) {
     }
 }
 
-// Top-level entry p takes caption text 8431 + p; each command its own
-// number's caption text.
-void CParloDlg::RelabelMenu() {
-    const QList<QAction*> entries = m_menuBar->actions();
-    for (int p = 0; p < entries.size(); ++p) {
-        std::string text;
-        if (FindCaptionString(IDR_MENU + p, text))
-            entries[p]->setText(QString::fromStdString(text));
-        QMenu* menu = entries[p]->menu();
-        if (menu == nullptr) continue;
-        for (QAction* item : menu->actions()) {
-            const int command = item->data().toInt();
-            if (command != 0 && FindCaptionString(command, text))
-                item->setText(QString::fromStdString(text));
-        }
-    }
+// The texts of the window that are not captions of its template: column
+// headers, the status bar, the title.
+void CParloDlg::RelabelTexts() {
+    for (LanguageList* list : {m_listAll, m_listChosen})
+        list->setHeaderLabels({LangText(kTextColumnNumber), LangText(kTextColumnLanguage)});
+    for (int col = 0; col < kGridCols; ++col)
+        m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
+    m_versionPane->setText(LangText(kTextVersionPane));
+    UpdateTitle();
 }
 
 }  // namespace parlo

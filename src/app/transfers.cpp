@@ -26,8 +26,9 @@ namespace {
 constexpr int kTransferControls[] = {IDC_WRITE,    IDC_CONVERT,     IDC_READ,
                                      IDC_EXIT,     IDC_BROWSE,      IDC_ADD_FILES,
                                      IDC_ADD_LANG, IDC_REMOVE_LANG, IDC_PORT};
-constexpr int kTransferCommands[] = {ID_FILE_NEW, ID_FILE_IMPORT, ID_FILE_CLOSE, ID_OPERATE_BURN,
-                                     ID_OPERATE_PREPARE};
+constexpr int kTransferCommands[] = {ID_FILE_NEW,        ID_FILE_IMPORT,  ID_FILE_CLOSE,
+                                     ID_OPERATE_BURN,    IDR_MENU_RECENT, IDR_MENU_LANGUAGE,
+                                     ID_OPERATE_PREPARE, ID_EDIT_UNDO,    ID_EDIT_REDO};
 // Controls that start a transfer; with no radio listed they wait for one.
 constexpr int kRadioControls[] = {IDC_READ, IDC_WRITE};
 constexpr int kRadioCommands[] = {ID_OPERATE_BURN};
@@ -64,6 +65,7 @@ void CParloDlg::EnableTransferControls(bool enable) {
     if (enable) {
         m_prompts->CloseNotice();
         UpdateRadioControls();
+        UpdateUndoActions();
     }
 }
 
@@ -96,7 +98,7 @@ void CParloDlg::BeginTransfer() {
 // The project stays as it is until the whole image has been read; only the
 // read-back replaces it.
 void CParloDlg::OnRead() {
-    if (Busy()) return;
+    if (Busy() || !MaybeSave()) return;
     StartFlashRead();
 }
 
@@ -183,6 +185,7 @@ void CParloDlg::done(int result) {
                               MessageIcon::Warning);
         return;
     }
+    if (!MaybeSave()) return;
     QDialog::done(result);
 }
 

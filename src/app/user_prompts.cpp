@@ -4,9 +4,12 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 
 #include "app/about_dlg.h"
+#include "i18n/text_numbers.h"
+#include "i18n/xstring_file.h"
 
 namespace parlo {
 namespace {
@@ -25,10 +28,47 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A text of the language file; Qt's own label when the file has none.
+void Label(QAbstractButton* button, int captionNumber) {
+    const std::string text = GetLangString(captionNumber, true);
+    if (button != nullptr && !text.empty()) button->setText(QString::fromStdString(text));
+}
+
+QString LangText(int number, bool caption = false) {
+    return QString::fromStdString(GetLangString(number, caption));
+}
+
+// A file dialog of Qt's own kind, so that every label can come from the
+// language file.
+void LabelFileDialog(QFileDialog& dialog, bool saving) {
+    const QString title = LangText(saving ? kTextDialogSave : kTextDialogOpen);
+    if (!title.isEmpty()) dialog.setWindowTitle(title);
+    const std::pair<QFileDialog::DialogLabel, QString> labels[] = {
+        {QFileDialog::LookIn, LangText(kTextDialogLookIn)},
+        {QFileDialog::FileName, LangText(kTextDialogFileName)},
+        {QFileDialog::FileType, LangText(kTextDialogFileType)},
+        {QFileDialog::Accept,
+         saving ? LangText(kCaptionButtonSave, true) : LangText(kTextDialogOpen)},
+        {QFileDialog::Reject, LangText(kCaptionButtonCancel, true)}};
+    for (const auto& [label, text] : labels) {
+        if (!text.isEmpty()) dialog.setLabelText(label, text);
+    }
+}
+
+QStringList RunFileDialog(QWidget* parent, const QString& filter, const QString& startPath,
+                          QFileDialog::FileMode mode) {
+    QFileDialog dialog(parent, QString(), startPath, ToQtNameFilter(filter));
+    dialog.setFileMode(mode);
+    LabelFileDialog(dialog, false);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
 class QtUserPrompts final : public UserPrompts {
 public:
     void ShowMessage(QWidget* parent, const QString& text, MessageIcon icon) override {
         QMessageBox box(ToQtIcon(icon), QStringLiteral("Parlo"), text, QMessageBox::Ok, parent);
+        Label(box.button(QMessageBox::Ok), kCaptionButtonOk);
         box.exec();
     }
 
@@ -37,6 +77,7 @@ public:
         m_notice =
             new QMessageBox(ToQtIcon(icon), QStringLiteral("Parlo"), text, QMessageBox::Ok, parent);
         m_notice->setAttribute(Qt::WA_DeleteOnClose);
+        Label(m_notice->button(QMessageBox::Ok), kCaptionButtonOk);
         m_notice->open();
     }
 
@@ -48,17 +89,39 @@ public:
         QMessageBox box(QMessageBox::Question, QStringLiteral("Parlo"), text,
                         QMessageBox::Yes | QMessageBox::No, parent);
         box.setDefaultButton(QMessageBox::No);
+        Label(box.button(QMessageBox::Yes), kCaptionButtonYes);
+        Label(box.button(QMessageBox::No), kCaptionButtonNo);
         return box.exec() == QMessageBox::Yes;
+    }
+
+    SaveChoice AskSaveChanges(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Parlo"), text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        Label(box.button(QMessageBox::Save), kCaptionButtonSave);
+        Label(box.button(QMessageBox::Discard), kCaptionButtonDiscard);
+        Label(box.button(QMessageBox::Cancel), kCaptionButtonCancel);
+        switch (box.exec()) {
+            case QMessageBox::Save:
+                return SaveChoice::Save;
+            case QMessageBox::Discard:
+                return SaveChoice::Discard;
+            default:
+                return SaveChoice::Cancel;
+        }
     }
 
     QString ChooseOpenFile(QWidget* parent, const QString& filter,
                            const QString& startPath) override {
-        return QFileDialog::getOpenFileName(parent, QString(), startPath, ToQtNameFilter(filter));
+        const QStringList files =
+            RunFileDialog(parent, filter, startPath, QFileDialog::ExistingFile);
+        return files.isEmpty() ? QString() : files.constFirst();
     }
 
     QStringList ChooseOpenFiles(QWidget* parent, const QString& filter,
                                 const QString& startPath) override {
-        return QFileDialog::getOpenFileNames(parent, QString(), startPath, ToQtNameFilter(filter));
+        return RunFileDialog(parent, filter, startPath, QFileDialog::ExistingFiles);
     }
 
     QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& defaultSuffix,
@@ -66,12 +129,19 @@ public:
         QFileDialog dialog(parent, QString(), startPath, ToQtNameFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(defaultSuffix);
+        LabelFileDialog(dialog, true);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
         return dialog.selectedFiles().constFirst();
     }
 
-    QString ChooseFolder(QWidget* parent, const QString& title) override {
-        return QFileDialog::getExistingDirectory(parent, title);
+    QString ChooseFolder(QWidget* parent, const QString& title, const QString& startPath) override {
+        QFileDialog dialog(parent, title, startPath);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        LabelFileDialog(dialog, false);
+        dialog.setWindowTitle(title);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        return dialog.selectedFiles().constFirst();
     }
 
     void ShowAbout(QWidget* parent) override {

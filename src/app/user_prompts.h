@@ -16,6 +16,9 @@ namespace parlo {
 
 enum class MessageIcon { None, Error, Warning, Information };
 
+// The answers to "Save the changes first?".
+enum class SaveChoice { Save, Discard, Cancel };
+
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
@@ -29,6 +32,8 @@ public:
     virtual void CloseNotice() = 0;
     // A Yes/No question with the program's title; true for Yes.
     virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
+    // Save, Discard or Cancel before changes would be dropped.
+    virtual SaveChoice AskSaveChanges(QWidget* parent, const QString& text) = 0;
 
     // `filter` is written "Description(*.ext)|*.ext||". Each returns the
     // chosen path, or an empty text when the user cancelled.
@@ -40,12 +45,14 @@ public:
                                         const QString& startPath) = 0;
     virtual QString ChooseSaveFile(QWidget* parent, const QString& filter,
                                    const QString& defaultSuffix, const QString& startPath) = 0;
-    virtual QString ChooseFolder(QWidget* parent, const QString& title) = 0;
+    virtual QString ChooseFolder(QWidget* parent, const QString& title,
+                                 const QString& startPath = {}) = 0;
 
     virtual void ShowAbout(QWidget* parent) = 0;
 };
 
-// The dialogs of Qt itself.
+// The dialogs of Qt itself, their buttons and titles labelled from the
+// language file.
 std::unique_ptr<UserPrompts> MakeQtUserPrompts();
 
 // "Desc(*.a)|*.a|Other|*.b||" as a Qt name filter list ("Desc(*.a);;Other (*.b)").

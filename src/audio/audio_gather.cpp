@@ -6,8 +6,6 @@
 #include "i18n/text_numbers.h"
 
 namespace parlo {
-namespace {}  // namespace
-
 bool KeepFirstChannel(std::span<const std::uint8_t> block, std::size_t bytesPerSample,
                       std::vector<std::uint8_t>& out) {
     if (block.empty() || bytesPerSample == 0) return false;
@@ -40,7 +38,14 @@ Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& 
         return Problem::Text(kTextReadFailed, path, parse.error);
     if (parse.status != WavStatus::kOk) return Problem::Fixed(kTextNotStandardWav, path);
     const WavInfo& info = parse.info;
-    const std::uint16_t channels = info.format.channels;
+    const WavFormat& format = info.format;
+    // Packed as they are, other rates and widths would play at the wrong
+    // speed or as noise.
+    if (format.sampleRate != kPromptSampleRate || format.bitsPerSample != kPromptBitsPerSample) {
+        return PromptFormatProblem(
+            path, PromptHeaderFields{format.sampleRate, format.bitsPerSample, format.channels});
+    }
+    const std::uint16_t channels = format.channels;
     if (channels != 1 && channels != 2) return Problem::Text(kTextBadChannelCount, path);
     if (info.audioSize / channels > maxBytes) return Problem::Text(kTextPackageTooBig);
 

@@ -24,7 +24,8 @@ struct ConvertRequest {
 };
 
 // The package bytes, or the first problem in this order: language text 8403
-// (no language), the built-in text for an empty structure version, 8405 (a
+// (no language), the built-in text for an empty structure version, a
+// language without an identifier (8547) or given twice (8472), 8405 (a
 // prompt without a file; the detail names language and prompt), a prompt
 // that cannot be read or is refused, 8404 (too big).
 Outcome<std::vector<std::uint8_t>> ConvertProject(const ConvertRequest& request);

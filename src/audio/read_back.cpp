@@ -56,7 +56,7 @@ std::optional<Problem> ExtractLanguage(std::span<const std::uint8_t> image,
 std::string LanguageFolderName(const std::string& displayName, int id) {
     const bool plain = !displayName.empty() && displayName != "." && displayName != ".." &&
                        displayName.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-    return plain ? displayName : "Language " + std::to_string(static_cast<std::uint32_t>(id));
+    return plain ? displayName : IdentifierName(id);
 }
 
 Outcome<ReadBackResult> ExtractFlashImage(std::span<const std::uint8_t> image,
@@ -69,9 +69,10 @@ Outcome<ReadBackResult> ExtractFlashImage(std::span<const std::uint8_t> image,
     if (auto problem = MakeFolder(result.resourceFolder)) return *problem;
     const int total = static_cast<int>(tables->languages.size()) * kPromptCount;
     for (const PackageLanguageEntry& language : tables->languages) {
-        std::string name = maps.DisplayNameOf(language.id);
-        const std::string folderName = LanguageFolderName(name, language.id);
-        if (name.empty()) name = folderName;
+        const std::string name = maps.NameOf(language.id);
+        const std::string folderName =
+            LanguageFolderName(maps.DisplayNameOf(language.id), language.id);
+        result.nativeNames.emplace(language.id, language.nativeName);
         const int slot = TargetSlot(result.project, name);
         if (slot < 0) continue;
         LanguageSlot& target = result.project.m_langSlots[slot];

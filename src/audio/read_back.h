@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 
@@ -23,11 +24,13 @@ struct ReadBackResult {
     std::string packVersion;               // the image's package version text
     std::filesystem::path resourceFolder;  // <folder>/Resource
     int extractedLanguages = 0;            // language entries taken from the image
+    // The native name the image holds for each identifier it names.
+    std::map<int, std::string> nativeNames;
 };
 
 // The folder name for a language: its display name when that is a plain
-// name; otherwise, and for an identifier without a display name, a name made
-// from the identifier ("Language 1234"). Never leaves the parent folder.
+// name; otherwise, and for an identifier without a display name, the name
+// made from the identifier ("Language 1234"). Never leaves the parent folder.
 std::string LanguageFolderName(const std::string& displayName, int id);
 
 // Writes <folder>/Resource/<name>/<p>.wav for every prompt of every language

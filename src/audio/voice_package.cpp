@@ -36,13 +36,15 @@ void PutVersionText(std::vector<std::uint8_t>& image, std::size_t at, const std:
     for (std::size_t k = 0; k < n; ++k) image[at + k] = static_cast<std::uint8_t>(units[k] & 0xFF);
 }
 
-// Bytes up to the first zero, each read as one character (Latin-1).
+// Bytes up to the first zero, each read as one character (Latin-1). A field
+// of erased flash (nothing but 0xFF) is empty.
 std::string GetVersionText(Bytes image, std::size_t at) {
     std::u16string units;
     for (std::size_t k = 0; k < package::kVersionFieldSize && at + k < image.size(); ++k) {
         if (image[at + k] == 0) break;
         units.push_back(image[at + k]);
     }
+    if (std::all_of(units.begin(), units.end(), [](char16_t u) { return u == 0xFF; })) return {};
     return Utf16ToUtf8(units);
 }
 

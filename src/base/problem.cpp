@@ -20,10 +20,19 @@ std::string LanguageText(int number, const TextLookup& lookup) {
 
 }  // namespace
 
+std::string DescribeParts(const std::vector<ProblemNote>& parts, const TextLookup& lookup) {
+    std::string description;
+    for (const ProblemNote& part : parts) {
+        if (!description.empty()) description += ", ";
+        description += FormatText(LanguageText(part.text, lookup), part.argument);
+    }
+    return description;
+}
+
 std::string DescribeProblem(const Problem& problem, const TextLookup& lookup) {
     std::string line = problem.subject;
-    const std::string text =
-        problem.text == 0 ? problem.fixedText : LanguageText(problem.text, lookup);
+    std::string text = problem.text == 0 ? problem.fixedText : LanguageText(problem.text, lookup);
+    if (!problem.parts.empty()) text = FormatText(text, DescribeParts(problem.parts, lookup));
     if (!line.empty() && !StartsWithColon(text)) line += ": ";
     line += text;
     if (!problem.detail.empty()) line += " (" + problem.detail + ")";

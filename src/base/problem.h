@@ -17,8 +17,9 @@ namespace parlo {
 inline constexpr const char* kTextNotStandardWav = "Not standard wave file";
 inline constexpr const char* kTextNoDataVersion = "语音数据结构版本不能为空";
 
-// A further language text said after a problem's own, on a line of its own;
-// its "%s" is filled with `argument` (a block or chunk number).
+// A language text whose "%s" is filled with `argument`: a note said after a
+// problem's own text on a line of its own (a block or chunk number), or a
+// part of a description the problem's text takes in ("16000 Hz").
 struct ProblemNote {
     int text = 0;
     std::string argument;
@@ -32,6 +33,9 @@ struct Problem {
     std::string detail;              // the system's reason or the place, may be empty
     bool errorIcon = true;           // the window shows the error icon with it
     std::vector<ProblemNote> notes;  // what else the user should know, in order
+    // Filled in, joined with ", ", into the text's "%s" (a prompt file's
+    // format: "16000 Hz", "16-bit", "mono").
+    std::vector<ProblemNote> parts;
 
     static Problem Text(int number, std::string subjectText = {}, std::string detailText = {}) {
         return Problem{number, {}, std::move(subjectText), std::move(detailText)};
@@ -44,6 +48,9 @@ struct Problem {
 
 // Looks up a language text by number (the front end passes GetLangString).
 using TextLookup = std::function<std::string(int)>;
+
+// The parts filled in and joined with ", ".
+std::string DescribeParts(const std::vector<ProblemNote>& parts, const TextLookup& lookup);
 
 // The text shown to the user: the subject directly followed by the text when
 // the text starts with a colon (the language texts written to follow a path

@@ -14,7 +14,7 @@ std::string Text(int number) {
 }
 
 LanguageMaps ChosenLanguageMaps() {
-    return LanguageMaps(ParseLanguageNames(Text(kTextLanguageNames)));
+    return InstalledLanguageMaps(TheStringFile());
 }
 
 int Fail(const Problem& problem) {

@@ -13,7 +13,8 @@ namespace parlo::cli {
 // Language text N of the file in use.
 std::string Text(int number);
 
-// The display-name maps of the language file in use.
+// The display-name maps of the language file in use, resolving names of the
+// other installed language files as well.
 LanguageMaps ChosenLanguageMaps();
 
 // Prints the problem as one line on stderr and returns kExitFailure.

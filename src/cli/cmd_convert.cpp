@@ -34,11 +34,13 @@ struct ConvertOptions {
 std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMaps& maps,
                                          const std::string& spec, const std::string& foundText) {
     const size_t eq = spec.find('=');
-    const std::string name = spec.substr(0, eq);
+    const std::string given = spec.substr(0, eq);
     const std::string folder = eq == std::string::npos ? std::string() : spec.substr(eq + 1);
-    if (name.empty() || maps.m_mapNameToId.count(name) == 0)
-        return Problem::Text(kTextUnknownLanguage, name);
-    if (project.FindLanguageSlot(name) >= 0) return Problem::Text(kTextLanguageTwice, name);
+    const int id = maps.IdOf(given);
+    if (id == 0) return Problem::Text(kTextUnknownLanguage, given);
+    // Any name of the language will do; the project knows it by one.
+    const std::string name = maps.NameOf(id);
+    if (project.FindLanguageSlot(name) >= 0) return Problem::Text(kTextLanguageTwice, given);
     if (project.IsFull()) return Problem::Text(kTextTooManyLanguages);
     const int slot = project.AppendLanguage(name);
     const std::string scanned = WithTrailingSeparator(folder.empty() ? "." : folder);
@@ -48,7 +50,7 @@ std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMa
             case PromptFileCheck::Unopenable:
                 return Problem::Text(kTextPromptMissing, path);
             case PromptFileCheck::Refused:
-                return Problem::Text(kTextPromptFileRefused, path);
+                return step.result.problem;
             case PromptFileCheck::Accepted: {
                 const PromptFileTexts& t = step.result.texts;
                 project.AssignPrompt(slot, step.prompt, t.path, t.sizeText, t.stateText);

@@ -94,6 +94,31 @@ inline constexpr int kTextNoVoice = 8600;         // language + text: no voice, 
 inline constexpr int kTextSpeechFailed = 8601;    // the speech engine failed (+ its reason)
 inline constexpr int kTextSaid = 8602;            // folder + text: the prompts were made
 
+// Editing in the window: prompt formats, languages, the project document.
+inline constexpr int kTextNotPromptFormat = 8540;  // path + text: "%s" is the file's format
+inline constexpr int kTextFormatNotWav = 8541;     // format of a file too short for a header
+inline constexpr int kTextFormatRate = 8542;       // "%s Hz"
+inline constexpr int kTextFormatBits = 8543;       // "%s-bit"
+inline constexpr int kTextFormatMono = 8544;
+inline constexpr int kTextFormatStereo = 8545;
+inline constexpr int kTextFormatChannels = 8546;     // "%s channels"
+inline constexpr int kTextLanguageWithoutId = 8547;  // name + text: no language identifier
+inline constexpr int kTextOwnLanguageName = 8548;    // the language file's name in its language
+inline constexpr int kTextFolderRefused = 8549;      // "%s": the folder; refused files follow
+inline constexpr int kTextPrepareHint = 8550;        // where prompt files are made
+inline constexpr int kTextSizeOnScreen = 8551;       // "%s bytes": a size text as shown
+inline constexpr int kTextVersionPane = 8552;        // label of the status bar's version pane
+inline constexpr int kTextAskSaveChanges = 8553;     // "%s": the project's name
+inline constexpr int kTextUntitled = 8554;           // name of a project never saved
+inline constexpr int kTextAboutLine = 8555;          // what Parlo is, in the About box
+inline constexpr int kTextAboutVersion = 8556;       // "%s": the program's version
+inline constexpr int kTextNotDroppable = 8557;       // path + text: nothing Parlo takes by drop
+inline constexpr int kTextDialogOpen = 8558;         // file dialogs: title and button
+inline constexpr int kTextDialogSave = 8559;         // title of the save dialogs
+inline constexpr int kTextDialogLookIn = 8560;
+inline constexpr int kTextDialogFileName = 8561;
+inline constexpr int kTextDialogFileType = 8562;
+
 // Caption texts: the window's title, and the controls and menu entries that
 // carry a caption, each under its resource number.
 inline constexpr int kCaptionWindowTitle = 8436;
@@ -119,6 +144,26 @@ inline constexpr int kCaptionBurnFilter = 8455;     // open-file filter of "Burn
 inline constexpr int kCaptionPrepareAudio = 8500;   // the menu command
 inline constexpr int kCaptionPrepareFilter = 8501;  // open-file filter of audio files
 inline constexpr int kCaptionPrepareFolder = 8502;  // title of the output folder dialog
+inline constexpr int kCaptionMenuEdit = 8620;
+inline constexpr int kCaptionUndo = 8621;
+inline constexpr int kCaptionRedo = 8622;
+inline constexpr int kCaptionMenuSettings = 8623;
+inline constexpr int kCaptionLanguageMenu = 8624;
+inline constexpr int kCaptionSave = 8625;
+inline constexpr int kCaptionRecentFiles = 8626;
+inline constexpr int kCaptionAbout = 8627;          // the menu entry of the About box
+inline constexpr int kCaptionPackageFilter = 8628;  // file dialog filters
+inline constexpr int kCaptionProjectFilter = 8629;
+inline constexpr int kCaptionFlashFilter = 8630;
+inline constexpr int kCaptionWavFilter = 8631;
+inline constexpr int kCaptionPromptFolder = 8632;  // title of the Add Files folder dialog
+inline constexpr int kCaptionButtonSave = 8633;    // buttons of questions and messages
+inline constexpr int kCaptionButtonDiscard = 8634;
+inline constexpr int kCaptionButtonCancel = 8635;
+inline constexpr int kCaptionButtonOk = 8636;
+inline constexpr int kCaptionButtonYes = 8637;
+inline constexpr int kCaptionButtonNo = 8638;
+inline constexpr int kCaptionAboutTitle = 8639;
 
 // The lists hold one number a line, so that texts added side by side in
 // different branches merge without conflicts.
@@ -198,6 +243,29 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextNoVoice,
     kTextSpeechFailed,
     kTextSaid,
+    kTextNotPromptFormat,
+    kTextFormatNotWav,
+    kTextFormatRate,
+    kTextFormatBits,
+    kTextFormatMono,
+    kTextFormatStereo,
+    kTextFormatChannels,
+    kTextLanguageWithoutId,
+    kTextOwnLanguageName,
+    kTextFolderRefused,
+    kTextPrepareHint,
+    kTextSizeOnScreen,
+    kTextVersionPane,
+    kTextAskSaveChanges,
+    kTextUntitled,
+    kTextAboutLine,
+    kTextAboutVersion,
+    kTextNotDroppable,
+    kTextDialogOpen,
+    kTextDialogSave,
+    kTextDialogLookIn,
+    kTextDialogFileName,
+    kTextDialogFileType,
     // clang-format on
 };
 
@@ -225,6 +293,26 @@ inline constexpr std::array kCaptionTextNumbers = {
     kCaptionPrepareAudio,
     kCaptionPrepareFilter,
     kCaptionPrepareFolder,
+    kCaptionMenuEdit,
+    kCaptionUndo,
+    kCaptionRedo,
+    kCaptionMenuSettings,
+    kCaptionLanguageMenu,
+    kCaptionSave,
+    kCaptionRecentFiles,
+    kCaptionAbout,
+    kCaptionPackageFilter,
+    kCaptionProjectFilter,
+    kCaptionFlashFilter,
+    kCaptionWavFilter,
+    kCaptionPromptFolder,
+    kCaptionButtonSave,
+    kCaptionButtonDiscard,
+    kCaptionButtonCancel,
+    kCaptionButtonOk,
+    kCaptionButtonYes,
+    kCaptionButtonNo,
+    kCaptionAboutTitle,
     // clang-format on
 };
 

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/xstring_file.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "base/text_encoding.h"
 #include "i18n/ini_file.h"
+#include "i18n/text_numbers.h"
 
 namespace parlo {
 namespace {
@@ -38,6 +41,15 @@ bool ListEntry(const std::string& list, int index, std::string& entry) {
     size_t comma = list.find(',', start);
     entry = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     return true;
+}
+
+// Where `name` stands in the comma-separated list; -1 when it does not.
+int ListIndexOf(const std::string& list, const std::string& name) {
+    std::string entry;
+    for (int i = 0; ListEntry(list, i, entry); ++i) {
+        if (entry == name) return i;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -95,6 +107,38 @@ void CXStringFile::SelectLanguageFile(int languageIndex) {
     }
     m_langName = "English";
     m_langFilePath = m_programDir / "VRL_S.lng";
+}
+
+std::vector<LanguageFileInfo> CXStringFile::ListLanguageFiles() const {
+    std::vector<LanguageFileInfo> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(m_programDir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeError;
+        if (!IsLanguageFileName(it->path()) || it->is_directory(typeError)) continue;
+        const IniDocument doc = IniDocument::Load(it->path());
+        LanguageFileInfo file;
+        file.path = it->path();
+        file.name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
+                                    kNameBufferSize - 1);
+        const std::string list =
+            CutToUtf16Units(doc.Find(kSection, "LanguageList").value_or(""), kNameBufferSize - 1);
+        file.index = file.name.empty() ? -1 : ListIndexOf(list, file.name);
+        if (file.index < 0) continue;
+        const auto text = [&](int number) {
+            return doc.Find(kSection, TextKey("S01", number)).value_or("");
+        };
+        file.languageNames = text(kTextLanguageNames);
+        file.foundText = text(kTextFileFound);
+        file.missingText = text(kTextFileMissing);
+        file.ownName = text(kTextOwnLanguageName);
+        if (file.ownName.empty()) file.ownName = file.name;
+        files.push_back(std::move(file));
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.index, a.path) < std::tie(b.index, b.path);
+    });
+    return files;
 }
 
 void CXStringFile::UseLanguageFile(const std::filesystem::path& file) {

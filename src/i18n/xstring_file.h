@@ -11,11 +11,24 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace parlo {
 
 inline constexpr size_t kNameBufferSize = 100;    // "Language", "LanguageList"
 inline constexpr size_t kTextBufferSize = 25600;  // language and caption texts
+
+// An installed language file, as the language menu lists it and as names of
+// languages are resolved through it.
+struct LanguageFileInfo {
+    std::filesystem::path path;
+    std::string name;           // its "Language" value
+    int index = -1;             // where that name stands in its LanguageList: the index choosing it
+    std::string ownName;        // language text 8548, its name in its own language; else `name`
+    std::string languageNames;  // language text 8415: its display names of the known languages
+    std::string foundText;      // language texts 8450 and 8451: a prompt's file found or not
+    std::string missingText;
+};
 
 class CXStringFile {
 public:
@@ -38,6 +51,10 @@ public:
     // Uses the given file as the language file, named by its own "Language"
     // key; for checking a file that is not (yet) in the program directory.
     void UseLanguageFile(const std::filesystem::path& file);
+
+    // Every language file of the program directory that an index can choose,
+    // ordered by that index (then by path).
+    std::vector<LanguageFileInfo> ListLanguageFiles() const;
 
     std::string GetLangString(int number, bool captionFamily) const;
     bool FindCaptionString(int number, std::string& text) const;

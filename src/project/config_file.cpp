@@ -79,8 +79,10 @@ std::optional<Problem> CheckPromptFile(const std::string& path) {
     std::string error;
     auto in = InputFile::Open(path, &error);
     if (!in) return Problem::Text(kTextReadFailed, path, error);
+    // The same check as assigning a file: anything else would go into a
+    // package as noise or at the wrong speed.
     auto fields = ReadPromptHeaderFields(path);
-    if (!fields || !PassesImportCheck(*fields)) return Problem::Text(kTextPromptFileRefused, path);
+    if (!fields || !PassesAssignmentCheck(*fields)) return PromptFormatProblem(path, fields);
     return std::nullopt;
 }
 

@@ -53,8 +53,8 @@ Outcome<ConfigFile> ReadConfigFile(std::span<const std::uint8_t> bytes);
 
 // Checks every assigned prompt of an imported project, in file order, as
 // Import does: a missing file (path + language text 8414), one that cannot be
-// read (8463) or has neither 8000 samples per second nor 16 bits (8409) loses
-// its path, size and state text. Returns one problem per such prompt.
+// read (8463) or is not 8000 Hz, 16-bit (8540 with what it is) loses its
+// path, size and state text. Returns one problem per such prompt.
 std::vector<Problem> CheckImportedPrompts(VoiceProject& project);
 
 struct LoadedConfigFile {

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/problem.h"
 #include "i18n/text_numbers.h"
+#include "i18n/xstring_file.h"
 
 namespace parlo {
 
@@ -37,13 +39,26 @@ std::array<std::string, kLanguageNameEntries> ParseLanguageNames(std::string_vie
 struct LanguageRow {
     std::string number;
     std::string name;
+    int position = -1;  // row of the table; -1 for a language it does not hold
+    bool operator==(const LanguageRow&) const = default;
 };
 std::vector<LanguageRow> KnownLanguageRows(
     const std::array<std::string, kLanguageNameEntries>& names);
 
+// The name of a language the table does not hold (one read back from a
+// radio): "Language <identifier>". It resolves to that identifier again.
+std::string IdentifierName(int id);
+// The identifier in such a name; 0 when the name is not of that form.
+int IdentifierInName(std::string_view name);
+
 // The three maps built once from the display names. The first two are filled
 // in a fixed order of positions in which a repeated display name replaces the
 // earlier value.
+//
+// A language is its identifier: a name from anywhere (a project file saved
+// under another interface language, a read-back, the command line) is
+// resolved to it, and shown under the display name of the language file in
+// use.
 class LanguageMaps {
 public:
     LanguageMaps() = default;
@@ -54,15 +69,48 @@ public:
     std::map<int, std::string> m_mapIdToName;
     std::map<std::string, std::string> m_mapNativeName;
 
-    // Identifier of a display name; 0 when the map does not hold it.
-    int IdOf(const std::string& displayName) const;
+    // Display names of another installed language file; they resolve after
+    // those of the file in use.
+    void AddOtherDisplayNames(const std::array<std::string, kLanguageNameEntries>& names);
+    // The native name a radio holds for a language the table does not hold,
+    // so that writing back what was read keeps it.
+    void RememberNativeName(int id, const std::string& nativeName);
+    // Takes over the native names `other` remembers.
+    void KeepRememberedNativeNames(const LanguageMaps& other);
+
+    // Identifier of a name: a display name of the language file in use, of
+    // another installed language file, a Chinese key, a native name, or
+    // "Language <id>". 0 when nothing matches (and for the empty name).
+    int IdOf(const std::string& name) const;
     // Display name of an identifier; empty when the map does not hold it.
     std::string DisplayNameOf(int id) const;
-    // Native name of a display name, found through its identifier, so that a
-    // package built under any interface language carries the native names.
-    // Empty when the display name has no identifier.
-    std::string NativeNameOf(const std::string& displayName) const;
+    // The name a language is shown under: its display name, or "Language
+    // <id>" when it has none.
+    std::string NameOf(int id) const;
+    // Native name of a name, found through its identifier, so that a package
+    // built under any interface language carries the native names. A language
+    // the table does not hold keeps the native name remembered for it, else
+    // the name it is shown under. Empty when the name has no identifier.
+    std::string NativeNameOf(const std::string& name) const;
+    // Row of the table holding the identifier; -1 when none does.
+    static int PositionOf(int id);
+
+private:
+    std::map<std::string, int> m_mapOtherNameToId;
+    std::map<int, std::string> m_mapRememberedNative;
 };
+
+// The maps of the language file in use, resolving as well through the display
+// names of every other language file installed beside it.
+LanguageMaps InstalledLanguageMaps(const CXStringFile& strings);
+
+class VoiceProject;
+
+// Puts a loaded project's languages under their identifiers: each is renamed
+// to the name it is shown under now. A name that resolves to nothing stays as
+// it is, reported with language text 8547; a language already in the project
+// under another name is dropped with its prompts, reported with 8472.
+std::vector<Problem> ResolveProjectLanguages(VoiceProject& project, const LanguageMaps& maps);
 
 // The order in which positions fill the name and identifier maps.
 inline constexpr std::array<int, kKnownLanguageCount> kMapFillOrder = {0,  1, 4, 9, 5,  11, 7, 3,

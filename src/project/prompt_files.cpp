@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/text_format.h"
+#include "i18n/text_numbers.h"
 #include "project/prompt_header.h"
 #include "project/voice_project.h"
 
@@ -21,6 +22,7 @@ PromptFileResult InspectPromptFile(const std::filesystem::path& file, const std:
     const auto fields = ReadPromptHeaderFields(file);
     if (!fields || !PassesAssignmentCheck(*fields)) {
         result.check = PromptFileCheck::Refused;
+        result.problem = PromptFormatProblem(file.string(), fields);
         return result;
     }
     const std::uintmax_t length = std::filesystem::file_size(file, ec);
@@ -50,6 +52,17 @@ std::vector<ScannedPrompt> ScanPromptFolder(const std::string& folder,
         scan.push_back(std::move(step));
     }
     return scan;
+}
+
+std::string RefusedPromptsMessage(const std::string& folder, const std::vector<ScannedPrompt>& scan,
+                                  const TextLookup& lookup) {
+    std::string lines;
+    for (const ScannedPrompt& step : scan) {
+        if (step.result.check != PromptFileCheck::Refused) continue;
+        lines += "\n" + step.fileName + ": " + DescribeParts(step.result.problem.parts, lookup);
+    }
+    if (lines.empty()) return {};
+    return FormatText(lookup(kTextFolderRefused), folder) + lines + "\n" + lookup(kTextPrepareHint);
 }
 
 std::string MissingPromptsMessage(const std::string& folder,

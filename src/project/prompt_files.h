@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/problem.h"
+
 namespace parlo {
 
 // The texts a prompt keeps for its file: path, "<length>bytes", and the
@@ -25,6 +27,7 @@ enum class PromptFileCheck { Accepted, Unopenable, Refused };
 struct PromptFileResult {
     PromptFileCheck check = PromptFileCheck::Unopenable;
     PromptFileTexts texts;  // set when accepted
+    Problem problem;        // set when refused: the file and what it is
 };
 
 // Opens the file and applies the header check (8000 samples per second, 16
@@ -51,6 +54,12 @@ struct ScannedPrompt {
 // Looks at <folder>1.wav .. <folder>16.wav. `folder` ends with a separator.
 std::vector<ScannedPrompt> ScanPromptFolder(const std::string& folder,
                                             const std::string& foundText);
+
+// One message for the files of a folder that were refused: language text
+// 8549 with the folder, a line "N.wav: 16000 Hz, 16-bit, mono" per file, and
+// language text 8550. Empty when nothing was refused.
+std::string RefusedPromptsMessage(const std::string& folder, const std::vector<ScannedPrompt>& scan,
+                                  const TextLookup& lookup);
 
 // The end-of-scan message for the names that could not be opened, built from
 // language texts 8457 (one name: formatted with the full path) and 8458 (the

@@ -3,6 +3,7 @@
 
 #include "base/byte_order.h"
 #include "base/file_io.h"
+#include "i18n/text_numbers.h"
 
 namespace parlo {
 
@@ -12,15 +13,28 @@ std::optional<PromptHeaderFields> ReadPromptHeaderFields(const std::filesystem::
     if (!in) return std::nullopt;
     std::optional<std::vector<std::uint8_t>> head = in->ReadAt(0, kFieldsEnd);
     if (!head || head->size() < kFieldsEnd) return std::nullopt;
-    return PromptHeaderFields{*GetU32LE(*head, wav::kSampleRateAt), *GetU16LE(*head, wav::kBitsAt)};
+    return PromptHeaderFields{*GetU32LE(*head, wav::kSampleRateAt), *GetU16LE(*head, wav::kBitsAt),
+                              *GetU16LE(*head, wav::kChannelsAt)};
 }
 
 bool PassesAssignmentCheck(const PromptHeaderFields& f) {
     return f.sampleRate == kPromptSampleRate && f.bitsPerSample == kPromptBitsPerSample;
 }
 
-bool PassesImportCheck(const PromptHeaderFields& f) {
-    return f.sampleRate == kPromptSampleRate || f.bitsPerSample == kPromptBitsPerSample;
+Problem PromptFormatProblem(const std::string& path,
+                            const std::optional<PromptHeaderFields>& fields) {
+    Problem problem = Problem::Text(kTextNotPromptFormat, path);
+    if (!fields) {
+        problem.parts = {{kTextFormatNotWav, {}}};
+        return problem;
+    }
+    const int channelText = fields->channels == 1   ? kTextFormatMono
+                            : fields->channels == 2 ? kTextFormatStereo
+                                                    : kTextFormatChannels;
+    problem.parts = {{kTextFormatRate, std::to_string(fields->sampleRate)},
+                     {kTextFormatBits, std::to_string(fields->bitsPerSample)},
+                     {channelText, std::to_string(fields->channels)}};
+    return problem;
 }
 
 }  // namespace parlo

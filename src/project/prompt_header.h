@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+
+#include "base/problem.h"
 
 namespace parlo {
 
@@ -44,9 +47,11 @@ inline constexpr std::size_t kCanonicalFmtSize = 16;
 struct PromptHeaderFields {
     std::uint32_t sampleRate = 0;
     std::uint16_t bitsPerSample = 0;
+    std::uint16_t channels = 0;
 };
 
-// Reads the sample rate and the bits per sample at their offsets; nothing
+// Reads the channel count, the sample rate and the bits per sample at their
+// offsets; nothing
 // when the file cannot be opened or is too short to hold them (such a file
 // is refused like a wrong header).
 std::optional<PromptHeaderFields> ReadPromptHeaderFields(const std::filesystem::path& file);
@@ -54,7 +59,10 @@ std::optional<PromptHeaderFields> ReadPromptHeaderFields(const std::filesystem::
 // Assignment with "..." or "Add Files": 8000 samples per second and 16 bits.
 bool PassesAssignmentCheck(const PromptHeaderFields& fields);
 
-// Loading a project file: either condition is enough.
-bool PassesImportCheck(const PromptHeaderFields& fields);
+// A prompt file that is not 8000 Hz, 16-bit: its path and language text
+// 8540 with what it is ("16000 Hz, 16-bit, mono"; "not a WAV file" when
+// there are no fields), pointing to where prompt files are made.
+Problem PromptFormatProblem(const std::string& path,
+                            const std::optional<PromptHeaderFields>& fields);
 
 }  // namespace parlo

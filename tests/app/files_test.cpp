@@ -46,7 +46,7 @@ TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
     Click(IDC_REMOVE_LANG);
     Convert();  // cancelled
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8406)}));
-    EXPECT_EQ(m_prompts->dialogs.back().filter, "AuidoPackage(*.bin)|*.bin||");
+    EXPECT_EQ(m_prompts->dialogs.back().filter, "Voice package(*.bin)|*.bin||");
     EXPECT_TRUE(Window().ConvertOk());
 
     // A file that cannot be written is an error, never a success.
@@ -89,7 +89,7 @@ TEST_F(FilesTest, ExportAndImportRoundTrip) {
     const auto ipc = m_dir / "project.ipc";
     m_prompts->answers.push_back(QString::fromStdString(ipc.string()));
     Command(0, ID_FILE_EXPORT);
-    EXPECT_EQ(m_prompts->dialogs.back().filter, "Config File(*.ipc)|*.ipc||");
+    EXPECT_EQ(m_prompts->dialogs.back().filter, "Project file(*.ipc)|*.ipc||");
     EXPECT_EQ(w.LastDir(), ipc.string());
     EXPECT_TRUE(m_prompts->messages.empty());
 
@@ -125,7 +125,9 @@ TEST_F(FilesTest, ImportReportsEachUnusablePromptAndKeepsTheRest) {
     Command(0, ID_FILE_IMPORT);
     ASSERT_EQ(m_prompts->messages.size(), 2u);
     EXPECT_EQ(m_prompts->messages[0].text, (folder / "3.wav").string() + GetLangString(8414));
-    EXPECT_EQ(m_prompts->messages[1].text, (folder / "9.wav").string() + GetLangString(8409));
+    EXPECT_EQ(
+        m_prompts->messages[1].text,
+        (folder / "9.wav").string() + FormatText(GetLangString(8540), "11025 Hz, 8-bit, mono"));
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[2], "");
     EXPECT_EQ(w.Project().m_langSlots[0].arrSizeText[8], "");
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[15], (folder / "16.wav").string());

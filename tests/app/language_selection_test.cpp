@@ -27,7 +27,7 @@ TEST_F(WindowTest, ChoosingThreeAndRemovingTheMiddleOneRepacksTheSlots) {
     EXPECT_EQ(w.TabLang()->currentIndex(), 2);
     EXPECT_EQ(Cell(16, 1), (m_dir / "c" / "16.wav").string());
 
-    DoubleClickRow(w.ListChosen(), 1);
+    DoubleClickRow(w.ListChosen(), 1);  // Chinese
     const VoiceProject& p = w.Project();
     EXPECT_EQ(p.m_arrProjectLangs, (std::vector<std::string>{"English", "Korean"}));
     EXPECT_EQ(p.m_langSlots[0].arrWavPath[0], (m_dir / "a" / "1.wav").string());
@@ -35,10 +35,12 @@ TEST_F(WindowTest, ChoosingThreeAndRemovingTheMiddleOneRepacksTheSlots) {
     EXPECT_EQ(p.m_langSlots[1].arrWavPath[15], (m_dir / "c" / "16.wav").string());
     EXPECT_EQ(p.m_langSlots[2], LanguageSlot{});
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English", "Korean"}));
-    EXPECT_EQ(w.TabLang()->currentIndex(), 0);
-    EXPECT_EQ(w.Editor().m_nSelChosen, 0);
-    EXPECT_EQ(Cell(1, 1), (m_dir / "a" / "1.wav").string());
-    EXPECT_EQ(Cell(16, 1), "");
+    // Korean moved up into the highlighted row: it is the language shown.
+    EXPECT_EQ(w.ListChosen()->SelectedRow(), 1);
+    EXPECT_EQ(w.TabLang()->currentIndex(), 1);
+    EXPECT_EQ(w.Editor().m_nSelChosen, 1);
+    EXPECT_EQ(Cell(1, 1), "");
+    EXPECT_EQ(Cell(16, 1), (m_dir / "c" / "16.wav").string());
     EXPECT_EQ(Rows(w.ListChosen(), 0), (std::vector<std::string>{"1", "2"}));
     // Chinese is back among the known languages, every row renumbered.
     const auto all = Rows(w.ListAll(), 1);
@@ -46,8 +48,11 @@ TEST_F(WindowTest, ChoosingThreeAndRemovingTheMiddleOneRepacksTheSlots) {
     EXPECT_EQ(Rows(w.ListAll(), 0).back(), "13");
 
     // Switching tabs and clicking rows show each language's own prompts.
-    w.TabLang()->setCurrentIndex(1);
-    EXPECT_EQ(w.Editor().m_nSelChosen, 1);
+    w.TabLang()->setCurrentIndex(0);
+    EXPECT_EQ(w.Editor().m_nSelChosen, 0);
+    EXPECT_EQ(w.ListChosen()->SelectedRow(), 0);
+    EXPECT_EQ(Cell(1, 1), (m_dir / "a" / "1.wav").string());
+    ClickRow(w.ListChosen(), 1);
     EXPECT_EQ(Cell(16, 1), (m_dir / "c" / "16.wav").string());
     ClickRow(w.ListChosen(), 0);
     EXPECT_EQ(w.TabLang()->currentIndex(), 0);
@@ -75,10 +80,11 @@ TEST_F(WindowTest, TenLanguagesAtMostAndARemovedOneStartsEmpty) {
     ClickRow(w.ListChosen(), 9);
     Click(IDC_REMOVE_LANG);
     EXPECT_EQ(w.ListChosen()->SelectedRow(), 8);  // the new last row
-    // Back in the known list where its number text sorts ("10" after "1").
-    EXPECT_EQ(Rows(w.ListAll(), 1)[1], "Spanish");
+    // Back in the known list at its place in the table, before Turkish.
+    EXPECT_EQ(Rows(w.ListAll(), 1)[0], "Spanish");
+    EXPECT_EQ(Rows(w.ListAll(), 1)[1], "Turkish");
     EXPECT_EQ(Rows(w.ListAll(), 0)[1], "2");
-    const int spanish = 1;
+    const int spanish = 0;
     ChooseLanguage(spanish);
     EXPECT_EQ(w.Project().m_nLangCount, 10);
     EXPECT_EQ(w.Project().m_langSlots[9].strName, "Spanish");
@@ -96,9 +102,9 @@ TEST_F(WindowTest, RemovingTheOnlyLanguageLeavesNoTabAndAnEmptyGrid) {
     Click(IDC_REMOVE_LANG);
     EXPECT_EQ(w.TabLang()->count(), 0);
     EXPECT_EQ(Cell(3, 1), "");
-    EXPECT_EQ(w.Editor().m_nSelChosen, 0);
+    EXPECT_EQ(w.Editor().m_nSelChosen, -1);
     EXPECT_EQ(w.Project(), VoiceProject{});
-    EXPECT_EQ(Rows(w.ListAll(), 1)[1], "German");
+    EXPECT_EQ(Rows(w.ListAll(), 1)[4], "German");  // back at its place in the table
     EXPECT_EQ(Rows(w.ListAll(), 0).back(), "15");
 
     // Nothing selected in either list: both buttons do nothing, silently.
@@ -128,7 +134,7 @@ TEST_F(WindowTest, DoubleClickOnAKnownLanguageChoosesIt) {
     DoubleClickRow(w.ListAll(), 2);
     EXPECT_EQ(w.Project().m_arrProjectLangs, (std::vector<std::string>{"Korean"}));
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"Korean"}));
-    EXPECT_EQ(w.Editor().m_nSelChosen, -1);
+    EXPECT_EQ(w.Editor().m_nSelChosen, 0);
 }
 
 TEST_F(WindowTest, NewFileDropsTheProjectAndOffersEveryLanguage) {
@@ -139,7 +145,7 @@ TEST_F(WindowTest, NewFileDropsTheProjectAndOffersEveryLanguage) {
         m_prompts->answers.push_back(QString::fromStdString((m_dir / "p").string()));
         Click(IDC_ADD_FILES);
     }
-    QAction* newFile = w.MenuBar()->actions()[0]->menu()->actions()[0];
+    QAction* newFile = MenuCommand(0, ID_FILE_NEW);
     for (int i = 0; i < 2; ++i) {
         newFile->trigger();
         EXPECT_EQ(w.Project(), VoiceProject{});

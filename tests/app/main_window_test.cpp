@@ -32,7 +32,7 @@ TEST(GridGeometry, ColumnsInProportionAndWindowFittedToThem) {
 
 TEST_F(WindowTest, StartsWithTheTemplatePopulated) {
     CParloDlg& w = Window();
-    EXPECT_EQ(w.windowTitle(), "Parlo");
+    EXPECT_EQ(w.windowTitle(), "Untitled[*] - Parlo");
     for (const TemplateControl& c : MainWindowTemplate()) EXPECT_NE(Control(c.id), nullptr) << c.id;
     EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "Read");
     EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
@@ -103,21 +103,23 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
         "S0108415=1.English;2.Chinese;x;.Korean;5.Ger.man;\n",
         "S0008418=1\nS0008445=0\n");
     CParloDlg& w = Window();
-    EXPECT_EQ(w.windowTitle(), "Voice Tool");
+    EXPECT_EQ(w.windowTitle(), "Untitled[*] - Voice Tool");
     EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "Lesen");
     EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_WRITE))->text(), "Write");
     EXPECT_EQ(static_cast<QLabel*>(Control(IDC_PACK_VER_LABEL))->text(), "PackVer");
     EXPECT_FALSE(Control(IDC_CONVERT)->isEnabled());
     EXPECT_TRUE(Control(IDC_ADD_LANG)->isEnabled());
 
+    // Each menu takes the caption of its own number: File, Edit, Operate, ...
     const QList<QAction*> top = w.MenuBar()->actions();
-    ASSERT_GE(top.size(), 2);
-    EXPECT_EQ(top[0]->text(), "File");
-    EXPECT_EQ(top[1]->text(), "Extras");
-    ASSERT_NE(top[1]->menu(), nullptr);
-    ASSERT_EQ(top[1]->menu()->actions().size(), 2);
-    EXPECT_EQ(top[1]->menu()->actions()[0]->text(), "Brennen");
-    EXPECT_EQ(top[1]->menu()->actions()[1]->text(), "Vorbereiten");
+    ASSERT_GE(top.size(), 3);
+    EXPECT_EQ(top[0]->text(), "&File");
+    EXPECT_EQ(top[1]->text(), "&Edit");
+    EXPECT_EQ(top[2]->text(), "Extras");
+    ASSERT_NE(top[2]->menu(), nullptr);
+    ASSERT_EQ(top[2]->menu()->actions().size(), 2);
+    EXPECT_EQ(top[2]->menu()->actions()[0]->text(), "Brennen");
+    EXPECT_EQ(top[2]->menu()->actions()[1]->text(), "Vorbereiten");
 
     EXPECT_EQ(Rows(w.ListAll(), 1),
               (std::vector<std::string>{"English", "Chinese", "", "", "Ger.man", "", "", "", "", "",
@@ -125,21 +127,24 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     EXPECT_EQ(Rows(w.ListAll(), 0).back(), "15");
 }
 
-TEST_F(WindowTest, ExitCloseEscapeAndEnterEndTheWindow) {
+// Exit, Close and the close box end the window, once the user has said what
+// becomes of an unsaved project; Escape and Enter never do.
+TEST_F(WindowTest, ExitCloseAndTheCloseBoxEndTheWindowEscapeAndEnterDoNot) {
     const auto ended = [this](auto action) {
         m_window.reset();
         CParloDlg& w = Window();
-        ChooseLanguage(0);  // an unsaved project is dropped without a question
+        ChooseLanguage(0);
         action(w);
         const bool closed = !w.isVisible();
         EXPECT_TRUE(m_prompts->messages.empty());
         return closed;
     };
     EXPECT_TRUE(ended([this](CParloDlg&) { Click(IDC_EXIT); }));
-    EXPECT_TRUE(
-        ended([](CParloDlg& w) { w.MenuBar()->actions()[0]->menu()->actions()[3]->trigger(); }));
-    EXPECT_TRUE(ended([](CParloDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }));
-    EXPECT_TRUE(ended([](CParloDlg& w) { QTest::keyClick(w.Grid(), Qt::Key_Return); }));
+    EXPECT_TRUE(ended([this](CParloDlg&) { MenuCommand(0, ID_FILE_CLOSE)->trigger(); }));
+    EXPECT_TRUE(ended([](CParloDlg& w) { w.close(); }));
+    EXPECT_EQ(m_prompts->dialogs.back().kind, "save question");
+    EXPECT_FALSE(ended([](CParloDlg& w) { QTest::keyClick(&w, Qt::Key_Escape); }));
+    EXPECT_FALSE(ended([](CParloDlg& w) { QTest::keyClick(w.Grid(), Qt::Key_Return); }));
 }
 
 TEST_F(WindowTest, AboutBoxFromItsMenuEntryAndSystemCommands) {

@@ -24,20 +24,16 @@ class PrepareAudioWindowTest : public WindowTest {
 protected:
     // Runs the command with the given answers to its three dialogs.
     void Prepare(const std::vector<fs::path>& files, const fs::path& folder, bool normalize) {
-        CParloDlg& w = Window();
+        Window();
         QStringList chosen;
         for (const fs::path& f : files) chosen << QString::fromStdString(f.string());
         m_prompts->fileListAnswers.push_back(chosen);
         m_prompts->answers.push_back(QString::fromStdString(folder.string()));
         m_prompts->yesNoAnswers.push_back(normalize);
-        for (QAction* a : w.MenuBar()->actions()[1]->menu()->actions()) {
-            if (a->objectName() == QString::number(ID_OPERATE_PREPARE)) {
-                a->trigger();
-                ASSERT_TRUE(WaitForIdle());
-                return;
-            }
-        }
-        FAIL() << "no Prepare Audio Files command";
+        QAction* prepare = MenuCommand(1, ID_OPERATE_PREPARE);
+        ASSERT_NE(prepare, nullptr) << "no Prepare Audio Files command";
+        prepare->trigger();
+        ASSERT_TRUE(WaitForIdle());
     }
 
     // A 44.1 kHz stereo tone of the given amplitude in both channels.

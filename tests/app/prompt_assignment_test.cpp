@@ -7,8 +7,8 @@
 namespace parlo::test {
 namespace {
 
-std::string Text(int number) {
-    return GetLangString(number);
+std::string Text(int number, bool caption = false) {
+    return GetLangString(number, caption);
 }
 
 TEST_F(WindowTest, BrowseAssignsTheCurrentRowOrRefusesTheFile) {
@@ -31,23 +31,29 @@ TEST_F(WindowTest, BrowseAssignsTheCurrentRowOrRefusesTheFile) {
     ASSERT_EQ(m_prompts->dialogs.size(), 1u);
     EXPECT_EQ(m_prompts->dialogs[0].filter, "Audio file(*.wav)|*.wav||");
     EXPECT_EQ(Cell(5, 1), (folder / "a.wav").string());
-    EXPECT_EQ(Cell(5, 2), "1044bytes");
+    EXPECT_EQ(Cell(5, 2), "1044 bytes");
     EXPECT_EQ(Cell(5, 3), Text(8450));
     EXPECT_EQ(w.Project().m_langSlots[0].arrSizeText[4], "1044bytes");
     EXPECT_EQ(w.LastDir(), folder.string() + "/");
     EXPECT_EQ(w.PackageDir(), folder.string() + "/");
 
-    // Refused: another rate, 8 bits, a file too short for a header, a folder.
+    // Refused, each named with what it is: another rate, 8 bits, a file too
+    // short for a header, a folder.
     WriteFile(m_dir / "r11025.wav", MakeWav(11025, 16, 1, 10));
     WriteFile(m_dir / "b8.wav", MakeWav(8000, 8, 1, 10));
     WriteFile(m_dir / "short.wav", "RIFF");
-    for (const char* name : {"r11025.wav", "b8.wav", "short.wav", "a.wav"}) {
+    const std::pair<const char*, std::string> refusals[] = {
+        {"r11025.wav", FormatText(Text(8540), "11025 Hz, 16-bit, mono")},
+        {"b8.wav", FormatText(Text(8540), "8000 Hz, 8-bit, mono")},
+        {"short.wav", FormatText(Text(8540), Text(8541))},
+        {"a.wav", Text(8463)}};
+    for (const auto& [name, refusal] : refusals) {
         SCOPED_TRACE(name);
         m_prompts->messages.clear();
         m_prompts->answers.push_back(QString::fromStdString((m_dir / name).string()));
         Click(IDC_BROWSE);
         ASSERT_EQ(m_prompts->messages.size(), 1u);
-        EXPECT_EQ(m_prompts->messages[0].text, Text(8402));
+        EXPECT_EQ(m_prompts->messages[0].text, (m_dir / name).string() + refusal);
         EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
         EXPECT_EQ(Cell(5, 1), (folder / "a.wav").string());
         EXPECT_EQ(w.LastDir(), m_dir.path().string() + "/");
@@ -66,7 +72,7 @@ TEST_F(WindowTest, AddFilesFillsWhatItFindsAndListsTheRest) {
     m_prompts->answers.push_back(QString::fromStdString((m_dir / "all").string()));
     Click(IDC_ADD_FILES);
     EXPECT_TRUE(m_prompts->messages.empty());
-    EXPECT_EQ(m_prompts->dialogs.back().start, "请选择语音包文件夹路径");
+    EXPECT_EQ(m_prompts->dialogs.back().start, Text(8632, true));
     for (int n = 1; n <= 16; ++n) {
         EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[n - 1],
                   (m_dir / "all" / (std::to_string(n) + ".wav")).string());
@@ -81,15 +87,13 @@ TEST_F(WindowTest, AddFilesFillsWhatItFindsAndListsTheRest) {
     WriteFile(some / "4.wav", MakeWav(22050, 16, 1, 10));
     m_prompts->answers.push_back(QString::fromStdString(some.string() + "/"));
     Click(IDC_ADD_FILES);
-    ASSERT_EQ(m_prompts->messages.size(), 2u);
-    EXPECT_EQ(m_prompts->messages[0].text, "4.wav" + Text(8409));
+    ASSERT_EQ(m_prompts->messages.size(), 1u);
+    EXPECT_EQ(m_prompts->messages[0].text,
+              FormatText(Text(8549), some.string() + "/") + "\n4.wav: 22050 Hz, 16-bit, mono\n" +
+                  Text(8550) + "\n\n" + FormatText(Text(8458), some.string() + "/") +
+                  " 1.wav, 3.wav, 5.wav, 6.wav, 8.wav, 9.wav, 10.wav, 11.wav, 12.wav, 13.wav, "
+                  "14.wav, 15.wav, 16.wav!");
     EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(
-        m_prompts->messages[1].text,
-        FormatText(Text(8458), some.string() + "/") +
-            " 1.wav, 3.wav, 5.wav, 6.wav, 8.wav, 9.wav, 10.wav, 11.wav, 12.wav, 13.wav, 14.wav, "
-            "15.wav, 16.wav!");
-    EXPECT_EQ(m_prompts->messages[1].icon, MessageIcon::None);
     EXPECT_EQ(Cell(2, 1), (some / "2.wav").string());
     EXPECT_EQ(Cell(4, 1), (m_dir / "all" / "4.wav").string());
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[6], (some / "7.wav").string());

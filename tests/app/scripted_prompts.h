@@ -21,9 +21,10 @@ struct ShownMessage {
 };
 
 struct ShownDialog {
-    std::string kind;  // "open", "open files", "save", "folder", "question"
+    std::string kind;  // "open", "open files", "save", "folder", "question", "save question"
     std::string filter;
-    std::string start;  // start path, the title of a folder dialog, or the question
+    std::string start;             // start path, the title of a folder dialog, or the question
+    std::string startFolder = {};  // where a folder dialog starts
 };
 
 class ScriptedPrompts final : public UserPrompts {
@@ -33,6 +34,7 @@ public:
     std::deque<QString> answers;              // next answers of open, save and folder dialogs
     std::deque<QStringList> fileListAnswers;  // next answers of multi-file open dialogs
     std::deque<bool> yesNoAnswers;            // next answers of questions
+    std::deque<SaveChoice> saveAnswers;       // next answers of "save the changes?" (Discard)
     int aboutShown = 0;
     bool noticeOpen = false;
 
@@ -49,6 +51,10 @@ public:
         dialogs.push_back({"question", {}, text.toStdString()});
         return NextOf(yesNoAnswers, false);
     }
+    SaveChoice AskSaveChanges(QWidget*, const QString& text) override {
+        dialogs.push_back({"save question", {}, text.toStdString()});
+        return NextOf(saveAnswers, SaveChoice::Discard);
+    }
     QString ChooseOpenFile(QWidget*, const QString& filter, const QString& start) override {
         return Answer("open", filter, start);
     }
@@ -60,8 +66,10 @@ public:
                            const QString& start) override {
         return Answer("save", filter, start);
     }
-    QString ChooseFolder(QWidget*, const QString& title) override {
-        return Answer("folder", {}, title);
+    QString ChooseFolder(QWidget*, const QString& title, const QString& start) override {
+        QString answer = Answer("folder", {}, title);
+        dialogs.back().startFolder = start.toStdString();
+        return answer;
     }
     void ShowAbout(QWidget*) override { ++aboutShown; }
 

@@ -127,7 +127,7 @@ TEST_F(TransferTest, WriteThenReadBackIntoANewFolder) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8412)}));
     ExpectCleanWindow();
-    EXPECT_EQ(m_prompts->dialogs.back().filter, "Flash File(*.bin)|*.bin||");
+    EXPECT_EQ(m_prompts->dialogs.back().filter, "Flash image(*.bin)|*.bin||");
     EXPECT_EQ(std::filesystem::file_size(out / "flash.bin"), 921600u);
     EXPECT_EQ(w.LastDir(), out.string() + "/");
     EXPECT_EQ(w.PackageDir(), (out / "Resource").string());
@@ -161,7 +161,7 @@ TEST_F(TransferTest, ControlsAreDisabledWhileASlowTransferRuns) {
 
     // Closing is refused while the radio is written; the notice that says so
     // goes away when the transfer has ended.
-    QTest::keyClick(&w, Qt::Key_Escape);
+    w.close();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextTransferRunning)}));
     EXPECT_TRUE(m_prompts->noticeOpen);

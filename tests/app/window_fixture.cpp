@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QSettings>
 #include <QTabBar>
 #include <set>
 #include <sstream>
@@ -18,6 +19,9 @@ void PutLe(std::string& out, std::uint32_t value, int bytes) {
 // for xcb).
 QApplication& App() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing a test does may reach the real user's settings.
+    static TempDir config;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.path().string()));
     static int argc = 1;
     static char name[] = "test_app";
     static char* argv[] = {name, nullptr};
@@ -55,6 +59,9 @@ void WritePromptFolder(const std::filesystem::path& folder, std::initializer_lis
 
 void WindowTest::SetUp() {
     App();
+    // Each test starts with settings of its own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromStdString((m_dir / "config").string()));
     for (const char* name : {"VRL_S.lng", "Chinese.lng", "Settings.ini"}) {
         std::filesystem::copy_file(SourceDir() / "lang" / name, m_dir / name);
     }
@@ -129,11 +136,8 @@ void WindowTest::BuildDemoProject() {
     }
 }
 
-QAction* WindowTest::MenuCommand(int menu, int id) {
-    for (QAction* a : Window().MenuBar()->actions()[menu]->menu()->actions()) {
-        if (a->objectName() == QString::number(id)) return a;
-    }
-    return nullptr;
+QAction* WindowTest::MenuCommand(int /*menu*/, int id) {
+    return Window().MenuBar()->findChild<QAction*>(QString::number(id));
 }
 
 bool WindowTest::WaitUntil(const std::function<bool()>& done) {

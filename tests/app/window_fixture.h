@@ -55,7 +55,8 @@ protected:
     std::string Cell(int row, int col);
     // English and Chinese, each filled from the demo voice pack with "Add Files".
     void BuildDemoProject();
-    // Command `id` of top-level menu `menu`, or null.
+    // Command `id` of the menu bar, or null (`menu` is not needed any more:
+    // every command has a number of its own).
     QAction* MenuCommand(int menu, int id);
     // The texts of the messages shown so far; forgets them.
     std::vector<std::string> Texts();

@@ -63,8 +63,6 @@ TEST(ReadPromptAudio, TakesOnlyTheDataChunk) {
         {"two channels, 4000 frames", CanonicalWav(stereo, 2), left},
         {"two channels, trailing LIST",
          Riff(Chunk("fmt ", FmtContent(2, 8000, 16)) + Chunk("data", stereo) + list), left},
-        {"one channel at another rate is not checked", CanonicalWav(Ramp(10), 1, 44100, 8),
-         Ramp(10)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +71,13 @@ TEST(ReadPromptAudio, TakesOnlyTheDataChunk) {
         ASSERT_TRUE(audio) << audio.problem().text;
         EXPECT_EQ(Str(*audio), c.audio);
     }
+}
+
+// The refusal of a file that is not 8000 Hz, 16-bit: its path and what it is.
+Problem Format(const std::string& path, const char* rate, const char* bits, int channels) {
+    Problem problem = Problem::Text(8540, path);
+    problem.parts = {{8542, rate}, {8543, bits}, {channels, channels == 8544 ? "1" : "2"}};
+    return problem;
 }
 
 TEST(ReadPromptAudio, RefusalsNameTheFile) {
@@ -87,8 +92,11 @@ TEST(ReadPromptAudio, RefusalsNameTheFile) {
         {"no data chunk", Riff(Chunk("fmt ", FmtContent(1, 8000, 16)) + Chunk("LIST", Ramp(40))),
          Problem::Fixed(kTextNotStandardWav, path)},
         {"43 bytes", CanonicalWav("").substr(0, 43), Problem::Fixed(kTextNotStandardWav, path)},
-        {"4-bit stereo", CanonicalWav(Ramp(16), 2, 8000, 4),
-         Problem::Fixed(kTextNotStandardWav, path)},
+        {"4-bit stereo", CanonicalWav(Ramp(16), 2, 8000, 4), Format(path, "8000", "4", 8545)},
+        // Packed as they are, they would play at the wrong speed or as noise.
+        {"44100 Hz, 8-bit", CanonicalWav(Ramp(10), 1, 44100, 8), Format(path, "44100", "8", 8544)},
+        {"16000 Hz, 16-bit", CanonicalWav(Ramp(10), 1, 16000), Format(path, "16000", "16", 8544)},
+        {"8000 Hz, 8-bit", CanonicalWav(Ramp(10), 1, 8000, 8), Format(path, "8000", "8", 8544)},
         {"too big for a package", CanonicalWav(Ramp(200)), Problem::Text(8404)},
     };
     for (const Case& c : cases) {
@@ -149,13 +157,17 @@ TEST(ConvertProject, RefusesBeforeTouchingFilesAndStopsAtTheFirstBadPrompt) {
 
     VoiceProject project = WriteProject(dir, 2);
     EXPECT_EQ(ConvertProject({project, maps, ""}).problem().fixedText, kTextNoDataVersion);
+    // Languages without an identifier come before any file is read.
+    EXPECT_EQ(ConvertProject({project, maps}).problem(), Problem::Text(8547, "L0"));
+    project.m_langSlots[0].strName = project.m_arrProjectLangs[0] = "English";
+    project.m_langSlots[1].strName = project.m_arrProjectLangs[1] = "Chinese";
 
     project.AssignPrompt(1, 7, "", "", "");
     project.AssignPrompt(0, 3, (dir / "gone.wav").string(), "",
                          "");  // never read: 8405 comes first
     auto missing = ConvertProject({project, maps});
     EXPECT_EQ(missing.problem().text, 8405);
-    EXPECT_EQ(missing.problem().detail, "L1, prompt 7");
+    EXPECT_EQ(missing.problem().detail, "Chinese, prompt 7");
 
     project.AssignPrompt(1, 7, (dir / "l0p1.wav").string(), "", "");
     auto gone = ConvertProject({project, maps});
@@ -168,6 +180,29 @@ TEST(ConvertProject, RefusesBeforeTouchingFilesAndStopsAtTheFirstBadPrompt) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), 356U + (1 + 16) * 16 / 2);
     EXPECT_EQ(GetU32LE(*image, 88), 1033U);
+}
+
+// No package carries identifier 0 or one language twice, whichever names the
+// project gives its languages; every other name of a language will do.
+TEST(ConvertProject, EveryLanguageNeedsAnIdentifierOfItsOwn) {
+    TempDir dir;
+    LanguageMaps maps(ParseLanguageNames("1.英语;2.汉语"));
+    maps.AddOtherDisplayNames(ParseLanguageNames("1.English;2.Chinese"));
+    const auto convert = [&](std::vector<std::string> names) {
+        VoiceProject project = WriteProject(dir, static_cast<int>(names.size()));
+        for (std::size_t i = 0; i < names.size(); ++i)
+            project.m_langSlots[i].strName = project.m_arrProjectLangs[i] = names[i];
+        return ConvertProject({project, maps});
+    };
+    auto image = convert({"English", "Chinese"});  // saved under the English language file
+    ASSERT_TRUE(image);
+    EXPECT_EQ(GetU32LE(*image, 88), 1033U);
+    EXPECT_EQ(GetU32LE(*image, 104), 2052U);
+    EXPECT_EQ(convert({"English", "Klingon"}).problem(), Problem::Text(8547, "Klingon"));
+    EXPECT_EQ(convert({"英语", "Chinese", "English"}).problem(), Problem::Text(8472, "English"));
+    auto unknown = convert({"Language 4660"});
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(GetU32LE(*unknown, 88), 4660U);
 }
 
 }  // namespace

@@ -88,6 +88,26 @@ TEST(ReadBack, MergesIntoTheProjectAndNamesUnknownLanguages) {
     EXPECT_EQ(ReadFile(dir / "Resource" / "English" / "1.wav"), ExpectedPrompt(2, 1));
     EXPECT_EQ(ReadFile(dir / "Resource" / "Language 4660" / "16.wav"), ExpectedPrompt(1, 16));
     EXPECT_TRUE(result->project.m_langSlots[0].arrWavPath[0].empty());
+    EXPECT_EQ(result->nativeNames.at(4660), "x");
+}
+
+// A language the program does not know goes back to the radio as it came:
+// the same identifier, and the native name the radio held while the session
+// remembers it.
+TEST(ReadBack, AnUnknownLanguageKeepsItsIdentifierThroughConvert) {
+    TempDir dir;
+    auto result = ExtractFlashImage(MakeImage({4660, 1033}), dir.path(), Maps(), StateText);
+    ASSERT_TRUE(result);
+    LanguageMaps maps = Maps();
+    std::vector<std::string> names = result->project.m_arrProjectLangs;
+    auto languages = PackageLanguagesOf(names, maps);
+    EXPECT_EQ(languages[0].id, 4660);
+    EXPECT_EQ(languages[0].nativeName, "Language 4660");  // nothing remembered: the name shown
+    maps.RememberNativeName(4660, result->nativeNames.at(4660));
+    languages = PackageLanguagesOf(names, maps);
+    EXPECT_EQ(languages[0].nativeName, "x");
+    EXPECT_EQ(languages[1].id, 1033);
+    EXPECT_EQ(languages[1].nativeName, "English");
 }
 
 TEST(ReadBack, LanguageNamesNeverLeaveTheOutputFolder) {
@@ -114,6 +134,7 @@ TEST(ReadBack, ErasedFlashAndBrokenTablesWriteNoPrompt) {
                                     dir.path(), Maps(), StateText);
     ASSERT_TRUE(erased);
     EXPECT_EQ(erased->project.m_nLangCount, 0);
+    EXPECT_EQ(erased->packVersion, "");  // an erased field, not 32 "ÿ"
     EXPECT_TRUE(fs::is_empty(dir / "Resource"));
 
     auto broken = MakeImage({1033});

@@ -82,7 +82,7 @@ TEST(FileCommands, FailuresNameTheFileAndLeaveNoOutput) {
          (dir / "empty" / "1.wav").string() + ": file not found."},
         {"convert --language English=" + (dir / "loud").string() + out,
          (dir / "loud" / "9.wav").string() +
-             ": not a WAV file with 8000 samples per second and 16 bits."},
+             ": is 44100 Hz, 16-bit, mono; a prompt file must be 8000 Hz, 16-bit"},
         {"convert --language Klingon=" + Demo("English") + out,
          "Klingon: not a language of the language file"},
         {"convert --language English=" + Demo("English") +
@@ -111,6 +111,40 @@ TEST(FileCommands, FailuresNameTheFileAndLeaveNoOutput) {
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_TRUE(
         Contains(unwritable.output, (dir / "no" / "x.bin").string() + ": could not be written."));
+}
+
+// A project file names its languages in the words of the language file it
+// was saved under; under any other they still convert, and a name that is
+// no language never reaches a package.
+TEST(FileCommands, ProjectLanguagesResolveWhateverTheInterfaceLanguage) {
+    TempDir dir;
+    for (const auto& entry : fs::directory_iterator(BinDir())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "parlo-cli" || entry.path().extension() == ".lng")
+            fs::copy_file(entry.path(), dir / name);
+    }
+    WriteFile(dir / "Settings.ini", "[Setting]\nLanguage=1\n");
+    const std::string cli = (dir / "parlo-cli").string();
+    auto converted =
+        RunCommand(cli + " convert " + Demo("demo.ipc") + " -o " + (dir / "zh.bin").string());
+    ASSERT_EQ(converted.status, 0) << converted.output;
+    auto english = RunCli("convert " + Demo("demo.ipc") + " -o " + (dir / "en.bin").string());
+    ASSERT_EQ(english.status, 0) << english.output;
+    EXPECT_EQ(ReadFile(dir / "zh.bin"), ReadFile(dir / "en.bin"));
+
+    // The demo with its English language renamed to a name that is none.
+    fs::copy(fs::path(Demo("")), dir / "demo", fs::copy_options::recursive);
+    std::string project = ReadFile(dir / "demo" / "demo.ipc");
+    const std::u16string from = u"English", to = u"Klingon";
+    const std::string fromBytes(reinterpret_cast<const char*>(from.data()), 2 * from.size());
+    const std::string toBytes(reinterpret_cast<const char*>(to.data()), 2 * to.size());
+    project.replace(project.find(fromBytes), fromBytes.size(), toBytes);
+    WriteFile(dir / "demo" / "klingon.ipc", project);
+    auto refused = RunCommand(cli + " convert " + (dir / "demo" / "klingon.ipc").string() + " -o " +
+                              (dir / "k.bin").string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(Contains(refused.output, "Klingon：不是 Parlo 认识的语言")) << refused.output;
+    EXPECT_FALSE(fs::exists(dir / "k.bin"));
 }
 
 }  // namespace

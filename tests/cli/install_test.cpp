@@ -22,7 +22,8 @@ TEST(Install, PutsEveryFileInItsStandardFolder) {
           "share/parlo/Chinese.lng", "share/parlo/Settings.ini",
           "share/applications/org.parlo.Parlo.desktop",
           "share/metainfo/org.parlo.Parlo.metainfo.xml",
-          "share/icons/hicolor/scalable/apps/parlo.svg", "share/doc/parlo/copyright"}) {
+          "share/icons/hicolor/scalable/apps/parlo.svg", "share/mime/packages/org.parlo.Parlo.xml",
+          "share/doc/parlo/copyright"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(fs::is_regular_file(prefix / file));
     }
@@ -30,6 +31,14 @@ TEST(Install, PutsEveryFileInItsStandardFolder) {
     EXPECT_FALSE(fs::exists(prefix / "bin" / "VRL_S.lng"));
     auto version = test::RunCommand((prefix / "bin" / "parlo-cli").string() + " --version");
     EXPECT_EQ(version.output, "V1.00.03.003\n");
+
+    // A file manager opens project files with the window.
+    const std::string entry = test::ReadFile(prefix / "share/applications/org.parlo.Parlo.desktop");
+    EXPECT_NE(entry.find("\nExec=parlo %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nMimeType=application/x-parlo-project;\n"), std::string::npos);
+    const std::string type = test::ReadFile(prefix / "share/mime/packages/org.parlo.Parlo.xml");
+    EXPECT_NE(type.find("<mime-type type=\"application/x-parlo-project\">"), std::string::npos);
+    EXPECT_NE(type.find("<glob pattern=\"*.ipc\"/>"), std::string::npos);
 }
 
 }  // namespace

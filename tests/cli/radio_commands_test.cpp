@@ -59,6 +59,36 @@ struct CliRig {
     std::unique_ptr<VirtualRadioProcess> radio;
 };
 
+// A language the program does not know keeps its identifier from a radio,
+// through the extracted project file, back into a radio; on this route the
+// name it goes back with is the one the project file shows.
+TEST(RadioCli, ReadExtractThenWriteKeepsAnUnknownLanguage) {
+    CliRig rig({}, false);
+    Bytes package = test::OneLanguagePackage(4000);
+    PutU32LE(package, 88, 4660);
+    const char16_t native[] = u"Klingon";
+    for (int i = 0; i < 7; ++i) PutU16LE(package, 340 + 2 * i, native[i]);
+    test::WriteFile(rig.dir / "flash.bin",
+                    AsString(package) + std::string(0x100000 - package.size(), '\xFF'));
+    rig.radio = std::make_unique<VirtualRadioProcess>(
+        rig.dir.path(), std::vector<std::string>{"--flash", (rig.dir / "flash.bin").string()});
+    ASSERT_TRUE(rig.radio->Started());
+
+    const auto read = rig.Cli("read -o " + (rig.dir / "img.bin").string() + " --extract");
+    ASSERT_EQ(read.status, kExitOk) << read.output;
+    const auto write = rig.Cli("write " + (rig.dir / "img.ipc").string());
+    ASSERT_EQ(write.status, kExitOk) << write.output;
+    const std::string flash = rig.Flash(0, 4096);
+    const Bytes written(flash.begin(), flash.end());
+    EXPECT_EQ(GetU32LE(written, 76), 1u);
+    EXPECT_EQ(GetU32LE(written, 88), 4660u);
+    const std::uint32_t nameAt = *GetU32LE(written, 144);
+    std::u16string name;
+    for (std::uint32_t k = 0; k < *GetU32LE(written, 140); k += 2)
+        name.push_back(static_cast<char16_t>(*GetU16LE(written, nameAt + k)));
+    EXPECT_EQ(name, u"Language 4660");
+}
+
 TEST(RadioCli, PortsListsWhatTheWindowShows) {
     CliRig rig({"--port-number", "3"});
     VirtualRadioProcess usb1(rig.dir.path(), {"--flash", (rig.dir / "f2.bin").string(), "--usb1"});

@@ -41,5 +41,29 @@ TEST(RunScript, WithoutDisplayRunsTheDemoInTheTerminal) {
     EXPECT_FALSE(fs::exists(demo / "dev"));
 }
 
+// On a desktop, `scripts/run.sh --demo` opens the window with the demo project
+// loaded and a virtual radio on USB1. A stand-in for the window records what
+// it was started with.
+TEST(RunScript, DemoOpensTheWindowWithTheDemoProject) {
+    if (!fs::exists(test::BinDir() / "parlo-vradio"))
+        GTEST_SKIP() << "no parlo-vradio in this build";
+    test::TempDir tmp;
+    const fs::path bin = tmp / "bin";
+    fs::create_directories(bin);
+    fs::create_symlink(test::BinDir() / "parlo-vradio", bin / "parlo-vradio");
+    test::WriteFile(bin / "parlo",
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" >\"" + (tmp / "args").string() +
+                        "\"\nls \"$PARLO_DEVICE_DIR\" >\"" + (tmp / "devices").string() + "\"\n");
+    fs::permissions(bin / "parlo", fs::perms::owner_all);
+    auto run = test::RunCommand("DISPLAY=:99 PARLO_NO_BUILD=1 TMPDIR=" + tmp.path().string() +
+                                " PARLO_BIN_DIR=" + bin.string() + " " +
+                                (test::SourceDir() / "scripts" / "run.sh").string() +
+                                " --demo </dev/null");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(test::ReadFile(tmp / "args"),
+              (test::SourceDir() / "examples" / "demo" / "demo.ipc").string() + "\n");
+    EXPECT_EQ(test::ReadFile(tmp / "devices"), "ttyACM1\n");
+}
+
 }  // namespace
 }  // namespace parlo

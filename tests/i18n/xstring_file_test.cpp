@@ -171,5 +171,33 @@ TEST(FormatText, OnlyFillsPercentS) {
     EXPECT_EQ(FormatText("trailing %", "x"), "trailing %");
 }
 
+// The language menu lists every file an index can choose, by its own name,
+// in the order of the index; each file also gives the names resolving
+// languages saved under it.
+TEST(ListLanguageFiles, EveryChoosableFileInIndexOrder) {
+    test::TempDir dir;
+    const std::string list = "LanguageList=English,Chinese,Dutch";
+    test::WriteFile(dir / "zh.lng", LanguageFile("Language=Chinese", list) +
+                                        "S0108548=简体中文\nS0108415=1.英语\nS0108450=已找到\n");
+    test::WriteFile(dir / "en.lng",
+                    LanguageFile("Language=English", list) + "S0108415=1.English\n");
+    test::WriteFile(dir / "nl.lng", LanguageFile("Language=Dutch", "LanguageList=English"));
+    test::WriteFile(dir / "none.lng", LanguageFile("Language=", list));
+    test::WriteFile(dir / "notes.txt", LanguageFile("Language=English", list));
+    CXStringFile strings;
+    strings.InitLanguagePaths(dir.path());
+    const std::vector<LanguageFileInfo> files = strings.ListLanguageFiles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].path, dir / "en.lng");
+    EXPECT_EQ(files[0].index, 0);
+    EXPECT_EQ(files[0].ownName, "English");  // no own name given: its Language value
+    EXPECT_EQ(files[0].languageNames, "1.English");
+    EXPECT_EQ(files[1].name, "Chinese");
+    EXPECT_EQ(files[1].index, 1);
+    EXPECT_EQ(files[1].ownName, "简体中文");
+    EXPECT_EQ(files[1].languageNames, "1.英语");
+    EXPECT_EQ(files[1].foundText, "已找到");
+}
+
 }  // namespace
 }  // namespace parlo

@@ -133,13 +133,22 @@ TEST(ConfigFile, ImportChecksEachPromptInFileOrder) {
 
     auto loaded = LoadConfigFile(dir / "p.ipc");
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->promptProblems,
-              (std::vector<Problem>{Problem::Text(8409, (dir / "neither.wav").string()),
-                                    Problem::Text(8414, (dir / "gone.wav").string())}));
+    // A prompt with only one of 8000 Hz and 16 bits is refused as assigning
+    // refuses it: it would reach a package as noise or at the wrong speed.
+    const auto format = [&](const char* name, const char* rate, const char* bits) {
+        Problem problem = Problem::Text(8540, (dir / name).string());
+        problem.parts = {{8542, rate}, {8543, bits}, {8544, "1"}};
+        return problem;
+    };
+    EXPECT_EQ(
+        loaded->promptProblems,
+        (std::vector<Problem>{format("rate.wav", "16000", "16"), format("bits.wav", "8000", "8"),
+                              format("neither.wav", "44100", "24"),
+                              Problem::Text(8414, (dir / "gone.wav").string())}));
     const VoiceProject& project = loaded->contents.project;
     EXPECT_EQ(loaded->contents.packVersion, "T5");
-    for (int p : {1, 2, 3}) EXPECT_EQ(project.m_langSlots[0].arrStateText[p - 1], "Found");
-    for (int p : {4, 5}) {
+    EXPECT_EQ(project.m_langSlots[0].arrStateText[0], "Found");
+    for (int p : {2, 3, 4, 5}) {
         EXPECT_EQ(project.m_langSlots[0].arrWavPath[p - 1], "");
         EXPECT_EQ(project.m_langSlots[0].arrSizeText[p - 1], "");
     }

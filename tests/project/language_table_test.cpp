@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "project/voice_project.h"
+#include "support/test_support.h"
+
 namespace parlo {
 namespace {
 
@@ -75,6 +78,97 @@ TEST(LanguageMaps, ChineseDisplayNamesEqualTheKeys) {
     LanguageMaps maps(names);
     EXPECT_EQ(maps.NativeNameOf("英语"), "English");
     EXPECT_EQ(maps.m_mapNativeName.at("韩语"), "연락처");
+}
+
+constexpr const char* kEnglishNames =
+    "1.English;2.Chinese;3.Korean;4.Russian;5.German;6.French;7.Greek;8.Polish;"
+    "9.Portuguese;10.Spanish;11.Turkish;12.Italian;13.Persian;14.Japanese;15.Thai";
+constexpr const char* kChineseNames =
+    "1.英语;2.汉语;3.韩语;4.俄语;5.德语;6.法语;7.希腊语;8.波兰语;9.葡萄牙语;10.西班牙语;"
+    "11.土耳其语;12.意大利语;13.波斯语;14.日语;15.泰语";
+
+// A language is its identifier, whichever name a project file, a read-back
+// or the command line gives it.
+TEST(LanguageMaps, ResolvesEveryNameALanguageIsKnownBy) {
+    LanguageMaps maps(ParseLanguageNames(kChineseNames));
+    maps.AddOtherDisplayNames(ParseLanguageNames(kEnglishNames));
+    const std::pair<const char*, int> cases[] = {
+        {"英语", 1033},           // display name of the file in use
+        {"English", 1033},        // ... of another installed file
+        {"Korean", 1042},         // another file's display name
+        {"Русский", 1049},        // native name
+        {"希腊语", 1032},         // Chinese key
+        {"Language 4321", 4321},  // a read-back's name for an unknown identifier
+        {"Language 2052", 2052}, {"Language 0", 0}, {"Language 07", 0},
+        {"Language 12x", 0},     {"Language ", 0},  {"Language 99999999999", 0},
+        {"Klingon", 0},          {"", 0},
+    };
+    for (const auto& [name, id] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(maps.IdOf(name), id);
+    }
+    EXPECT_EQ(maps.NameOf(1033), "英语");
+    EXPECT_EQ(maps.NameOf(4321), "Language 4321");
+    EXPECT_EQ(IdentifierInName(IdentifierName(4321)), 4321);
+    // The file in use wins where two files give one name to two languages.
+    LanguageMaps odd(ParseLanguageNames("1.A;2.B"));
+    odd.AddOtherDisplayNames(ParseLanguageNames("1.B;2.A"));
+    EXPECT_EQ(odd.IdOf("A"), 1033);
+}
+
+// What goes into a package as the native name: the table's, else what the
+// radio called the language, else the name the user saw; never empty for a
+// language with an identifier.
+TEST(LanguageMaps, NativeNamesForEveryLanguageWithAnIdentifier) {
+    LanguageMaps maps(ParseLanguageNames(kEnglishNames));
+    EXPECT_EQ(maps.NativeNameOf("English"), "English");
+    EXPECT_EQ(maps.NativeNameOf("汉语"), "汉语");
+    EXPECT_EQ(maps.NativeNameOf("Language 4321"), "Language 4321");
+    maps.RememberNativeName(4321, "tlhIngan Hol");
+    maps.RememberNativeName(1033, "Anglais");  // the table's own stay
+    EXPECT_EQ(maps.NativeNameOf("Language 4321"), "tlhIngan Hol");
+    EXPECT_EQ(maps.NativeNameOf("English"), "English");
+    LanguageMaps again(ParseLanguageNames(kChineseNames));
+    again.KeepRememberedNativeNames(maps);
+    EXPECT_EQ(again.NativeNameOf("Language 4321"), "tlhIngan Hol");
+    EXPECT_EQ(maps.NativeNameOf("Klingon"), "");
+}
+
+TEST(LanguageMaps, InstalledMapsResolveThroughEveryLanguageFile) {
+    test::TempDir dir;
+    test::WriteFile(dir / "VRL_S.lng", std::string("[Setting]\nLanguage=English\n"
+                                                   "LanguageList=English,Chinese\nS0108415=") +
+                                           kEnglishNames + "\n");
+    test::WriteFile(dir / "Chinese.lng", std::string("[Setting]\nLanguage=Chinese\n"
+                                                     "LanguageList=English,Chinese\nS0108415=") +
+                                             kChineseNames + "\n");
+    CXStringFile strings;
+    strings.InitLanguagePaths(dir.path());
+    strings.SelectLanguageFile(1);
+    const LanguageMaps maps = InstalledLanguageMaps(strings);
+    EXPECT_EQ(maps.NameOf(1033), "英语");
+    EXPECT_EQ(maps.IdOf("English"), 1033);
+    EXPECT_EQ(maps.IdOf("Thai"), 1054);
+}
+
+TEST(ResolveProjectLanguages, RenamesDropsTwinsAndReportsTheUnknown) {
+    LanguageMaps maps(ParseLanguageNames(kChineseNames));
+    maps.AddOtherDisplayNames(ParseLanguageNames(kEnglishNames));
+    VoiceProject project;
+    for (const char* name : {"English", "Klingon", "英语", "Language 4321", "Chinese"}) {
+        const int slot = project.AppendLanguage(name);
+        project.AssignPrompt(slot, 1, std::string("/") + name + ".wav", "1bytes", "Found");
+    }
+    const std::vector<Problem> problems = ResolveProjectLanguages(project, maps);
+    EXPECT_EQ(project.m_arrProjectLangs,
+              (std::vector<std::string>{"英语", "Klingon", "Language 4321", "汉语"}));
+    EXPECT_EQ(project.m_nLangCount, 4);
+    EXPECT_EQ(project.m_langSlots[0].strName, "英语");
+    EXPECT_EQ(project.m_langSlots[0].arrWavPath[0], "/English.wav");  // the first one stays
+    EXPECT_EQ(project.m_langSlots[3].arrWavPath[0], "/Chinese.wav");
+    EXPECT_EQ(project.m_langSlots[4], LanguageSlot{});
+    EXPECT_EQ(problems, (std::vector<Problem>{Problem::Text(kTextLanguageWithoutId, "Klingon"),
+                                              Problem::Text(kTextLanguageTwice, "英语")}));
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 namespace parlo {
 namespace {
 
-std::string Header(std::uint32_t rate, std::uint16_t bits, size_t size = 44) {
+std::string Header(std::uint32_t rate, std::uint16_t bits, size_t size = 44,
+                   std::uint16_t channels = 1) {
     std::string h(size, '\0');
+    if (size > 23) h[22] = static_cast<char>(channels);
     for (int i = 0; i < 4; ++i) h[24 + i] = static_cast<char>((rate >> (8 * i)) & 0xFF);
     if (size > 35) {
         h[34] = static_cast<char>(bits & 0xFF);
@@ -41,7 +43,66 @@ TEST(PromptFiles, HeaderCheckOnAssignment) {
         }
     }
     EXPECT_EQ(InspectPromptFile(dir / "none.wav", "F", "M").check, PromptFileCheck::Unopenable);
+    EXPECT_EQ(InspectPromptFile(dir / "ok.wav", "F", "M").problem, Problem{});
     EXPECT_EQ(InspectPromptFile(dir.path(), "F", "M").check, PromptFileCheck::Unopenable);
+}
+
+std::string Look(int number) {
+    switch (number) {
+        case 8540:
+            return ": is %s; use Prepare.";
+        case 8541:
+            return "not a WAV file";
+        case 8542:
+            return "%s Hz";
+        case 8543:
+            return "%s-bit";
+        case 8544:
+            return "mono";
+        case 8545:
+            return "stereo";
+        case 8546:
+            return "%s channels";
+        case 8549:
+            return "Refused in %s:";
+        case 8550:
+            return "Use Prepare.";
+    }
+    return "?";
+}
+
+// A refused file is named with what it is, so the user knows what to change.
+TEST(PromptFiles, ARefusedFileSaysWhatItIs) {
+    test::TempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {Header(16000, 16), ": is 16000 Hz, 16-bit, mono; use Prepare."},
+        {Header(44100, 24, 44, 2), ": is 44100 Hz, 24-bit, stereo; use Prepare."},
+        {Header(8000, 8, 44, 6), ": is 8000 Hz, 8-bit, 6 channels; use Prepare."},
+        {Header(8000, 16, 35), ": is not a WAV file; use Prepare."},
+    };
+    for (const auto& [bytes, text] : cases) {
+        SCOPED_TRACE(text);
+        test::WriteFile(dir / "x.wav", bytes);
+        const PromptFileResult r = InspectPromptFile(dir / "x.wav", "F", "M");
+        ASSERT_EQ(r.check, PromptFileCheck::Refused);
+        EXPECT_EQ(DescribeProblem(r.problem, Look), (dir / "x.wav").string() + text);
+    }
+}
+
+// Add Files tells every refused file of a folder in one message.
+TEST(PromptFiles, RefusedFilesOfAFolderInOneMessage) {
+    test::TempDir dir;
+    test::WriteFile(dir / "1.wav", Header(8000, 16));
+    test::WriteFile(dir / "4.wav", Header(22050, 16));
+    test::WriteFile(dir / "9.wav", Header(8000, 8, 44, 2));
+    const std::string folder = dir.path().string() + "/";
+    const auto scan = ScanPromptFolder(folder, "Found");
+    EXPECT_EQ(RefusedPromptsMessage(folder, scan, Look),
+              "Refused in " + folder +
+                  ":\n4.wav: 22050 Hz, 16-bit, mono\n9.wav: 8000 Hz, 8-bit, stereo\nUse Prepare.");
+    test::WriteFile(dir / "4.wav", Header(8000, 16));
+    test::WriteFile(dir / "9.wav", Header(8000, 16));
+    EXPECT_EQ(RefusedPromptsMessage(folder, ScanPromptFolder(folder, "Found"), Look), "");
 }
 
 TEST(PromptFiles, FolderOfAFileIsItsRealParent) {

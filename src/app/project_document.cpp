@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The project as a document: the file it belongs to, whether it changed
+// since it was loaded or saved (the title's mark), the question before
+// changes would be dropped, Save and Save As, opening a project file (from
+// Import, the recent list, the command line or a drop), Undo and Redo, and
+// what may be dropped onto the window.
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabBar>
+#include <QUndoStack>
+#include <QUrl>
+
+#include "app/parlo_dlg.h"
+#include "base/text_format.h"
+#include "i18n/xstring_file.h"
+#include "project/config_file.h"
+#include "project/prompt_files.h"
+
+namespace parlo {
+namespace {
+
+QString CaptionText(int number) {
+    return QString::fromStdString(GetLangString(number, true));
+}
+
+bool IsProjectFile(const QFileInfo& file) {
+    return file.isFile() && file.suffix().compare(QLatin1String("ipc"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList LocalFiles(const QMimeData* mime) {
+    QStringList files;
+    if (mime == nullptr) return files;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+EditState CParloDlg::CurrentEditState() const {
+    return {m_editor, m_strShownPackVersion, m_strProjectFile};
+}
+
+// Called after an edit has been made, with the state before it.
+void CParloDlg::RecordEdit(const EditState& before, int mergeId) {
+    EditState after = CurrentEditState();
+    if (after == before) return;
+    m_undo->push(new EditCommand(this, before, std::move(after), mergeId));
+    UpdateTitle();
+}
+
+// Undo and Redo put a whole state back. Names are shown in the language file
+// in use, which may have changed since the state was kept.
+void CParloDlg::ApplyEditState(const EditState& state) {
+    m_editor = state.editor;
+    m_editor.RenameLanguages(m_maps);
+    m_strProjectFile = state.projectFile;
+    SetPackVersion(state.packVersion);
+    m_tabLang->show();
+    ShowEditor();
+    UpdateTitle();
+}
+
+// Typing in the version box is one edit until something else is done.
+void CParloDlg::OnPackVersionEdited(const QString& text) {
+    EditState before = CurrentEditState();
+    m_strShownPackVersion = text.toStdString();
+    RecordEdit(before, EditCommand::kVersionEdit);
+}
+
+void CParloDlg::SetPackVersion(const std::string& text) {
+    m_strShownPackVersion = text;
+    if (m_editPackVer->text().toStdString() != text)
+        m_editPackVer->setText(QString::fromStdString(text));
+}
+
+bool CParloDlg::IsModified() const {
+    // An empty project that belongs to no file holds nothing to lose.
+    if (m_strProjectFile.empty() && m_editor.m_project.m_nLangCount == 0) return false;
+    return m_bUnsavedContent || !m_undo->isClean();
+}
+
+std::string CParloDlg::DocumentName() const {
+    if (m_strProjectFile.empty()) return GetLangString(kTextUntitled);
+    return std::filesystem::path(m_strProjectFile).filename().string();
+}
+
+// "<project file>[*] - <title>", with the changed mark shown while the project
+// differs from its file.
+void CParloDlg::UpdateTitle() {
+    std::string title = GetLangString(IDD_MAIN, true);
+    if (title.empty()) title = "Parlo";
+    setWindowTitle(QString::fromStdString(DocumentName() + "[*] - " + title));
+    setWindowModified(IsModified());
+}
+
+// Save, Discard or Cancel before anything drops a changed project; false
+// when the project must stay (cancelled, or saving failed).
+bool CParloDlg::MaybeSave() {
+    if (!IsModified()) return true;
+    const std::string question = FormatText(GetLangString(kTextAskSaveChanges), DocumentName());
+    switch (m_prompts->AskSaveChanges(this, QString::fromStdString(question))) {
+        case SaveChoice::Save:
+            return SaveProject();
+        case SaveChoice::Discard:
+            return true;
+        case SaveChoice::Cancel:
+            break;
+    }
+    return false;
+}
+
+bool CParloDlg::SaveProject() {
+    if (m_strProjectFile.empty()) return SaveProjectAs();
+    const ConfigFile contents{Project(), kDataStructureVersion, m_strShownPackVersion};
+    if (std::optional<Problem> problem = SaveConfigFile(m_strProjectFile, contents)) {
+        ShowProblem(*problem);
+        return false;
+    }
+    BeginDocument(m_strProjectFile, false);
+    return true;
+}
+
+// Export File: the project saved under a name the user gives; the project
+// belongs to that file from then on.
+bool CParloDlg::SaveProjectAs() {
+    QString start = QString::fromStdString(m_strProjectFile);
+    if (start.isEmpty()) {
+        const QString folder = m_settings.LastFolder(FileKind::Projects);
+        const QString name = QString::fromStdString(DocumentName()) + QStringLiteral(".ipc");
+        start = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+    }
+    const QString chosen =
+        m_prompts->ChooseSaveFile(this, CaptionText(kCaptionProjectFilter), "ipc", start);
+    if (chosen.isEmpty()) return false;
+    m_strLastDir = chosen.toStdString();
+    const ConfigFile contents{Project(), kDataStructureVersion, m_strShownPackVersion};
+    if (std::optional<Problem> problem = SaveConfigFile(m_strLastDir, contents)) {
+        ShowProblem(*problem);
+        return false;
+    }
+    BeginDocument(m_strLastDir, false);
+    return true;
+}
+
+void CParloDlg::ExportConfigFile() {
+    SaveProjectAs();
+}
+
+// The project now is what `projectFile` holds (empty: no file); nothing
+// before it can be undone. `unsaved` marks a project no file holds yet.
+void CParloDlg::BeginDocument(const std::string& projectFile, bool unsaved) {
+    m_strProjectFile = projectFile;
+    m_bUnsavedContent = unsaved;
+    if (!unsaved) {
+        // Saving keeps the edits before it undoable; a loaded file starts afresh.
+        m_undo->setClean();
+    }
+    if (!projectFile.empty()) {
+        const QString path = QString::fromStdString(projectFile);
+        m_settings.AddRecentFile(path);
+        m_settings.SetLastFolder(FileKind::Projects, QFileInfo(path).absolutePath());
+        // The list itself is filled as the menu opens: an entry of it may be
+        // what opened this project.
+        m_menuRecent->menuAction()->setEnabled(!Busy());
+    }
+    UpdateTitle();
+}
+
+// Import File: asks first when the project changed.
+void CParloDlg::ImportConfigFile() {
+    if (Busy() || !MaybeSave()) return;
+    const QString start = m_strLastDir.empty() ? m_settings.LastFolder(FileKind::Projects)
+                                               : QString::fromStdString(m_strLastDir);
+    const QString chosen =
+        m_prompts->ChooseOpenFile(this, CaptionText(kCaptionProjectFilter), start);
+    if (chosen.isEmpty()) return;
+    OpenProjectFile(chosen.toStdString());
+}
+
+// The file is read before anything is dropped: a file that cannot be read
+// or is no project file leaves the current project as it was. Its languages
+// are shown under their names in the language file in use.
+bool CParloDlg::OpenProjectFile(const std::string& path) {
+    m_strLastDir = FolderOfFile(path);
+    m_strPackageDir = m_strLastDir;
+    Outcome<LoadedConfigFile> loaded = LoadConfigFile(path);
+    if (!loaded) {
+        ShowProblem(loaded.problem());
+        return false;
+    }
+    VoiceProject project = loaded->contents.project;
+    const std::vector<Problem> languageProblems = ResolveProjectLanguages(project, m_maps);
+    NewProject();
+    m_strLastDir = FolderOfFile(path);
+    m_tabLang->show();
+    SetPackVersion(loaded->contents.packVersion);
+    for (const Problem& problem : loaded->promptProblems) ShowProblem(problem);
+    for (const Problem& problem : languageProblems) ShowProblem(problem);
+    ShowLoadedProject(project);
+    m_undo->clear();
+    BeginDocument(std::filesystem::absolute(path).string(), false);
+    return true;
+}
+
+void CParloDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFiles(event->mimeData()).isEmpty() && !Busy()) event->acceptProposedAction();
+}
+
+void CParloDlg::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    OnFilesDropped(-1, files);
+}
+
+// A project file opens as Import does (asking first when the project
+// changed), a folder is taken as Add Files takes it, WAV files go to prompts.
+void CParloDlg::OnFilesDropped(int row, const QStringList& paths) {
+    if (Busy() || paths.isEmpty()) return;
+    const QFileInfo first(paths.front());
+    if (paths.size() == 1 && IsProjectFile(first)) {
+        if (MaybeSave()) OpenProjectFile(first.absoluteFilePath().toStdString());
+        return;
+    }
+    if (paths.size() == 1 && first.isDir()) {
+        const std::string folder = WithTrailingSeparator(first.absoluteFilePath().toStdString());
+        m_strPackageDir = folder;
+        m_settings.SetLastFolder(FileKind::Prompts, first.absoluteFilePath());
+        ScanPromptFolder(folder, m_editor.TargetLanguage());
+        return;
+    }
+    std::vector<std::string> files;
+    for (const QString& path : paths)
+        files.push_back(QFileInfo(path).absoluteFilePath().toStdString());
+    AssignDroppedFiles(row, files);
+}
+
+}  // namespace parlo
