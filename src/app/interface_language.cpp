@@ -8,7 +8,6 @@
 #include <QActionGroup>
 #include <QMenu>
 
-#include "app/about_dlg.h"
 #include "app/parlo_dlg.h"
 #include "i18n/xstring_file.h"
 

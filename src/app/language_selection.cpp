@@ -32,10 +32,18 @@ void CParloDlg::ShowLists() {
 void CParloDlg::ShowEditor() {
     ShowLists();
     {
+        // Tabs are rebuilt only when they name other languages: a click on
+        // a tab lands here while the tab bar still handles it.
         const QSignalBlocker quiet(m_tabLang);
-        while (m_tabLang->count() > 0) m_tabLang->removeTab(0);
+        QStringList names;
         for (const LanguageRow& row : m_editor.m_listChosen)
-            m_tabLang->addTab(QString::fromStdString(row.name));
+            names << QString::fromStdString(row.name);
+        QStringList shown;
+        for (int i = 0; i < m_tabLang->count(); ++i) shown << m_tabLang->tabText(i);
+        if (shown != names) {
+            while (m_tabLang->count() > 0) m_tabLang->removeTab(0);
+            for (const QString& name : names) m_tabLang->addTab(name);
+        }
         m_tabLang->setCurrentIndex(m_editor.m_nSelChosen);
     }
     const std::string current = m_editor.TargetLanguage();

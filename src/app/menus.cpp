@@ -112,9 +112,10 @@ void CParloDlg::FillRecentMenu() {
     m_menuRecent->menuAction()->setEnabled(!m_menuRecent->isEmpty() && !Busy());
 }
 
+// A project file that cannot be opened any more leaves the list.
 void CParloDlg::OnOpenRecent(const QString& path) {
     if (Busy() || !MaybeSave()) return;
-    OpenProjectFile(path.toStdString());
+    if (!OpenProjectFile(path.toStdString())) m_settings.RemoveRecentFile(path);
 }
 
 // Undo and Redo are there when there is something to undo or redo and no

@@ -170,6 +170,16 @@ TEST_F(DocumentTest, RecentProjectsAndFoldersAreRemembered) {
     recent->actions()[1]->trigger();
     EXPECT_EQ(w.ProjectFile(), DemoProject().string());
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English", "Chinese"}));
+
+    // A project that is gone is told and leaves the list.
+    std::filesystem::remove(m_dir / "other.ipc");
+    Texts();
+    emit recent->aboutToShow();
+    ASSERT_EQ(recent->actions()[1]->text(), "other.ipc");
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(UserSettings().RecentFiles(),
+              QStringList{QString::fromStdString(DemoProject().string())});
 }
 
 // `parlo FILE.ipc` opens that project.
