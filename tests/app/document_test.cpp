@@ -48,9 +48,10 @@ TEST_F(DocumentTest, NothingIsLostByAKeyPressOrAClosingWindow) {
         EXPECT_EQ(m_prompts->dialogs.back().kind, "save question");
         EXPECT_EQ(m_prompts->dialogs.back().start, FormatText(Text(8553), Text(8554)));
     }
-    // New File, Import and Read ask as well; Cancel leaves everything as it was.
-    const std::function<void()> droppers[] = {
-        [&] { Command(ID_FILE_NEW); }, [&] { Command(ID_FILE_IMPORT); }, [&] { Click(IDC_READ); }};
+    // New File and Import ask as well (Read too: the read-back tests); Cancel
+    // leaves everything as it was.
+    const std::function<void()> droppers[] = {[&] { Command(ID_FILE_NEW); },
+                                              [&] { Command(ID_FILE_IMPORT); }};
     for (const auto& drop : droppers) {
         m_prompts->dialogs.clear();
         m_prompts->saveAnswers.push_back(SaveChoice::Cancel);

@@ -68,7 +68,7 @@ TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
     EXPECT_TRUE(Control(IDC_PROGRESS)->isVisible());
     EXPECT_EQ(m_prompts->answers.size(), 1u) << "the save dialog waits for the package";
     // Closing waits for it too.
-    QTest::keyClick(&Window(), Qt::Key_Escape);
+    Window().close();
     EXPECT_TRUE(Window().isVisible());
     ASSERT_TRUE(WaitForIdle());
     EXPECT_FALSE(m_prompts->noticeOpen);

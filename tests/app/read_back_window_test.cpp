@@ -63,7 +63,14 @@ protected:
 TEST_F(ReadBackWindowTest, AnErasedRadioHasAnEmptyVersion) {
     CParloDlg& w = Window();
     StartRadio({});
-    EXPECT_TRUE(Read(m_dir / "image.bin").empty());
+    // Read would replace a changed project: it asks first.
+    ChooseLanguage(0);
+    m_prompts->saveAnswers.push_back(SaveChoice::Cancel);
+    Click(IDC_READ);
+    EXPECT_FALSE(w.Busy());
+    EXPECT_EQ(m_prompts->dialogs.back().kind, "save question");
+    EXPECT_EQ(w.Project().m_nLangCount, 1);
+    EXPECT_TRUE(Read(m_dir / "image.bin").empty());  // Discard
     EXPECT_EQ(PackVersion(), "");
     EXPECT_EQ(w.Project().m_nLangCount, 0);
 }
