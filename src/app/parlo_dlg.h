@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "app/undo_commands.h"
 #include "app/user_prompts.h"
 #include "app/user_settings.h"
+#include "base/output_batch.h"
 #include "base/problem.h"
 #include "project/language_table.h"
 #include "project/project_editor.h"
@@ -196,6 +198,9 @@ private:
     void ShowLoadedProject(const VoiceProject& project);
     void ExtractFlashImage(std::vector<std::uint8_t> image);
     bool SaveUserFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    QString ChooseOutputFile(const QString& filter, const char* suffix, const QString& start,
+                             const std::vector<std::filesystem::path>& inputs);
+    bool WriteReadBackFiles(OutputBatch& files, const std::string& imageFile);
     void HideProgress();
     void ShowProblem(const Problem& problem);
 

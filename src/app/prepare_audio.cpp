@@ -13,6 +13,7 @@
 #include "audio/prepare.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
+#include "project/output_problem.h"
 
 namespace parlo {
 namespace {
@@ -33,6 +34,8 @@ std::string ProblemLines(const PrepareReport& report) {
         if (f.problem) lines.push_back(DescribeProblem(*f.problem, &LookUp));
     }
     if (lines.empty() && report.problem) lines.push_back(DescribeProblem(*report.problem, &LookUp));
+    for (const Problem& left : LeftBehindProblems(report.leftBehind))
+        lines.push_back(DescribeProblem(left, &LookUp));
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
     return text;

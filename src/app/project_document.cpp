@@ -136,8 +136,8 @@ bool CParloDlg::SaveProjectAs() {
         const QString name = QString::fromStdString(DocumentName()) + QStringLiteral(".ipc");
         start = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
     }
-    const QString chosen =
-        m_prompts->ChooseSaveFile(this, CaptionText(kCaptionProjectFilter), "ipc", start);
+    const QString chosen = ChooseOutputFile(CaptionText(kCaptionProjectFilter), "ipc", start,
+                                            AssignedPromptFiles(Project()));
     if (chosen.isEmpty()) return false;
     m_strLastDir = chosen.toStdString();
     const ConfigFile contents{Project(), kDataStructureVersion, m_strShownPackVersion};

@@ -18,9 +18,12 @@
 #include "audio/convert.h"
 #include "audio/read_back.h"
 #include "base/file_io.h"
+#include "base/text_format.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "project/config_file.h"
+#include "project/output_problem.h"
+#include "project/prompt_files.h"
 
 namespace parlo {
 namespace {
@@ -44,6 +47,18 @@ QString SuggestedPath(const UserSettings& settings, FileKind kind, const QString
 void CParloDlg::ShowProblem(const Problem& problem) {
     Message(DescribeProblem(problem, &LookUp),
             problem.errorIcon ? MessageIcon::Error : MessageIcon::None);
+}
+
+// The save dialog, again after a message for as long as the user picks one
+// of `inputs` (a file that writing would destroy); empty when cancelled.
+QString CParloDlg::ChooseOutputFile(const QString& filter, const char* suffix,
+                                    const QString& start,
+                                    const std::vector<std::filesystem::path>& inputs) {
+    for (;;) {
+        const QString chosen = m_prompts->ChooseSaveFile(this, filter, suffix, start);
+        if (chosen.isEmpty() || !FindSameFile(chosen.toStdString(), inputs)) return chosen;
+        ShowProblem(Problem::Text(kTextOutputIsInput, chosen.toStdString()));
+    }
 }
 
 // Writes a user's file atomically; a failure is reported with the path.
@@ -111,9 +126,10 @@ std::function<void(int)> CParloDlg::QueuedProgress() {
 // Offered as the project's name with ".bin" in the folder of the last package.
 void CParloDlg::SavePackage(std::span<const std::uint8_t> image) {
     const QString name = QFileInfo(QString::fromStdString(DocumentName())).completeBaseName();
-    const QString chosen = m_prompts->ChooseSaveFile(
-        this, CaptionText(kCaptionPackageFilter), "bin",
-        SuggestedPath(m_settings, FileKind::Packages, name + QStringLiteral(".bin")));
+    const QString chosen = ChooseOutputFile(
+        CaptionText(kCaptionPackageFilter), "bin",
+        SuggestedPath(m_settings, FileKind::Packages, name + QStringLiteral(".bin")),
+        AssignedPromptFiles(Project()));
     if (chosen.isEmpty()) return Message(kTextPackageNotSaved, MessageIcon::None);
     m_settings.SetLastFolder(FileKind::Packages, QFileInfo(chosen).absolutePath());
     if (SaveUserFile(chosen.toStdString(), image)) Message(kTextPackageSaved, MessageIcon::None);
@@ -134,33 +150,65 @@ void CParloDlg::ExtractFlashImage(std::vector<std::uint8_t> image) {
     const QString suggested = QStringLiteral("radio-%1.bin")
                                   .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const QString chosen =
-        m_prompts->ChooseSaveFile(this, CaptionText(kCaptionFlashFilter), "bin",
-                                  SuggestedPath(m_settings, FileKind::FlashImages, suggested));
+        ChooseOutputFile(CaptionText(kCaptionFlashFilter), "bin",
+                         SuggestedPath(m_settings, FileKind::FlashImages, suggested),
+                         AssignedPromptFiles(Project()));
     if (!chosen.isEmpty() && SaveUserFile(chosen.toStdString(), image)) {
         m_settings.SetLastFolder(FileKind::FlashImages, QFileInfo(chosen).absolutePath());
         const std::filesystem::path folder =
             std::filesystem::path(chosen.toStdString()).parent_path();
         m_strLastDir = FolderOfFile(chosen.toStdString());
         m_strPackageDir = (folder / kResourceFolder).string();
-        Outcome<ReadBackResult> readBack = parlo::ExtractFlashImage(image, folder, m_maps, &LookUp);
-        if (readBack) {
-            NewProject();
-            m_strLastDir = FolderOfFile(chosen.toStdString());
-            SetPackVersion(readBack->packVersion);
-            // What the radio calls a language the table does not hold goes back with it.
-            for (const auto& [id, nativeName] : readBack->nativeNames)
-                m_maps.RememberNativeName(id, nativeName);
-            ShowLoadedProject(readBack->project);
-            m_undo->clear();
-            BeginDocument({}, readBack->project.m_nLangCount > 0);
-        } else {
-            Problem problem = readBack.problem();
+        Outcome<ExtractionPlan> plan = PlanFlashImageExtraction(image, folder, m_maps, &LookUp);
+        if (!plan) {
+            Problem problem = plan.problem();
             if (problem.subject.empty()) problem.subject = chosen.toStdString();
             ShowProblem(problem);
+        } else if (WriteReadBackFiles(plan->files, chosen.toStdString())) {
+            const ReadBackResult& readBack = plan->result;
+            NewProject();
+            m_strLastDir = FolderOfFile(chosen.toStdString());
+            SetPackVersion(readBack.packVersion);
+            // What the radio calls a language the table does not hold goes back with it.
+            for (const auto& [id, nativeName] : readBack.nativeNames)
+                m_maps.RememberNativeName(id, nativeName);
+            ShowLoadedProject(readBack.project);
+            m_undo->clear();
+            BeginDocument({}, readBack.project.m_nLangCount > 0);
+            if (readBack.languagesCut) {
+                Problem cut = Problem::Text(kTextLanguagesCut, chosen.toStdString());
+                cut.errorIcon = false;
+                ShowProblem(cut);
+            }
         }
     }
     m_tabLang->show();
     HideProgress();
+}
+
+// The read-back's prompt files: prompt files that already differ are
+// replaced only when the user says so; a failure is told with whatever it
+// left behind.
+bool CParloDlg::WriteReadBackFiles(OutputBatch& files, const std::string& imageFile) {
+    files.Protect(imageFile);
+    const OutputBatch::Result survey = files.Survey();
+    const bool inTheWay = survey.failure == OutputBatch::Failure::kInTheWay;
+    if (!survey.ok() && !inTheWay) {
+        ShowProblem(OutputBatchProblem(survey));
+        return false;
+    }
+    if (inTheWay) {
+        const std::string question =
+            FormatText(GetLangString(kTextAskReplacePrompts), files.Root().string());
+        if (!m_prompts->AskYesNo(this, QString::fromStdString(question))) return false;
+    }
+    const OutputBatch::Result written = files.Commit(inTheWay);
+    if (written.ok()) return true;
+    std::string text = DescribeProblem(OutputBatchProblem(written), &LookUp);
+    for (const Problem& left : LeftBehindProblems(written.leftBehind))
+        text += "\n" + DescribeProblem(left, &LookUp);
+    Message(text, MessageIcon::Error);
+    return false;
 }
 
 }  // namespace parlo

@@ -5,16 +5,15 @@
 #include <soxr.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <system_error>
 
 #include "audio/wav.h"
 #include "base/file_io.h"
+#include "base/output_batch.h"
 #include "i18n/text_numbers.h"
+#include "project/output_problem.h"
 
 namespace parlo {
 namespace {
@@ -125,24 +124,17 @@ std::optional<Problem> DecodeFrames(SNDFILE* file, const SF_INFO& info, const fs
     return std::nullopt;
 }
 
-// A file that cannot be opened at all is a read error, not a decoding one.
-std::optional<Problem> CheckReadable(const fs::path& input) {
-    std::error_code ec;
-    if (!fs::is_regular_file(input, ec)) {
-        return FileProblem(kTextReadFailed, input,
-                           fs::exists(input, ec) ? "not a regular file" : std::strerror(ENOENT));
-    }
-    std::ifstream probe(input, std::ios::binary);
-    if (!probe) return FileProblem(kTextReadFailed, input, std::strerror(errno));
-    return std::nullopt;
-}
-
 }  // namespace
 
 DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& options) {
-    if (auto p = CheckReadable(input)) return {{}, p};
+    // A file that cannot be opened at all is a read error, not a decoding
+    // one; the decoder reads the descriptor opened here, so a FIFO or a
+    // device never reaches it.
+    std::string error;
+    const std::optional<InputFile> in = InputFile::Open(input, &error);
+    if (!in) return {{}, FileProblem(kTextReadFailed, input, error)};
     SF_INFO info{};
-    SndfilePtr file(sf_open(input.c_str(), SFM_READ, &info));
+    SndfilePtr file(sf_open_fd(in->Descriptor(), SFM_READ, &info, SF_FALSE));
     if (!file) return {{}, FileProblem(kTextNotDecodable, input, sf_strerror(nullptr))};
     if (info.channels <= 0 || info.samplerate <= 0)
         return {{}, FileProblem(kTextNotDecodable, input, "no channels or no sample rate")};
@@ -151,7 +143,6 @@ DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& option
     if (info.frames > 0 && expected > kMaxPromptSamples + 1.0)
         return {{}, FileProblem(kTextPromptTooLong, input)};
 
-    std::string error;
     MonoSink sink(info.samplerate, error);
     if (!error.empty()) return {{}, FileProblem(kTextNotDecodable, input, error)};
     if (auto p = DecodeFrames(file.get(), info, input, sink)) return {{}, p};
@@ -189,30 +180,27 @@ std::vector<std::uint8_t> SampleBytes(const std::vector<std::int16_t>& samples) 
 std::optional<Problem> CheckOutputsSpareInputs(const std::vector<fs::path>& inputs,
                                                const std::vector<fs::path>& outputs) {
     for (const fs::path& out : outputs) {
-        for (const fs::path& in : inputs) {
-            std::error_code ec;
-            if (fs::equivalent(in, out, ec)) return FileProblem(kTextWouldReplaceInput, out);
-        }
+        if (FindSameFile(out, inputs)) return FileProblem(kTextWouldReplaceInput, out);
     }
     return std::nullopt;
 }
 
+// All files or none: they are written as one batch into outFolder, and a
+// failure removes again what the batch created.
 void WriteOutputs(PrepareReport& report, const std::vector<std::vector<std::int16_t>>& prompts,
-                  const fs::path& outFolder) {
-    std::error_code ec;
-    fs::create_directories(outFolder, ec);
-    if (ec) {
-        report.problem = FileProblem(kTextWriteFailed, outFolder, ec.message());
-        return;
-    }
-    for (std::size_t i = 0; i < report.files.size(); ++i) {
-        PreparedFile& f = report.files[i];
-        std::string error;
-        if (!WriteFileAtomically(f.output, MakePromptWav(SampleBytes(prompts[i])), &error)) {
-            f.problem = FileProblem(kTextWriteFailed, f.output, error);
-            report.problem = f.problem;
-            return;
+                  const std::vector<fs::path>& inputs, const fs::path& outFolder) {
+    OutputBatch batch(outFolder);
+    for (std::size_t i = 0; i < report.files.size(); ++i)
+        batch.Add(report.files[i].output.filename(), MakePromptWav(SampleBytes(prompts[i])));
+    for (const fs::path& input : inputs) batch.Protect(input);
+    const OutputBatch::Result result = batch.Commit(true);
+    if (!result.ok()) {
+        report.problem = OutputBatchProblem(result, kTextWouldReplaceInput);
+        report.leftBehind = result.leftBehind;
+        for (PreparedFile& f : report.files) {
+            if (f.output == result.path) f.problem = report.problem;
         }
+        return;
     }
     report.written = true;
 }
@@ -238,7 +226,7 @@ PrepareReport PrepareAudioFiles(const std::vector<fs::path>& inputs, const fs::p
         prompts.push_back(std::move(d.samples));
         if (progress) progress(i + 1, inputs.size());
     }
-    if (allDecoded) WriteOutputs(report, prompts, outFolder);
+    if (allDecoded) WriteOutputs(report, prompts, inputs, outFolder);
     return report;
 }
 

@@ -60,6 +60,9 @@ struct PrepareReport {
     std::optional<Problem> problem;  // a problem of the run as a whole
     std::vector<PreparedFile> files;
     bool written = false;  // every output file is in place
+    // After a failed write: what the run created or replaced and could not
+    // take back. Empty means nothing was written.
+    std::vector<std::filesystem::path> leftBehind;
 
     bool ok() const { return written; }
 };
@@ -68,8 +71,9 @@ struct PrepareReport {
 using PrepareProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // The whole job for the command line and the window: decode every input,
-// then write the prompt files into outFolder (created when missing), each
-// atomically.
+// then write the prompt files into outFolder (created when missing) as one
+// batch: none of them is named before all are written, and a failure removes
+// what the run created. A symbolic link in the way is refused, not followed.
 PrepareReport PrepareAudioFiles(const std::vector<std::filesystem::path>& inputs,
                                 const std::filesystem::path& outFolder,
                                 const PrepareOptions& options,

@@ -3,25 +3,13 @@
 
 #include "audio/voice_package.h"
 #include "audio/wav.h"
-#include "base/file_io.h"
 #include "i18n/text_numbers.h"
+#include "project/output_problem.h"
 
 namespace parlo {
 namespace {
 
 namespace fs = std::filesystem;
-
-Problem WriteProblem(const fs::path& path, const std::string& reason) {
-    return Problem::Text(kTextWriteFailed, path.string(), reason);
-}
-
-std::optional<Problem> MakeFolder(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec))
-        return WriteProblem(folder, ec ? ec.message() : "not a folder");
-    return std::nullopt;
-}
 
 // The slot a language of the image goes to: its own when the project has it,
 // else a new last one; -1 when the project is full.
@@ -30,25 +18,20 @@ int TargetSlot(VoiceProject& project, const std::string& name) {
     return slot >= 0 ? slot : project.AppendLanguage(name);
 }
 
-std::optional<Problem> ExtractLanguage(std::span<const std::uint8_t> image,
-                                       const PackageLanguageEntry& language, const fs::path& folder,
-                                       const TextLookup& lookup, LanguageSlot& slot) {
-    if (auto problem = MakeFolder(folder)) return problem;
+void PlanLanguage(std::span<const std::uint8_t> image, const PackageLanguageEntry& language,
+                  const std::string& folderName, const TextLookup& lookup, ExtractionPlan& plan,
+                  LanguageSlot& slot) {
+    const fs::path relative = fs::path(kResourceFolder) / folderName;
+    const fs::path folder = fs::absolute(plan.files.Root() / relative);
     for (int p = 0; p < kPromptCount; ++p) {
         const PackagePrompt& prompt = language.prompts[p];
-        const fs::path file = fs::absolute(folder / (std::to_string(p + 1) + ".wav"));
-        const std::vector<std::uint8_t> wav =
-            MakePromptWav(image.subspan(prompt.offset, prompt.size));
-        std::string error;
-        if (!WriteFileAtomically(file, wav, &error)) return WriteProblem(file, error);
-        std::error_code ec;
-        const bool found = fs::exists(file, ec);
-        slot.arrWavPath[p] = file.string();
-        slot.arrSizeText[p] = MakeSizeText(found ? fs::file_size(file, ec) : 0);
-        slot.arrStateText[p] =
-            lookup ? lookup(found ? kTextFileFound : kTextFileMissing) : std::string();
+        const std::string name = std::to_string(p + 1) + ".wav";
+        std::vector<std::uint8_t> wav = MakePromptWav(image.subspan(prompt.offset, prompt.size));
+        slot.arrWavPath[p] = (folder / name).string();
+        slot.arrSizeText[p] = MakeSizeText(wav.size());
+        slot.arrStateText[p] = lookup ? lookup(kTextFileFound) : std::string();
+        plan.files.Add(relative / name, std::move(wav));
     }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -59,31 +42,42 @@ std::string LanguageFolderName(const std::string& displayName, int id) {
     return plain ? displayName : IdentifierName(id);
 }
 
-Outcome<ReadBackResult> ExtractFlashImage(std::span<const std::uint8_t> image,
-                                          const fs::path& folder, const LanguageMaps& maps,
-                                          const TextLookup& lookup, const VoiceProject& project,
-                                          const PromptProgress& progress) {
+Outcome<ExtractionPlan> PlanFlashImageExtraction(std::span<const std::uint8_t> image,
+                                                 const fs::path& folder, const LanguageMaps& maps,
+                                                 const TextLookup& lookup,
+                                                 const VoiceProject& project,
+                                                 const PromptProgress& progress) {
     auto tables = ParseVoicePackage(image);
     if (!tables) return tables.problem();
-    ReadBackResult result{project, tables->packVersion, folder / kResourceFolder, 0};
-    if (auto problem = MakeFolder(result.resourceFolder)) return *problem;
+    ExtractionPlan plan{{project, tables->packVersion, folder / kResourceFolder, 0,
+                         static_cast<std::int32_t>(tables->storedLanguageCount) > kMaxLanguages, {}},
+                        OutputBatch(folder)};
+    plan.files.AddFolder(kResourceFolder);
     const int total = static_cast<int>(tables->languages.size()) * kPromptCount;
     for (const PackageLanguageEntry& language : tables->languages) {
         const std::string name = maps.NameOf(language.id);
         const std::string folderName =
             LanguageFolderName(maps.DisplayNameOf(language.id), language.id);
-        result.nativeNames.emplace(language.id, language.nativeName);
-        const int slot = TargetSlot(result.project, name);
+        plan.result.nativeNames.emplace(language.id, language.nativeName);
+        const int slot = TargetSlot(plan.result.project, name);
         if (slot < 0) continue;
-        LanguageSlot& target = result.project.m_langSlots[slot];
-        if (auto problem = ExtractLanguage(image, language, result.resourceFolder / folderName,
-                                           lookup, target)) {
-            return *problem;
-        }
-        ++result.extractedLanguages;
-        if (progress) progress(result.extractedLanguages * kPromptCount, total);
+        PlanLanguage(image, language, folderName, lookup, plan,
+                     plan.result.project.m_langSlots[slot]);
+        ++plan.result.extractedLanguages;
+        if (progress) progress(plan.result.extractedLanguages * kPromptCount, total);
     }
-    return result;
+    return plan;
+}
+
+Outcome<ReadBackResult> ExtractFlashImage(std::span<const std::uint8_t> image,
+                                          const fs::path& folder, const LanguageMaps& maps,
+                                          const TextLookup& lookup, const VoiceProject& project,
+                                          const PromptProgress& progress, bool replace) {
+    auto plan = PlanFlashImageExtraction(image, folder, maps, lookup, project, progress);
+    if (!plan) return plan.problem();
+    const OutputBatch::Result written = plan->files.Commit(replace);
+    if (!written.ok()) return OutputBatchProblem(written);
+    return std::move(plan->result);
 }
 
 }  // namespace parlo

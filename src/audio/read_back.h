@@ -11,6 +11,7 @@
 #include <string>
 
 #include "audio/audio_gather.h"
+#include "base/output_batch.h"
 #include "base/problem.h"
 #include "project/language_table.h"
 #include "project/voice_project.h"
@@ -24,6 +25,7 @@ struct ReadBackResult {
     std::string packVersion;               // the image's package version text
     std::filesystem::path resourceFolder;  // <folder>/Resource
     int extractedLanguages = 0;            // language entries taken from the image
+    bool languagesCut = false;             // the image names more than 10 languages
     // The native name the image holds for each identifier it names.
     std::map<int, std::string> nativeNames;
 };
@@ -33,17 +35,37 @@ struct ReadBackResult {
 // made from the identifier ("Language 1234"). Never leaves the parent folder.
 std::string LanguageFolderName(const std::string& displayName, int id);
 
-// Writes <folder>/Resource/<name>/<p>.wav for every prompt of every language
-// of the image (each file atomically) and adds the languages to a copy of
-// `project`: a language not yet in it gets a new slot, one already in it has
-// its 16 prompts replaced. State texts are language texts 8450/8451 looked up
-// through `lookup`. Nothing is written when the image's tables do not fit its
-// bytes (path-less language text 8462); a file or folder that cannot be made
-// gives its path and language text 8460. At most 10 languages are held.
+// A read-back worked out but not yet written: the project that will point at
+// the prompt files, and the batch that writes them under the folder.
+struct ExtractionPlan {
+    ReadBackResult result;
+    OutputBatch files;  // Resource/<name>/<p>.wav below the folder
+};
+
+// Works out <folder>/Resource/<name>/<p>.wav for every prompt of every
+// language of the image and adds the languages to a copy of `project`: a
+// language not yet in it gets a new slot, one already in it has its 16
+// prompts replaced. State texts are language texts 8450/8451 looked up
+// through `lookup`. Nothing is written; the caller may add files to the
+// batch (a project file), look at what is in the way and commit it. Fails
+// with the path-less language text 8462 when the image's tables do not fit
+// its bytes. At most 10 languages are held.
+Outcome<ExtractionPlan> PlanFlashImageExtraction(std::span<const std::uint8_t> image,
+                                                 const std::filesystem::path& folder,
+                                                 const LanguageMaps& maps, const TextLookup& lookup,
+                                                 const VoiceProject& project = {},
+                                                 const PromptProgress& progress = {});
+
+// Plans and writes in one go. Prompt files that already hold other bytes
+// are replaced only with `replace`; otherwise nothing is written and the
+// problem is the folder + language text 8572. A symbolic link in the tree
+// gives its path + 8571, a file that cannot be written its path + 8460, and
+// a failure removes again what was created.
 Outcome<ReadBackResult> ExtractFlashImage(std::span<const std::uint8_t> image,
                                           const std::filesystem::path& folder,
                                           const LanguageMaps& maps, const TextLookup& lookup,
                                           const VoiceProject& project = {},
-                                          const PromptProgress& progress = {});
+                                          const PromptProgress& progress = {},
+                                          bool replace = false);
 
 }  // namespace parlo

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace parlo {
@@ -16,15 +19,53 @@ void SetError(std::string* error, const std::string& text) {
     if (error != nullptr) *error = text;
 }
 
+// Sets the error from errno and returns false, so a failing call can end
+// with `return Failed(error);` before anything else touches errno.
+bool Failed(std::string* error, int err = errno) {
+    SetError(error, std::strerror(err != 0 ? err : EIO));
+    return false;
+}
+
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A name no other entry of the folder is likely to have: ".parlo-" and
+// sixteen hex digits from the process, the clock and a counter.
+std::string TemporaryName() {
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t x =
+        static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ULL ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (counter.fetch_add(1) * 0xBF58476D1CE4E5B9ULL);
+    x ^= x >> 31;
+    char name[32];
+    std::snprintf(name, sizeof name, ".parlo-%016llx", static_cast<unsigned long long>(x));
+    return name;
+}
+
+constexpr int kTemporaryNameAttempts = 100;
+
+// Unnamed files can only be named through /proc (linkat with AT_EMPTY_PATH
+// needs a privilege), so they are used only where /proc is there.
+bool CanNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+std::string ProcPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 }  // namespace
@@ -51,44 +92,156 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
     std::optional<InputFile> in = InputFile::Open(file, error);
     if (!in) return std::nullopt;
     if (in->size() > maxBytes) {
-        SetError(error, "file too large");
+        SetError(error, "larger than " + std::to_string(maxBytes) + " bytes");
         return std::nullopt;
     }
     return in->ReadAt(0, static_cast<std::size_t>(in->size()), error);
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
-                         std::string* error) {
-    std::filesystem::path dir = file.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-    FdHandle fd(::mkstemp(temp.data()));
-    if (!fd.IsOpen()) {
-        SetError(error, std::strerror(errno));
-        return false;
+std::optional<PendingFile> PendingFile::Create(int dirFd, std::string* error) {
+    if (CanNameUnnamedFiles()) {
+        FdHandle fd(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+        if (fd.IsOpen()) return PendingFile(dirFd, std::move(fd), {});
+        // Anything but "the file system cannot" is a real failure.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            Failed(error);
+            return std::nullopt;
+        }
     }
-    bool ok = ::fchmod(fd.Get(), 0644) == 0 && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
-    int savedErrno = errno;
-    ok = (::close(fd.Release()) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), file.c_str()) == 0) return true;
-    if (savedErrno == 0) savedErrno = errno;
-    SetError(error, savedErrno != 0 ? std::strerror(savedErrno) : "write failed");
-    ::unlink(temp.c_str());
-    return false;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        std::string name = TemporaryName();
+        FdHandle fd(::openat(dirFd, name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.IsOpen()) return PendingFile(dirFd, std::move(fd), std::move(name));
+        if (errno != EEXIST) break;
+    }
+    Failed(error);
+    return std::nullopt;
 }
 
-std::optional<InputFile> InputFile::Open(const std::filesystem::path& file, std::string* error) {
-    FdHandle fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : m_dirFd(other.m_dirFd),
+      m_fd(std::move(other.m_fd)),
+      m_tempName(std::move(other.m_tempName)),
+      m_committed(other.m_committed) {
+    other.m_tempName.clear();
+    other.m_committed = true;
+}
+
+PendingFile::~PendingFile() {
+    if (!m_committed && !m_tempName.empty()) ::unlinkat(m_dirFd, m_tempName.c_str(), 0);
+}
+
+bool PendingFile::Write(std::span<const std::uint8_t> bytes, std::string* error) {
+    if (::fchmod(m_fd.Get(), 0644) != 0 || !WriteAll(m_fd.Get(), bytes) || ::fsync(m_fd.Get()) != 0)
+        return Failed(error);
+    return true;
+}
+
+// Names an unnamed file: 0, or the errno of the failure (EEXIST when the
+// name is taken).
+int PendingFile::LinkAs(const std::string& name) {
+    if (::linkat(AT_FDCWD, ProcPath(m_fd.Get()).c_str(), m_dirFd, name.c_str(),
+                 AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    return errno;
+}
+
+bool PendingFile::Commit(const std::string& name, bool replace, std::string* error) {
+    if (m_committed) return Failed(error, EINVAL);
+    if (m_tempName.empty()) {
+        if (!replace) {
+            if (const int err = LinkAs(name)) return Failed(error, err);
+            m_committed = true;
+            return true;
+        }
+        // Replacing needs a name to rename from; it lives for two calls.
+        int err = EEXIST;
+        for (int attempt = 0; err == EEXIST && attempt < kTemporaryNameAttempts; ++attempt) {
+            std::string temp = TemporaryName();
+            err = LinkAs(temp);
+            if (err == 0) m_tempName = std::move(temp);
+        }
+        if (err != 0) return Failed(error, err);
+    }
+    const int done = replace ? ::renameat(m_dirFd, m_tempName.c_str(), m_dirFd, name.c_str())
+                             : ::linkat(m_dirFd, m_tempName.c_str(), m_dirFd, name.c_str(), 0);
+    if (done != 0) return Failed(error);
+    if (!replace) ::unlinkat(m_dirFd, m_tempName.c_str(), 0);
+    m_tempName.clear();
+    m_committed = true;
+    return true;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                         std::string* error) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Failed(error, EISDIR);
+    const std::string name = file.filename().string();
+    if (name.empty() || name == "." || name == "..") return Failed(error, EISDIR);
+    std::filesystem::path dir = file.parent_path();
+    if (dir.empty()) dir = ".";
+    FdHandle dirFd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd.IsOpen()) return Failed(error);
+    std::optional<PendingFile> pending = PendingFile::Create(dirFd.Get(), error);
+    return pending && pending->Write(bytes, error) && pending->Commit(name, true, error);
+}
+
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::optional<std::filesystem::path> FindSameFile(const std::filesystem::path& output,
+                                                  std::span<const std::filesystem::path> inputs) {
+    for (const std::filesystem::path& input : inputs) {
+        if (IsSameFile(output, input)) return input;
+    }
+    return std::nullopt;
+}
+
+std::optional<InputFile> InputFile::FromDescriptor(FdHandle fd, std::string* error) {
     if (!fd.IsOpen()) {
-        SetError(error, std::strerror(errno));
+        Failed(error);
         return std::nullopt;
     }
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        SetError(error, "not a regular file");
+        SetError(error, kNotRegularFile);
+        return std::nullopt;
+    }
+    // Opened without blocking so that a FIFO cannot stall the open; reads
+    // of a regular file go on in the ordinary way.
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        Failed(error);
         return std::nullopt;
     }
     return InputFile(std::move(fd), static_cast<std::uint64_t>(st.st_size));
+}
+
+std::optional<InputFile> InputFile::Open(const std::filesystem::path& file, std::string* error) {
+    FdHandle fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.IsOpen()) {
+        // A socket cannot be opened at all; it is no file either.
+        const int err = errno;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            SetError(error, kNotRegularFile);
+        else
+            Failed(error, err);
+        return std::nullopt;
+    }
+    return FromDescriptor(std::move(fd), error);
+}
+
+std::optional<InputFile> InputFile::OpenAt(int dirFd, const std::string& name, std::string* error) {
+    return FromDescriptor(
+        FdHandle(::openat(dirFd, name.c_str(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW)),
+        error);
 }
 
 std::optional<std::vector<std::uint8_t>> InputFile::ReadAt(std::uint64_t offset, std::size_t length,
@@ -102,7 +255,7 @@ std::optional<std::vector<std::uint8_t>> InputFile::ReadAt(std::uint64_t offset,
                             static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            SetError(error, std::strerror(errno));
+            Failed(error);
             return std::nullopt;
         }
         if (n == 0) break;

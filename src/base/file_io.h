@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Whole-file reads and atomic writes. Every file the program writes for the
-// user goes to a temporary file beside its target and is renamed into place,
-// so a failed write leaves the old file as it was.
+// Whole-file reads and atomic writes. Every file the program reads is opened
+// without blocking and must be a regular file, so a FIFO, a device or a folder
+// given as input is refused instead of hanging or aborting the program. Every
+// file the program writes for the user stays unnamed until it is complete
+// (or, where the file system cannot do that, goes to a temporary file beside
+// its target) and is then put into place in one step, so a failed or killed
+// write leaves the old file as it was and nothing half-written behind.
 
 #include <cstdint>
 #include <filesystem>
@@ -37,34 +41,92 @@ private:
     int m_fd = -1;
 };
 
-// The whole file, or nothing when it cannot be opened or read, or is longer
-// than maxBytes. `error` (when given) receives a short reason.
+// The reason given for anything but a regular file where one is read.
+inline constexpr const char* kNotRegularFile = "not a regular file";
+
+// The whole file, or nothing when it cannot be opened or read, is not a
+// regular file, or is longer than maxBytes. `error` (when given) receives a
+// short reason.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
                                                        std::uintmax_t maxBytes,
                                                        std::string* error = nullptr);
 
-// Writes the bytes to a temporary file in the target's folder, flushes it to
-// disk and renames it over the target. On failure the temporary file is
-// removed, the target is untouched, and `error` receives the reason.
+// Writes the bytes to a new file in the target's folder, flushes it to disk
+// and puts it in the target's place in one step. On failure nothing new is
+// left in the folder, the target is untouched, and `error` receives the
+// reason (a target that is a folder gives the system's "Is a directory").
 bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                          std::string* error = nullptr);
+
+// True when both paths name the same existing file (the same device and
+// inode, after following symbolic links), so that writing one would destroy
+// the other. False when either does not exist.
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The first input that is the same file as `output`, or nothing.
+std::optional<std::filesystem::path> FindSameFile(const std::filesystem::path& output,
+                                                  std::span<const std::filesystem::path> inputs);
+
+// A new file in a folder, invisible until Commit names it: an unnamed file
+// (O_TMPFILE) where the file system allows it, else a hidden temporary file
+// beside the target. Dropped uncommitted, it leaves nothing behind; a process
+// killed before Commit leaves nothing visible on the usual Linux file
+// systems.
+class PendingFile {
+public:
+    // `dirFd` is the folder's descriptor; it must stay open until Commit.
+    static std::optional<PendingFile> Create(int dirFd, std::string* error = nullptr);
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&&) = delete;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile();
+
+    // Writes all the bytes and flushes them to disk.
+    bool Write(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    // Gives the file its name in the folder. With `replace` it takes the
+    // place of whatever entry has that name (a symbolic link is replaced, not
+    // followed); without, it fails when the name is taken.
+    bool Commit(const std::string& name, bool replace, std::string* error = nullptr);
+    // True while the file has no name in the folder at all.
+    bool IsUnnamed() const { return m_tempName.empty() && !m_committed; }
+
+private:
+    PendingFile(int dirFd, FdHandle fd, std::string tempName)
+        : m_dirFd(dirFd), m_fd(std::move(fd)), m_tempName(std::move(tempName)) {}
+    int LinkAs(const std::string& name);
+
+    int m_dirFd;
+    FdHandle m_fd;
+    std::string m_tempName;  // the hidden name, empty for an unnamed file
+    bool m_committed = false;
+};
 
 // A regular file opened for reading parts of it at given offsets. Closed with
 // the object.
 class InputFile {
 public:
     // Nothing when the file cannot be opened or is not a regular file;
-    // `error` (when given) receives the reason.
+    // `error` (when given) receives the reason. Never waits: a FIFO or a
+    // device is refused as kNotRegularFile without being read.
     static std::optional<InputFile> Open(const std::filesystem::path& file,
                                          std::string* error = nullptr);
+    // The same for a file in the folder `dirFd`; a symbolic link there is
+    // refused, not followed (the system's reason for ELOOP).
+    static std::optional<InputFile> OpenAt(int dirFd, const std::string& name,
+                                           std::string* error = nullptr);
 
     std::uint64_t size() const { return m_size; }
+    // The descriptor, for a library that reads the file itself; it stays
+    // owned by this object.
+    int Descriptor() const { return m_fd.Get(); }
     // Up to `length` bytes from `offset` (fewer at the end of the file), or
     // nothing on a read error.
     std::optional<std::vector<std::uint8_t>> ReadAt(std::uint64_t offset, std::size_t length,
                                                     std::string* error = nullptr) const;
 
 private:
+    static std::optional<InputFile> FromDescriptor(FdHandle fd, std::string* error);
     InputFile(FdHandle fd, std::uint64_t size) : m_fd(std::move(fd)), m_size(size) {}
     FdHandle m_fd;
     std::uint64_t m_size;

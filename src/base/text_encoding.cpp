@@ -66,7 +66,33 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+bool IsControl(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
+
 }  // namespace
+
+std::string EscapeForTerminal(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        const char32_t cp = NextCodePoint(text, pos);
+        const bool invalid = cp == kReplacement && pos - start == 1;
+        if (!invalid && !IsControl(cp)) {
+            out.append(text.substr(start, pos - start));
+            continue;
+        }
+        for (size_t i = start; i < pos; ++i) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
 
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;

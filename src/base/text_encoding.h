@@ -24,6 +24,12 @@ size_t Utf16Length(std::string_view text);
 // surrogate pair.
 std::string CutToUtf16Units(std::string_view text, size_t maxUnits);
 
+// The text made safe to print on a terminal: control characters (C0, DEL,
+// C1) and bytes that are not valid UTF-8 are written as "\xNN" for each of
+// their bytes, so a name read from a file can neither start an escape
+// sequence nor break a line. Everything else stays as it is.
+std::string EscapeForTerminal(std::string_view text);
+
 // Decodes a whole text file: UTF-16LE with a byte order mark, else UTF-8 with
 // or without one. The result is always valid UTF-8.
 std::string DecodeTextFile(std::string_view bytes);

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/file_io.h"
+#include "base/text_encoding.h"
 #include "cli/cli.h"
+#include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 
 namespace parlo::cli {
@@ -18,24 +21,50 @@ LanguageMaps ChosenLanguageMaps() {
 }
 
 int Fail(const Problem& problem) {
-    std::cerr << DescribeProblem(problem, Text) << '\n';
+    Warn(problem);
     return kExitFailure;
 }
 
 void Warn(const Problem& problem) {
-    std::cerr << DescribeProblem(problem, Text) << '\n';
+    std::cerr << Safe(DescribeProblem(problem, Text)) << '\n';
+}
+
+std::optional<Problem> CheckOutputFile(const std::filesystem::path& output,
+                                       std::span<const std::filesystem::path> inputs) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(output, ec))
+        return Problem::Text(kTextOutputIsFolder, output.string());
+    if (FindSameFile(output, inputs)) return Problem::Text(kTextOutputIsInput, output.string());
+    return std::nullopt;
+}
+
+std::string Safe(const std::string& text) {
+    return EscapeForTerminal(text);
 }
 
 std::string JsonString(const std::string& text) {
+    const std::string valid = SanitizeUtf8(text);
     std::string out = "\"";
-    for (unsigned char ch : text) {
-        if (ch == '"' || ch == '\\') {
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(valid[i]);
+        unsigned control = 0x100;  // none
+        if (ch < 0x20 || ch == 0x7F) {
+            control = ch;
+        } else if (ch == 0xC2 && i + 1 < valid.size()) {
+            // U+0080..U+009F, the C1 controls, are 0xC2 0x80..0x9F in UTF-8.
+            const auto next = static_cast<unsigned char>(valid[i + 1]);
+            if (next <= 0x9F) {
+                control = next;
+                ++i;
+            }
+        }
+        if (control != 0x100) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", control);
+            out += buf;
+        } else if (ch == '"' || ch == '\\') {
             out += '\\';
             out += static_cast<char>(ch);
-        } else if (ch < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-            out += buf;
         } else {
             out += static_cast<char>(ch);
         }

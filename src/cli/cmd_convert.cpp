@@ -48,6 +48,8 @@ std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMa
         const std::string path = scanned + step.fileName;
         switch (step.result.check) {
             case PromptFileCheck::Unopenable:
+                if (!step.result.reason.empty())
+                    return Problem::Text(kTextReadFailed, path, step.result.reason);
                 return Problem::Text(kTextPromptMissing, path);
             case PromptFileCheck::Refused:
                 return step.result.problem;
@@ -62,6 +64,7 @@ std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMa
 }
 
 int RunConvert(const ConvertOptions& opt) {
+    if (auto problem = CheckOutputFile(opt.output)) return Fail(*problem);
     const LanguageMaps maps = ChosenLanguageMaps();
     VoiceProject project;
     std::string packVersion = kDefaultPackVersion;
@@ -84,11 +87,16 @@ int RunConvert(const ConvertOptions& opt) {
     if (!image) return Fail(image.problem());
     // Warnings do not stop the package: a clipped prompt may be what was meant.
     for (const Problem& warning : PackageWarnings(*image, project)) Warn(warning);
+    // Checked after reading, against every file read: the project file and
+    // each prompt.
+    std::vector<fs::path> inputs = AssignedPromptFiles(project);
+    if (!opt.project.empty()) inputs.emplace_back(opt.project);
+    if (auto problem = CheckOutputFile(opt.output, inputs)) return Fail(*problem);
     std::string error;
     if (!WriteFileAtomically(opt.output, *image, &error)) {
         return Fail(Problem::Text(kTextWriteFailed, opt.output, error));
     }
-    std::cout << opt.output << ": voice package of " << image->size() << " bytes, "
+    std::cout << Safe(opt.output) << ": voice package of " << image->size() << " bytes, "
               << project.m_nLangCount
               << (project.m_nLangCount == 1 ? " language\n" : " languages\n");
     return kExitOk;

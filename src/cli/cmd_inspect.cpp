@@ -50,13 +50,14 @@ fs::path PromptPathOf(const fs::path& projectFolder, const std::string& path) {
 
 void PrintPackageText(const PackageTables& t, const LanguageMaps& maps,
                       std::span<const std::uint8_t> image) {
-    std::cout << "Structure version: " << t.dataVersion << "\nPackage version: " << t.packVersion
-              << "\nSize field: " << t.sizeField << "\nLanguages: " << t.languages.size() << '\n';
+    std::cout << "Structure version: " << Safe(t.dataVersion)
+              << "\nPackage version: " << Safe(t.packVersion) << "\nSize field: " << t.sizeField
+              << "\nLanguages: " << t.languages.size() << '\n';
     int n = 0;
     for (const PackageLanguageEntry& language : t.languages) {
-        std::cout << "  " << ++n << ". " << maps.DisplayNameOf(language.id) << ": identifier "
+        std::cout << "  " << ++n << ". " << Safe(maps.DisplayNameOf(language.id)) << ": identifier "
                   << language.id << " (" << Hex(language.id) << "), native name \""
-                  << language.nativeName << "\"\n";
+                  << Safe(language.nativeName) << "\"\n";
         for (int p = 0; p < kPromptCount; ++p) {
             const PackagePrompt& prompt = language.prompts[p];
             std::cout << "     prompt " << (p + 1) << ": " << prompt.size << " bytes at "
@@ -87,16 +88,18 @@ void PrintPackageJson(const PackageTables& t, const LanguageMaps& maps,
 }
 
 void PrintProjectText(const ConfigFile& f, const fs::path& folder) {
-    std::cout << "Structure version: " << f.dataVersion << "\nPackage version: " << f.packVersion
+    std::cout << "Structure version: " << Safe(f.dataVersion)
+              << "\nPackage version: " << Safe(f.packVersion)
               << "\nLanguages: " << f.project.m_nLangCount << '\n';
     for (int i = 0; i < f.project.m_nLangCount; ++i) {
         const LanguageSlot& slot = f.project.m_langSlots[i];
-        std::cout << "  " << (i + 1) << ". " << slot.strName << '\n';
+        std::cout << "  " << (i + 1) << ". " << Safe(slot.strName) << '\n';
         for (int p = 0; p < kPromptCount; ++p) {
             std::cout << "     prompt " << (p + 1) << ": "
-                      << (slot.arrWavPath[p].empty() ? "(none)" : slot.arrWavPath[p]);
+                      << (slot.arrWavPath[p].empty() ? "(none)" : Safe(slot.arrWavPath[p]));
             if (!slot.arrSizeText[p].empty() || !slot.arrStateText[p].empty()) {
-                std::cout << "  " << slot.arrSizeText[p] << "  " << slot.arrStateText[p];
+                std::cout << "  " << Safe(slot.arrSizeText[p]) << "  "
+                          << Safe(slot.arrStateText[p]);
             }
             if (!slot.arrWavPath[p].empty()) {
                 std::cout << "\n       "
@@ -141,7 +144,7 @@ void PrintHead(const InspectOptions& opt, const char* kind, size_t size) {
         std::cout << "{\"file\":" << JsonString(opt.file) << ",\"kind\":" << JsonString(kind)
                   << ",\"size\":" << size;
     } else {
-        std::cout << opt.file << ": " << kind << ", " << size << " bytes\n";
+        std::cout << Safe(opt.file) << ": " << kind << ", " << size << " bytes\n";
     }
 }
 
@@ -152,6 +155,8 @@ int InspectImage(const InspectOptions& opt, std::span<const std::uint8_t> bytes,
         problem.subject = opt.file;
         return Fail(problem);
     }
+    if (static_cast<std::int32_t>(tables->storedLanguageCount) > kMaxLanguages)
+        Warn(Problem::Text(kTextLanguagesCut, opt.file));
     const LanguageMaps maps = ChosenLanguageMaps();
     PrintHead(opt, kind, bytes.size());
     if (opt.json) {
@@ -164,12 +169,14 @@ int InspectImage(const InspectOptions& opt, std::span<const std::uint8_t> bytes,
 }
 
 int InspectProject(const InspectOptions& opt, std::span<const std::uint8_t> bytes) {
-    auto contents = ReadConfigFile(bytes);
+    bool languagesCut = false;
+    auto contents = ReadConfigFile(bytes, &languagesCut);
     if (!contents) {
         Problem problem = contents.problem();
         problem.subject = opt.file;
         return Fail(problem);
     }
+    if (languagesCut) Warn(Problem::Text(kTextLanguagesCut, opt.file));
     PrintHead(opt, "project file", bytes.size());
     const fs::path folder = fs::path(opt.file).parent_path();
     if (opt.json) {
@@ -187,7 +194,7 @@ int InspectFolder(const InspectOptions& opt) {
         std::cout << "{\"file\":" << JsonString(opt.file)
                   << ",\"kind\":\"prompt folder\",\"prompts\":[";
     } else {
-        std::cout << opt.file << ": prompt folder\n";
+        std::cout << Safe(opt.file) << ": prompt folder\n";
     }
     for (int p = 1; p <= kPromptCount; ++p) {
         const fs::path file = fs::path(opt.file) / (std::to_string(p) + ".wav");
@@ -200,7 +207,7 @@ int InspectFolder(const InspectOptions& opt) {
             std::cout << '}';
         } else {
             std::cout << "  prompt " << p << ": "
-                      << (present ? file.string() + "  " + LevelsText(AnalyzePromptFile(file))
+                      << (present ? Safe(file.string()) + "  " + LevelsText(AnalyzePromptFile(file))
                                   : std::string("(none)"))
                       << '\n';
         }

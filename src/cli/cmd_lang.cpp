@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/cli_support.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 
@@ -22,27 +23,26 @@ struct LangOptions {
 int RunLang(const LangOptions& opt) {
     CXStringFile strings = TheStringFile();
     strings.SelectLanguageFile(strings.ReadLanguageIndex());
+    // A file that cannot be used (missing, not a regular file, too large)
+    // says why; the program itself treats it as missing.
+    const auto unusable = [&strings] {
+        return Fail(Problem::Text(kTextReadFailed, strings.LanguageFilePath().string(),
+                                  strings.LanguageFileError()));
+    };
     if (!opt.file.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(opt.file, ec)) {
-            std::cerr << opt.file << ": no such language file\n";
-            return kExitFailure;
-        }
         strings.UseLanguageFile(opt.file);
+        if (!strings.LanguageFileError().empty()) return unusable();
     }
     if (opt.text >= 0 || opt.caption >= 0) {
-        std::cout << strings.GetLangString(opt.text >= 0 ? opt.text : opt.caption, opt.caption >= 0)
+        std::cout << Safe(strings.GetLangString(opt.text >= 0 ? opt.text : opt.caption,
+                                                opt.caption >= 0))
                   << '\n';
         return kExitOk;
     }
 
-    std::cout << "Language file: " << strings.LanguageFilePath().string() << '\n'
-              << "Language: " << strings.LanguageName() << '\n';
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(strings.LanguageFilePath(), ec)) {
-        std::cerr << strings.LanguageFilePath().string() << ": language file not found\n";
-        return kExitFailure;
-    }
+    std::cout << "Language file: " << Safe(strings.LanguageFilePath().string()) << '\n'
+              << "Language: " << Safe(strings.LanguageName()) << '\n';
+    if (!strings.LanguageFileError().empty()) return unusable();
     int missing = 0;
     auto check = [&](int number, bool caption) {
         if (!strings.GetLangString(number, caption).empty()) return;

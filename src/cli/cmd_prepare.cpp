@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "i18n/text_numbers.h"
+#include "project/output_problem.h"
 
 namespace parlo::cli {
 namespace {
@@ -38,7 +39,7 @@ int RunPrepare(const PrepareCliOptions& opt) {
         if (f.problem)
             Warn(*f.problem);
         else if (report.written)
-            std::cout << f.input.string() << " -> " << f.output.string() << " ("
+            std::cout << Safe(f.input.string()) << " -> " << Safe(f.output.string()) << " ("
                       << Seconds(f.samples) << ")\n";
     }
     // A problem of one file is already on its own line.
@@ -46,10 +47,11 @@ int RunPrepare(const PrepareCliOptions& opt) {
                                          [](const PreparedFile& f) { return bool(f.problem); });
     if (report.problem && !fileProblem) Warn(*report.problem);
     if (!report.ok()) {
-        std::cerr << "Nothing was written.\n";
+        for (const Problem& problem : LeftBehindProblems(report.leftBehind)) Warn(problem);
+        if (report.leftBehind.empty()) std::cerr << Safe(Text(kTextNothingWritten)) << '\n';
         return kExitFailure;
     }
-    std::cout << opt.outFolder << Text(kTextPrepared) << '\n';
+    std::cout << Safe(opt.outFolder + Text(kTextPrepared)) << '\n';
     return kExitOk;
 }
 

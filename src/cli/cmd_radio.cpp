@@ -28,6 +28,7 @@ struct RadioOptions {
     bool noVerify = false;
     bool extract = false;
     bool allPorts = false;
+    bool force = false;
 };
 
 CLI::Option* AddPortOption(CLI::App* sub, RadioOptions& opt) {
@@ -83,6 +84,7 @@ int RunInfo(const RadioOptions& opt) {
 }
 
 int RunRead(const RadioOptions& opt) {
+    if (auto problem = CheckOutputFile(opt.output)) return Fail(*problem);
     TransferEngine engine;
     const auto port = ChoosePort(engine, opt.port);
     if (!port) return kExitNoConnection;
@@ -100,7 +102,7 @@ int RunRead(const RadioOptions& opt) {
         return kExitFailure;
     }
     Report(outcome);
-    if (opt.extract) return ExtractImageFile(opt.output);
+    if (opt.extract) return ExtractImageFile(opt.output, opt.force);
     return kExitOk;
 }
 
@@ -184,8 +186,12 @@ void AddRadioCommands(CLI::App& app, Action& action) {
     read->add_option("-o,--output", opt->output, "Flash image file to write (921600 bytes)")
         ->required();
     AddPortOption(read, *opt);
-    read->add_flag("--extract", opt->extract,
-                   "Also take the image apart into prompt files in a Resource folder");
+    auto* extract =
+        read->add_flag("--extract", opt->extract,
+                       "Also take the image apart into prompt files in a Resource folder");
+    read->add_flag("--force", opt->force,
+                   "With --extract: replace prompt files that differ from the image's")
+        ->needs(extract);
     read->callback([opt, &action] { action = [opt] { return RunRead(*opt); }; });
 }
 

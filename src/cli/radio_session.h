@@ -76,8 +76,9 @@ int Report(const TransferOutcome& outcome);
 // The package image of a project file, converted in memory; prints why when
 // there is none.
 std::optional<std::vector<std::uint8_t>> BuildProjectImage(const std::string& projectFile);
-// Takes a saved flash image apart beside it, as `extract` does; returns the exit code.
-int ExtractImageFile(const std::string& imageFile);
+// Takes a flash image just saved apart beside it, as `extract` does (prompt
+// files that differ are replaced only with `force`); returns the exit code.
+int ExtractImageFile(const std::string& imageFile, bool force);
 // Writes (and verifies) the image to every radio listed, in parallel, with a
 // progress line per radio and a summary table; returns the exit code.
 int WriteToAllPorts(const std::vector<std::uint8_t>& image, bool verify);

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/ini_file.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "base/file_io.h"
 #include "base/text_encoding.h"
 #include "base/text_format.h"
 
@@ -19,6 +17,15 @@ std::string_view Trim(std::string_view s) {
 
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string IndexKey(std::string_view section, std::string_view key) {
+    std::string joined;
+    joined.reserve(section.size() + key.size() + 1);
+    for (char c : section) joined += LowerAscii(c);
+    joined += '\n';
+    for (char c : key) joined += LowerAscii(c);
+    return joined;
 }
 
 }  // namespace
@@ -50,24 +57,22 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
         }
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        doc.m_entries.push_back({section, std::string(Trim(line.substr(0, eq))),
-                                 std::string(Trim(line.substr(eq + 1)))});
+        doc.m_values.try_emplace(IndexKey(section, Trim(line.substr(0, eq))),
+                                 Trim(line.substr(eq + 1)));
     }
     return doc;
 }
 
-IniDocument IniDocument::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromBytes(bytes);
+IniDocument IniDocument::Load(const std::filesystem::path& file, std::string* error) {
+    const auto bytes = ReadWholeFile(file, kMaxIniFileSize, error);
+    if (!bytes) return {};
+    return FromBytes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
-    for (const Entry& e : m_entries) {
-        if (EqualsIgnoreCase(e.section, section) && EqualsIgnoreCase(e.key, key)) return e.value;
-    }
-    return std::nullopt;
+    const auto found = m_values.find(IndexKey(section, key));
+    if (found == m_values.end()) return std::nullopt;
+    return found->second;
 }
 
 std::string GetProfileString(const std::filesystem::path& file, std::string_view section,

@@ -10,31 +10,36 @@
 // the empty name. Lines starting with ';' are comments. Files may be UTF-8
 // (with or without a byte order mark) or UTF-16LE with a byte order mark.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 namespace parlo {
+
+// The largest settings or language file read. The shipped language files are
+// a few KiB and every text a language file can hold fits many times over; a
+// larger file is treated as missing, so no file can keep the program busy.
+inline constexpr std::uintmax_t kMaxIniFileSize = 1024 * 1024;
 
 class IniDocument {
 public:
     // Parses text already in memory (any of the accepted encodings).
     static IniDocument FromBytes(std::string_view bytes);
-    // Reads a file; a file that cannot be read gives an empty document.
-    static IniDocument Load(const std::filesystem::path& file);
+    // Reads a file once. A file that cannot be read, is not a regular file
+    // (a folder, a FIFO, a device) or is larger than kMaxIniFileSize gives an
+    // empty document, as a missing file does; `error` (when given) says why.
+    static IniDocument Load(const std::filesystem::path& file, std::string* error = nullptr);
 
     // The value of the first matching key, or nothing when no line has it.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
 private:
-    struct Entry {
-        std::string section;
-        std::string key;
-        std::string value;
-    };
-    std::vector<Entry> m_entries;
+    // The first value of each section and key, under their names in lower
+    // case joined by a line break (which no name can hold).
+    std::unordered_map<std::string, std::string> m_values;
 };
 
 // The value of a key cut to bufferSize - 1 UTF-16 code units (the platform

@@ -78,6 +78,16 @@ inline constexpr int kTextTooManyFiles = 8506;       // more than 16 files (or n
 inline constexpr int kTextWouldReplaceInput = 8507;  // path + text
 inline constexpr int kTextPrepared = 8508;           // folder + text: all files written
 inline constexpr int kTextAskNormalize = 8509;       // question before preparing
+// Outputs that would harm the user's files.
+inline constexpr int kTextOutputIsInput = 8570;  // path + text: an output is one of the inputs
+inline constexpr int kTextLinkInOutput = 8571;   // path + text: a symbolic link in an output tree
+inline constexpr int kTextFilesInTheWay = 8572;  // folder + text; the files follow
+inline constexpr int kTextGiveForce = 8573;      // parlo-cli: after the files in the way
+inline constexpr int kTextAskReplacePrompts = 8574;  // "%s": the folder; question of the read-back
+inline constexpr int kTextOutputIsFolder = 8575;     // path + text: -o names a folder
+inline constexpr int kTextLanguagesCut = 8576;       // path + text: more than 10 languages
+inline constexpr int kTextLeftBehind = 8577;         // path + text: not removed after a failure
+inline constexpr int kTextNothingWritten = 8578;     // a failed multi-file output left nothing
 
 // Measuring prompts and making them from text.
 inline constexpr int kTextNotMeasurable = 8590;  // path + text: not 16-bit audio of 1 or 2 channels
@@ -230,6 +240,15 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextWouldReplaceInput,
     kTextPrepared,
     kTextAskNormalize,
+    kTextOutputIsInput,
+    kTextLinkInOutput,
+    kTextFilesInTheWay,
+    kTextGiveForce,
+    kTextAskReplacePrompts,
+    kTextOutputIsFolder,
+    kTextLanguagesCut,
+    kTextLeftBehind,
+    kTextNothingWritten,
     kTextNotMeasurable,
     kTextWarnClipped,
     kTextWarnNearSilent,

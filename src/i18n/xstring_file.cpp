@@ -91,7 +91,7 @@ void CXStringFile::SelectLanguageFile(int languageIndex) {
         const std::filesystem::path& file = it->path();
         std::error_code typeError;
         if (!IsLanguageFileName(file) || it->is_directory(typeError)) continue;
-        const IniDocument doc = IniDocument::Load(file);
+        IniDocument doc = IniDocument::Load(file);
         const std::string name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
                                                  kNameBufferSize - 1);
         if (name.empty()) continue;
@@ -102,11 +102,14 @@ void CXStringFile::SelectLanguageFile(int languageIndex) {
         if (entry == name) {
             m_langFilePath = file;
             m_langName = name;
+            m_langTexts = std::make_shared<IniDocument>(std::move(doc));
+            m_langFileError.clear();
             return;
         }
     }
     m_langName = "English";
     m_langFilePath = m_programDir / "VRL_S.lng";
+    LoadLanguageFile();
 }
 
 std::vector<LanguageFileInfo> CXStringFile::ListLanguageFiles() const {
@@ -143,12 +146,20 @@ std::vector<LanguageFileInfo> CXStringFile::ListLanguageFiles() const {
 
 void CXStringFile::UseLanguageFile(const std::filesystem::path& file) {
     m_langFilePath = file;
-    m_langName = GetProfileString(file, kSection, "Language", "English", kNameBufferSize);
+    LoadLanguageFile();
+    m_langName = CutToUtf16Units(m_langTexts->Find(kSection, "Language").value_or("English"),
+                                 kNameBufferSize - 1);
+}
+
+void CXStringFile::LoadLanguageFile() {
+    m_langFileError.clear();
+    m_langTexts =
+        std::make_shared<IniDocument>(IniDocument::Load(m_langFilePath, &m_langFileError));
 }
 
 std::string CXStringFile::GetLangString(int number, bool captionFamily) const {
-    return GetProfileString(m_langFilePath, kSection,
-                            TextKey(captionFamily ? "S02" : "S01", number), "", kTextBufferSize);
+    const auto value = m_langTexts->Find(kSection, TextKey(captionFamily ? "S02" : "S01", number));
+    return value ? CutToUtf16Units(*value, kTextBufferSize - 1) : std::string();
 }
 
 bool CXStringFile::FindCaptionString(int number, std::string& text) const {
@@ -157,8 +168,9 @@ bool CXStringFile::FindCaptionString(int number, std::string& text) const {
 }
 
 int CXStringFile::GetDisableFlag(int number) const {
-    std::string value = GetProfileString(m_langFilePath, m_disableSection, TextKey("S00", number),
-                                         "", kTextBufferSize);
+    const std::string value =
+        CutToUtf16Units(m_langTexts->Find(m_disableSection, TextKey("S00", number)).value_or(""),
+                        kTextBufferSize - 1);
     if (value.empty()) return 0;
     return ParseLeadingInt(value).value_or(0);
 }

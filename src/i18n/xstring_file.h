@@ -6,12 +6,17 @@
 // Keys are "S01" (language text), "S02" (caption text) or "S00" (disable
 // flag) followed by the number written with at least five digits. Texts and
 // captions live in section "Setting"; disable flags in the section with the
-// empty name. Each lookup reads the file again: a changed file takes effect at
-// once, and nothing is ever written to it.
+// empty name. The chosen file is read once, when it is chosen, and its texts
+// are looked up from an index; a changed file takes effect at the next start,
+// and nothing is ever written to it. A language file that is not a regular
+// file or is larger than kMaxIniFileSize counts as missing.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "i18n/ini_file.h"
 
 namespace parlo {
 
@@ -64,13 +69,21 @@ public:
     const std::filesystem::path& SettingsPath() const { return m_settingsPath; }
     const std::filesystem::path& LanguageFilePath() const { return m_langFilePath; }
     const std::string& LanguageName() const { return m_langName; }
+    // Why the language file gives no texts (it cannot be read, is not a
+    // regular file, is too large); empty when it was read.
+    const std::string& LanguageFileError() const { return m_langFileError; }
 
 private:
+    // Reads the chosen file once; lookups use what it held then.
+    void LoadLanguageFile();
+
     std::filesystem::path m_programDir;
     std::filesystem::path m_settingsPath;
     std::filesystem::path m_langFilePath;
     std::string m_langName;
     std::string m_disableSection;  // stays empty: disable flags use the unnamed section
+    std::shared_ptr<const IniDocument> m_langTexts = std::make_shared<IniDocument>();
+    std::string m_langFileError;
 };
 
 // "S01" / "S02" / "S00" + "%05d".

@@ -81,7 +81,7 @@ std::optional<Problem> CheckPromptFile(const std::string& path) {
     if (!in) return Problem::Text(kTextReadFailed, path, error);
     // The same check as assigning a file: anything else would go into a
     // package as noise or at the wrong speed.
-    auto fields = ReadPromptHeaderFields(path);
+    auto fields = ReadPromptHeaderFields(*in);
     if (!fields || !PassesAssignmentCheck(*fields)) return PromptFormatProblem(path, fields);
     return std::nullopt;
 }
@@ -108,7 +108,7 @@ std::vector<std::uint8_t> WriteConfigFile(const ConfigFile& file) {
     return b;
 }
 
-Outcome<ConfigFile> ReadConfigFile(std::span<const std::uint8_t> bytes) {
+Outcome<ConfigFile> ReadConfigFile(std::span<const std::uint8_t> bytes, bool* languagesCut) {
     if (bytes.size() < config_file::kHeaderSize)
         return Problem::Text(kTextBadImage, {}, "too short");
     const std::uint32_t dataSize = *GetU32LE(bytes, config_file::kDataSizeAt);
@@ -129,6 +129,7 @@ Outcome<ConfigFile> ReadConfigFile(std::span<const std::uint8_t> bytes) {
         if (record.strName.empty() || file.project.FindLanguageSlot(record.strName) >= 0) continue;
         const int slot = file.project.AppendLanguage(record.strName);
         file.project.m_langSlots[slot] = std::move(record);
+        if (languagesCut != nullptr) *languagesCut = file.project.IsFull() && i + 1 < count;
     }
     return file;
 }
@@ -160,7 +161,8 @@ Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file) {
         problem.errorIcon = false;
         return problem;
     }
-    auto contents = ReadConfigFile(*bytes);
+    bool languagesCut = false;
+    auto contents = ReadConfigFile(*bytes, &languagesCut);
     if (!contents) {
         Problem problem = contents.problem();
         problem.subject = file.string();
@@ -174,7 +176,13 @@ Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file) {
         }
     }
     LoadedConfigFile loaded{std::move(*contents), {}};
-    loaded.promptProblems = CheckImportedPrompts(loaded.contents.project);
+    if (languagesCut) {
+        Problem cut = Problem::Text(kTextLanguagesCut, file.string());
+        cut.errorIcon = false;
+        loaded.promptProblems.push_back(std::move(cut));
+    }
+    for (Problem& problem : CheckImportedPrompts(loaded.contents.project))
+        loaded.promptProblems.push_back(std::move(problem));
     return loaded;
 }
 

@@ -48,8 +48,10 @@ std::vector<std::uint8_t> WriteConfigFile(const ConfigFile& file);
 // Reads untrusted bytes: language text 8462 when the header is short, D runs
 // past the end of the file or a text has no terminator within the D bytes.
 // At most 10 records are taken; a record naming a language already read is
-// skipped. Texts are taken exactly as stored.
-Outcome<ConfigFile> ReadConfigFile(std::span<const std::uint8_t> bytes);
+// skipped. Texts are taken exactly as stored. `languagesCut` (when given) is
+// set when records were left over after the tenth language.
+Outcome<ConfigFile> ReadConfigFile(std::span<const std::uint8_t> bytes,
+                                   bool* languagesCut = nullptr);
 
 // Checks every assigned prompt of an imported project, in file order, as
 // Import does: a missing file (path + language text 8414), one that cannot be
@@ -59,7 +61,10 @@ std::vector<Problem> CheckImportedPrompts(VoiceProject& project);
 
 struct LoadedConfigFile {
     ConfigFile contents;
-    std::vector<Problem> promptProblems;  // from CheckImportedPrompts
+    // What Import reports: first, when the file holds more than 10
+    // languages, that only the first 10 were taken (path + language text
+    // 8576, no error icon); then the problems of CheckImportedPrompts.
+    std::vector<Problem> promptProblems;
 };
 
 // Import: reads the file (language text 8410 with the path and reason as

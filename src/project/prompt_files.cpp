@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/prompt_files.h"
 
-#include <fstream>
 #include <system_error>
 
+#include "base/file_io.h"
 #include "base/text_format.h"
 #include "i18n/text_numbers.h"
 #include "project/prompt_header.h"
@@ -14,22 +14,35 @@ namespace parlo {
 PromptFileResult InspectPromptFile(const std::filesystem::path& file, const std::string& foundText,
                                    const std::string& missingText) {
     PromptFileResult result;
+    // Opened once, without waiting: a folder, a FIFO or a device is no prompt.
+    std::string error;
+    const std::optional<InputFile> in = InputFile::Open(file, &error);
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec) || !std::ifstream(file, std::ios::binary)) {
+    if (!in) {
         result.check = PromptFileCheck::Unopenable;
+        if (std::filesystem::exists(file, ec)) result.reason = error;
         return result;
     }
-    const auto fields = ReadPromptHeaderFields(file);
+    const auto fields = ReadPromptHeaderFields(*in);
     if (!fields || !PassesAssignmentCheck(*fields)) {
         result.check = PromptFileCheck::Refused;
         result.problem = PromptFormatProblem(file.string(), fields);
         return result;
     }
-    const std::uintmax_t length = std::filesystem::file_size(file, ec);
     const bool found = std::filesystem::exists(file, ec);
     result.check = PromptFileCheck::Accepted;
-    result.texts = {file.string(), MakeSizeText(ec ? 0 : length), found ? foundText : missingText};
+    result.texts = {file.string(), MakeSizeText(in->size()), found ? foundText : missingText};
     return result;
+}
+
+std::vector<std::filesystem::path> AssignedPromptFiles(const VoiceProject& project) {
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < project.m_nLangCount && i < kMaxLanguages; ++i) {
+        for (const std::string& path : project.m_langSlots[i].arrWavPath) {
+            if (!path.empty()) files.emplace_back(path);
+        }
+    }
+    return files;
 }
 
 std::string FolderOfFile(const std::string& path) {

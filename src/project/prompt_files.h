@@ -28,6 +28,9 @@ struct PromptFileResult {
     PromptFileCheck check = PromptFileCheck::Unopenable;
     PromptFileTexts texts;  // set when accepted
     Problem problem;        // set when refused: the file and what it is
+    // Unopenable: why a file that exists could not be opened (such as "not a
+    // regular file"); empty when there is no such file.
+    std::string reason;
 };
 
 // Opens the file and applies the header check (8000 samples per second, 16
@@ -35,6 +38,12 @@ struct PromptFileResult {
 // (or `missingText` when the file has vanished in between).
 PromptFileResult InspectPromptFile(const std::filesystem::path& file, const std::string& foundText,
                                    const std::string& missingText);
+
+class VoiceProject;
+
+// Every prompt file the project names, in project order: the inputs that a
+// file written from the project must not replace.
+std::vector<std::filesystem::path> AssignedPromptFiles(const VoiceProject& project);
 
 // The folder a chosen file lies in, with a trailing separator: its real
 // parent, whatever else its path holds.

@@ -8,10 +8,14 @@
 namespace parlo {
 
 std::optional<PromptHeaderFields> ReadPromptHeaderFields(const std::filesystem::path& file) {
-    constexpr std::size_t kFieldsEnd = wav::kBitsAt + 2;
     std::optional<InputFile> in = InputFile::Open(file);
     if (!in) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> head = in->ReadAt(0, kFieldsEnd);
+    return ReadPromptHeaderFields(*in);
+}
+
+std::optional<PromptHeaderFields> ReadPromptHeaderFields(const InputFile& in) {
+    constexpr std::size_t kFieldsEnd = wav::kBitsAt + 2;
+    std::optional<std::vector<std::uint8_t>> head = in.ReadAt(0, kFieldsEnd);
     if (!head || head->size() < kFieldsEnd) return std::nullopt;
     return PromptHeaderFields{*GetU32LE(*head, wav::kSampleRateAt), *GetU16LE(*head, wav::kBitsAt),
                               *GetU16LE(*head, wav::kChannelsAt)};

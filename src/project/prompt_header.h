@@ -13,6 +13,8 @@
 
 #include "base/problem.h"
 
+#include "base/file_io.h"
+
 namespace parlo {
 
 // The radio plays prompts of 8000 samples per second, 16 bits, one channel.
@@ -55,6 +57,8 @@ struct PromptHeaderFields {
 // when the file cannot be opened or is too short to hold them (such a file
 // is refused like a wrong header).
 std::optional<PromptHeaderFields> ReadPromptHeaderFields(const std::filesystem::path& file);
+// The same for a file already open.
+std::optional<PromptHeaderFields> ReadPromptHeaderFields(const InputFile& file);
 
 // Assignment with "..." or "Add Files": 8000 samples per second and 16 bits.
 bool PassesAssignmentCheck(const PromptHeaderFields& fields);

@@ -2,8 +2,11 @@
 // Convert, Export File and Import File through the real window.
 
 #include <QLineEdit>
+#include <functional>
 
+#include "base/byte_order.h"
 #include "i18n/text_numbers.h"
+#include "project/config_file.h"
 
 #include "window_fixture.h"
 
@@ -141,6 +144,74 @@ TEST_F(FilesTest, ImportReportsEachUnusablePromptAndKeepsTheRest) {
     ASSERT_EQ(m_prompts->messages.size(), 1u);
     EXPECT_EQ(w.Project(), before);
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English"}));
+}
+
+// Convert's package and Export's project file must not land on one of the
+// project's prompts, whichever way the path reaches it; the dialog comes
+// again until the user picks another file or cancels.
+TEST_F(FilesTest, SaveDialogsRefuseAPromptOfTheProject) {
+    CParloDlg& w = Window();
+    const auto folder = m_dir / "p";
+    WritePromptFolder(folder, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    ChooseLanguage(0);
+    m_prompts->answers.push_back(QString::fromStdString(folder.string()));
+    Click(IDC_ADD_FILES);
+    const std::string prompt4 = ReadFile(folder / "4.wav");
+    const std::string prompt5 = ReadFile(folder / "5.wav");
+    std::filesystem::create_symlink(folder / "4.wav", m_dir / "link.bin");
+    std::filesystem::create_hard_link(folder / "5.wav", m_dir / "hard.ipc");
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::filesystem::path input;
+        std::filesystem::path chosenNext;
+        int savedText;  // the message after the second, good answer (0: none)
+    } cases[] = {
+        {"Convert", [&] { Click(IDC_CONVERT); }, folder / "4.wav", m_dir / "pack.bin", 8407},
+        {"Convert through a link", [&] { Click(IDC_CONVERT); }, m_dir / "link.bin",
+         m_dir / "pack2.bin", 8407},
+        {"Export through a hard link", [&] { Command(0, ID_FILE_EXPORT); }, m_dir / "hard.ipc",
+         m_dir / "p.ipc", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts->answers.push_back(QString::fromStdString(c.input.string()));
+        m_prompts->answers.push_back(QString::fromStdString(c.chosenNext.string()));
+        c.run();
+        std::vector<std::string> expected = {c.input.string() + GetLangString(kTextOutputIsInput)};
+        if (c.savedText != 0) expected.push_back(GetLangString(c.savedText));
+        EXPECT_EQ(Texts(), expected);
+        EXPECT_TRUE(std::filesystem::exists(c.chosenNext));
+    }
+    EXPECT_EQ(ReadFile(folder / "4.wav"), prompt4);
+    EXPECT_EQ(ReadFile(folder / "5.wav"), prompt5);
+    EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[3], (folder / "4.wav").string());
+}
+
+// A project file naming more than 10 languages is cut with a word, not
+// silently.
+TEST_F(FilesTest, ImportSaysWhenLanguagesWereCut) {
+    CParloDlg& w = Window();
+    ConfigFile file;
+    const char* names[] = {"English", "Chinese", "Korean",     "Japanese", "French",
+                           "German",  "Spanish", "Portuguese", "Russian",  "Italian"};
+    for (const char* name : names) file.project.AppendLanguage(name);
+    std::vector<std::uint8_t> bytes = WriteConfigFile(file);
+    for (char16_t unit : std::u16string(u"Thai")) PutU16LE(bytes, bytes.size(), unit);
+    for (int text = 0; text < 1 + 3 * kPromptCount; ++text) PutU16LE(bytes, bytes.size(), 0);
+    PutU16LE(bytes, config_file::kCountAt, 11);
+    PutU32LE(bytes, config_file::kDataSizeAt,
+             static_cast<std::uint32_t>(bytes.size() - config_file::kHeaderSize));
+    const auto ipc = m_dir / "eleven.ipc";
+    WriteFile(ipc, std::string(bytes.begin(), bytes.end()));
+
+    m_prompts->answers.push_back(QString::fromStdString(ipc.string()));
+    Command(0, ID_FILE_IMPORT);
+    ASSERT_EQ(m_prompts->messages.size(), 1u);
+    EXPECT_EQ(m_prompts->messages[0].text, ipc.string() + GetLangString(kTextLanguagesCut));
+    EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(w.Project().m_nLangCount, 10);
 }
 
 }  // namespace

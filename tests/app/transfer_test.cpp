@@ -148,6 +148,61 @@ TEST_F(TransferTest, WriteThenReadBackIntoANewFolder) {
     EXPECT_EQ(Rows(w.ListAll(), 0).size(), 13u);
 }
 
+// The read-back never saves its image over a prompt of the project, and
+// replaces the user's own differing prompt files only after a Yes.
+TEST_F(TransferTest, ReadBackAsksBeforeReplacingPrompts) {
+    CParloDlg& w = Window();
+    StartRadio();
+    const auto folder = m_dir / "p";
+    WritePromptFolder(folder, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    ChooseLanguage(0);
+    m_prompts->answers.push_back(QString::fromStdString(folder.string()));
+    Click(IDC_ADD_FILES);
+    Click(IDC_WRITE);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8413)}));
+    const VoiceProject written = w.Project();
+    const std::string prompt2 = ReadFile(folder / "2.wav");
+
+    const auto out = m_dir / "out";
+    const auto english = out / "Resource" / "English";
+    std::filesystem::create_directories(english);
+    WriteFile(english / "3.wav", "mine");
+    m_prompts->answers.push_back(QString::fromStdString((folder / "2.wav").string()));
+    m_prompts->answers.push_back(QString::fromStdString((out / "flash.bin").string()));
+    m_prompts->yesNoAnswers.push_back(false);
+    Click(IDC_READ);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           GetLangString(8412),
+                           (folder / "2.wav").string() + GetLangString(kTextOutputIsInput)}));
+    EXPECT_EQ(ReadFile(folder / "2.wav"), prompt2);
+    EXPECT_EQ(std::filesystem::file_size(out / "flash.bin"), 921600u);
+    ASSERT_EQ(m_prompts->dialogs.back().kind, "question");
+    EXPECT_EQ(m_prompts->dialogs.back().start,
+              FormatText(GetLangString(kTextAskReplacePrompts), out.string()));
+    EXPECT_EQ(ReadFile(english / "3.wav"), "mine");
+    EXPECT_FALSE(std::filesystem::exists(english / "1.wav"));
+    EXPECT_EQ(w.Project(), written);
+
+    m_prompts->answers.push_back(QString::fromStdString((out / "flash.bin").string()));
+    m_prompts->yesNoAnswers.push_back(true);
+    Click(IDC_READ);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8412)}));
+    EXPECT_EQ(AudioOf(english / "3.wav"), AudioOf(folder / "3.wav"));
+    EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[2], (english / "3.wav").string());
+
+    // The same read again: nothing differs, so nothing is asked.
+    const std::size_t dialogs = m_prompts->dialogs.size();
+    m_prompts->answers.push_back(QString::fromStdString((out / "flash.bin").string()));
+    Click(IDC_READ);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8412)}));
+    ASSERT_EQ(m_prompts->dialogs.size(), dialogs + 1);
+    EXPECT_EQ(m_prompts->dialogs.back().kind, "save");
+}
+
 TEST_F(TransferTest, ControlsAreDisabledWhileASlowTransferRuns) {
     CParloDlg& w = Window();
     StartRadio({"--link-speed", "usb-fs"});

@@ -85,6 +85,8 @@ void WindowTest::UseLanguageLines(const std::string& settingLines,
         if (!keys.contains(line.substr(0, line.find('=')))) text += line + "\n";
     }
     WriteFile(m_dir / "VRL_S.lng", text + settingLines + "\n");
+    // The language file is read when it is chosen, as at a start.
+    TheStringFile().SelectLanguageFile(0);
     m_window.reset();
 }
 

@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 
 #include "base/byte_order.h"
 #include "support/test_support.h"
@@ -34,6 +44,136 @@ TEST(FileIo, ReadRefusesMissingOversizedAndFolders) {
     EXPECT_FALSE(ReadWholeFile(dir / "big", 9));
     EXPECT_TRUE(ReadWholeFile(dir / "big", 10));
     EXPECT_FALSE(ReadWholeFile(dir.path(), 100));
+}
+
+// Names in a folder, sorted.
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A FIFO with no writer would block an ordinary open for ever; a folder, a
+// device and a socket are no files either. Each is refused at once.
+TEST(FileIo, ReadsRefuseWhatIsNotARegularFile) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "folder");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const std::filesystem::path& path :
+         {dir / "fifo", dir / "folder", dir / "socket", std::filesystem::path("/dev/null")}) {
+        SCOPED_TRACE(path.string());
+        std::string error;
+        EXPECT_FALSE(ReadWholeFile(path, 100, &error));
+        EXPECT_EQ(error, kNotRegularFile);
+        EXPECT_FALSE(InputFile::Open(path, &error));
+        EXPECT_EQ(error, kNotRegularFile);
+    }
+    ::close(sock);
+
+    // A link to a file is followed by Open, refused by OpenAt.
+    test::WriteFile(dir / "file", "abc");
+    std::filesystem::create_symlink(dir / "file", dir / "link");
+    auto opened = InputFile::Open(dir / "link");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->size(), 3u);
+    FdHandle dirFd(::open(dir.path().c_str(), O_PATH | O_DIRECTORY));
+    EXPECT_TRUE(InputFile::OpenAt(dirFd.Get(), "file"));
+    EXPECT_FALSE(InputFile::OpenAt(dirFd.Get(), "link"));
+}
+
+// The reason is the real one, not a stale errno ("Inappropriate ioctl for
+// device" came from an earlier terminal check).
+TEST(FileIo, WriteToAFolderSaysItIsAFolderAndLeavesNothing) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "out");
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    for (const std::filesystem::path& target : {dir / "out", dir / "out" / ""}) {
+        SCOPED_TRACE(target.string());
+        errno = ENOTTY;
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(target, bytes, &error));
+        EXPECT_EQ(error, std::strerror(EISDIR));
+    }
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"out"});
+    EXPECT_TRUE(Entries(dir / "out").empty());
+}
+
+TEST(FileIo, SameFileIsFoundThroughLinks) {
+    test::TempDir dir;
+    test::WriteFile(dir / "a", "x");
+    test::WriteFile(dir / "b", "x");
+    std::filesystem::create_symlink(dir / "a", dir / "soft");
+    std::filesystem::create_hard_link(dir / "a", dir / "hard");
+    std::filesystem::create_directory(dir / "sub");
+    struct Case {
+        std::filesystem::path other;
+        bool same;
+    } cases[] = {
+        {dir / "a", true},    {dir / "soft", true},
+        {dir / "hard", true}, {dir / "sub" / ".." / "a", true},
+        {dir / "b", false},   {dir / "missing", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other.string());
+        EXPECT_EQ(IsSameFile(dir / "a", c.other), c.same);
+    }
+    const std::vector<std::filesystem::path> inputs = {dir / "b", dir / "hard"};
+    EXPECT_EQ(FindSameFile(dir / "soft", inputs), dir / "hard");
+    EXPECT_FALSE(FindSameFile(dir / "missing", inputs));
+}
+
+TEST(PendingFile, StaysInvisibleUntilCommitted) {
+    test::TempDir dir;
+    FdHandle dirFd(::open(dir.path().c_str(), O_PATH | O_DIRECTORY));
+    const std::vector<std::uint8_t> bytes = {'n', 'e', 'w'};
+    {
+        auto pending = PendingFile::Create(dirFd.Get());
+        ASSERT_TRUE(pending);
+        EXPECT_TRUE(pending->IsUnnamed());  // the usual Linux file systems can
+        ASSERT_TRUE(pending->Write(bytes));
+        EXPECT_TRUE(Entries(dir.path()).empty());
+    }
+    EXPECT_TRUE(Entries(dir.path()).empty());  // dropped: nothing left
+
+    test::WriteFile(dir / "taken", "old");
+    auto second = PendingFile::Create(dirFd.Get());
+    ASSERT_TRUE(second && second->Write(bytes));
+    std::string error;
+    EXPECT_FALSE(second->Commit("taken", false, &error));
+    EXPECT_EQ(error, std::strerror(EEXIST));
+    EXPECT_EQ(test::ReadFile(dir / "taken"), "old");
+    ASSERT_TRUE(second->Commit("taken", true));
+    EXPECT_EQ(test::ReadFile(dir / "taken"), "new");
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"taken"});
+}
+
+// A process killed half-way through writing a file leaves nothing visible.
+TEST(PendingFile, AKillBeforeTheCommitLeavesNothing) {
+    test::TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FdHandle dirFd(::open(dir.path().c_str(), O_PATH | O_DIRECTORY));
+        auto pending = PendingFile::Create(dirFd.Get());
+        const std::vector<std::uint8_t> half(100000, 7);
+        if (pending) pending->Write(half);
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_TRUE(Entries(dir.path()).empty());
 }
 
 TEST(ByteOrder, ReadsAndWritesLittleEndianWithinBounds) {

@@ -2,6 +2,7 @@
 #include "i18n/xstring_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "base/text_format.h"
 #include "support/test_support.h"
@@ -162,6 +163,87 @@ TEST(TextLookup, ShippedFilesAreComplete) {
         EXPECT_EQ(strings.LanguageName(), index == 0 ? "English" : "Chinese");
         EXPECT_FALSE(strings.GetLangString(8415, false).empty());
     }
+}
+
+// What stands where Settings.ini or the language file is expected. Each
+// is treated as a missing file: index 0, the fallback file, empty texts.
+enum class Hostile { kFolder, kFifo, kTooLarge };
+
+// `text` is what the file would give if it were read.
+void MakeHostile(const std::filesystem::path& path, Hostile kind, std::string text) {
+    switch (kind) {
+        case Hostile::kFolder:
+            std::filesystem::create_directory(path);
+            break;
+        case Hostile::kFifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+            break;
+        case Hostile::kTooLarge: {
+            // A valid file padded with a comment past the limit.
+            text += ';';
+            text.resize(kMaxIniFileSize + 1, '=');
+            test::WriteFile(path, text);
+            break;
+        }
+    }
+}
+
+TEST(TextLookup, SettingsAndLanguageFilesThatAreNoFilesCountAsMissing) {
+    const std::pair<const char*, Hostile> kinds[] = {
+        {"folder", Hostile::kFolder}, {"FIFO", Hostile::kFifo}, {"too large", Hostile::kTooLarge}};
+    for (const auto& [name, kind] : kinds) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        const std::string language =
+            "[Setting]\nLanguage=Other\nLanguageList=Other\nS0108411=found\n";
+        MakeHostile(dir / "Settings.ini", kind, "[Setting]\nLanguage=1\n");
+        MakeHostile(dir / "VRL_S.lng", kind, language);
+        MakeHostile(dir / "other.lng", kind, language);
+        CXStringFile strings;
+        strings.InitLanguagePaths(dir.path());
+        EXPECT_EQ(strings.ReadLanguageIndex(), 0);
+        strings.SelectLanguageFile(0);
+        EXPECT_EQ(strings.LanguageFilePath(), dir / "VRL_S.lng");
+        EXPECT_EQ(strings.GetLangString(8411, false), "");
+        EXPECT_EQ(strings.GetDisableFlag(8418), 0);
+        EXPECT_FALSE(strings.LanguageFileError().empty());
+        strings.UseLanguageFile(dir / "other.lng");
+        EXPECT_EQ(strings.LanguageName(), "English");
+        EXPECT_EQ(strings.GetLangString(8411, false), "");
+    }
+}
+
+// The file is read when it is chosen; lookups come from what it held then,
+// so a huge file costs one read, not one per text.
+TEST(TextLookup, TheLanguageFileIsReadOnce) {
+    test::TempDir dir;
+    test::WriteFile(dir / "VRL_S.lng", "[Setting]\nS0108411=as chosen\n");
+    CXStringFile strings;
+    strings.InitLanguagePaths(dir.path());
+    strings.SelectLanguageFile(0);
+    EXPECT_TRUE(strings.LanguageFileError().empty());
+    test::WriteFile(dir / "VRL_S.lng", "[Setting]\nS0108411=changed\n");
+    EXPECT_EQ(strings.GetLangString(8411, false), "as chosen");
+    std::filesystem::remove(dir / "VRL_S.lng");
+    EXPECT_EQ(strings.GetLangString(8411, false), "as chosen");
+
+    // A copy keeps the texts too (parlo-cli lang works on one).
+    const CXStringFile copy = strings;
+    EXPECT_EQ(copy.GetLangString(8411, false), "as chosen");
+}
+
+// Up to the limit a file is used whatever it holds: many keys, the first of
+// each name winning.
+TEST(TextLookup, AFileOfManyKeysUpToTheLimitIsUsed) {
+    test::TempDir dir;
+    std::string text = "[Setting]\nS0108411=first\n";
+    for (int i = 0; text.size() < kMaxIniFileSize - 64; ++i)
+        text += "K" + std::to_string(i) + "=v\nS0108411=later\n";
+    test::WriteFile(dir / "VRL_S.lng", text);
+    CXStringFile strings;
+    strings.InitLanguagePaths(dir.path());
+    strings.SelectLanguageFile(0);
+    EXPECT_EQ(strings.GetLangString(8411, false), "first");
 }
 
 TEST(FormatText, OnlyFillsPercentS) {
