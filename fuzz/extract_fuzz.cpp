@@ -20,7 +20,11 @@ namespace fs = std::filesystem;
 // nothing else may ever appear there.
 const fs::path& Sandbox() {
     static const fs::path dir = [] {
-        std::string templ = (fs::temp_directory_path() / "parlo-extract-fuzz-XXXXXX").string();
+        // Memory-backed where there is such a folder: the fuzzer writes a lot.
+        std::error_code ec;
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
+        std::string templ = (base / "parlo-extract-fuzz-XXXXXX").string();
         if (::mkdtemp(templ.data()) == nullptr) std::abort();
         return fs::path(templ);
     }();

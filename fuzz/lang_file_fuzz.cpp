@@ -24,7 +24,11 @@ using parlo::SanitizeUtf8;
 // One scratch folder for the whole run, holding the file under test.
 const fs::path& Scratch() {
     static const fs::path dir = [] {
-        std::string templ = (fs::temp_directory_path() / "parlo-lang-fuzz-XXXXXX").string();
+        // Memory-backed where there is such a folder: the fuzzer writes a lot.
+        std::error_code ec;
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
+        std::string templ = (base / "parlo-lang-fuzz-XXXXXX").string();
         if (::mkdtemp(templ.data()) == nullptr) std::abort();
         return fs::path(templ);
     }();
@@ -49,12 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (auto value = doc.Find("setting", key)) Check(SanitizeUtf8(*value) == *value);
     }
 
-    {
-        std::ofstream out(Scratch() / "VRL_S.lng", std::ios::binary | std::ios::trunc);
+    for (const char* name : {"VRL_S.lng", "Settings.ini"}) {
+        std::ofstream out(Scratch() / name, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    fs::copy_file(Scratch() / "VRL_S.lng", Scratch() / "Settings.ini",
-                  fs::copy_options::overwrite_existing);
     parlo::CXStringFile strings;
     strings.InitLanguagePaths(Scratch());
     strings.SelectLanguageFile(strings.ReadLanguageIndex());
