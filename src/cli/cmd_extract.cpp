@@ -32,15 +32,12 @@ struct ExtractOptions {
 // replace them, or the failure and whatever it left behind.
 int ReportBatchFailure(const OutputBatch::Result& result, bool imageJustSaved) {
     Warn(OutputBatchProblem(result));
-    if (result.failure == OutputBatch::Failure::kInTheWay) {
-        for (const fs::path& file : result.inTheWay)
-            std::cerr << "  " << Safe(file.string()) << '\n';
-        std::cerr << Safe(Text(kTextGiveForce)) << '\n';
-        return kExitFailure;
-    }
+    for (const fs::path& file : result.inTheWay) std::cerr << "  " << Safe(file.string()) << '\n';
     for (const Problem& problem : LeftBehindProblems(result.leftBehind)) Warn(problem);
     if (result.leftBehind.empty() && !imageJustSaved)
         std::cerr << Safe(Text(kTextNothingWritten)) << '\n';
+    if (result.failure == OutputBatch::Failure::kInTheWay)
+        std::cerr << Safe(Text(kTextGiveForce)) << '\n';
     return kExitFailure;
 }
 

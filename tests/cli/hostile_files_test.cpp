@@ -299,7 +299,7 @@ TEST(HostileFiles, ExtractNeverWritesThroughALinkOrOverTheUsersPrompts) {
          "{CLI} extract {D}/demo.bin -o {D}/out",
          1,
          {"{D}/out: already holds prompt files that differ", "  {D}/out/Resource/English/3.wav\n",
-          "Give --force to replace them."},
+          "Nothing was written.\nGive --force to replace them."},
          {"1.wav"},
          [](const fs::path& d) {
              EXPECT_EQ(ReadFile(d / "out" / "Resource" / "English" / "3.wav"), "mine");

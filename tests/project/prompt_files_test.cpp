@@ -2,7 +2,9 @@
 #include "project/prompt_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "base/file_io.h"
 #include "support/test_support.h"
 
 namespace parlo {
@@ -18,6 +20,24 @@ std::string Header(std::uint32_t rate, std::uint16_t bits, size_t size = 44,
         h[35] = static_cast<char>(bits >> 8);
     }
     return h;
+}
+
+// A FIFO or a folder named like a prompt is never opened for reading (a
+// FIFO would block); it cannot be assigned, and the reason says why.
+TEST(PromptFiles, WhatIsNoFileIsUnopenableWithItsReason) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "1.wav").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "2.wav");
+    for (const char* name : {"1.wav", "2.wav"}) {
+        SCOPED_TRACE(name);
+        const PromptFileResult r = InspectPromptFile(dir / name, "Found", "Missing");
+        EXPECT_EQ(r.check, PromptFileCheck::Unopenable);
+        EXPECT_EQ(r.reason, kNotRegularFile);
+    }
+    EXPECT_EQ(InspectPromptFile(dir / "3.wav", "Found", "Missing").reason, "");
+    const auto scan = ScanPromptFolder(dir.path().string() + "/", "Found");
+    EXPECT_EQ(scan[0].result.check, PromptFileCheck::Unopenable);
+    EXPECT_EQ(scan[1].result.check, PromptFileCheck::Unopenable);
 }
 
 TEST(PromptFiles, HeaderCheckOnAssignment) {
