@@ -168,9 +168,9 @@ TEST_F(FilesTest, SaveDialogsRefuseAPromptOfTheProject) {
         std::filesystem::path chosenNext;
         int savedText;  // the message after the second, good answer (0: none)
     } cases[] = {
-        {"Convert", [&] { Click(IDC_CONVERT); }, folder / "4.wav", m_dir / "pack.bin", 8407},
-        {"Convert through a link", [&] { Click(IDC_CONVERT); }, m_dir / "link.bin",
-         m_dir / "pack2.bin", 8407},
+        {"Convert", [&] { Convert(); }, folder / "4.wav", m_dir / "pack.bin", 8407},
+        {"Convert through a link", [&] { Convert(); }, m_dir / "link.bin", m_dir / "pack2.bin",
+         8407},
         {"Export through a hard link", [&] { Command(0, ID_FILE_EXPORT); }, m_dir / "hard.ipc",
          m_dir / "p.ipc", 0},
     };
