@@ -29,7 +29,7 @@ std::string JsonNumber(double value, int decimals) {
 }  // namespace
 
 std::string LevelsText(const Outcome<PromptAnalysis>& analysis) {
-    if (!analysis) return DescribeProblem(analysis.problem(), Text);
+    if (!analysis) return Safe(DescribeProblem(analysis.problem(), Text));
     const PromptAnalysis& a = *analysis;
     std::string text =
         Fixed(a.DurationSeconds(), 2) + " s, peak " + Dbfs(a.peakDbfs) + ", RMS " + Dbfs(a.rmsDbfs);
