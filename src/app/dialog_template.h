@@ -57,6 +57,7 @@ enum MenuId : int {
     ID_EDIT_REDO = kCaptionRedo,
     ID_OPERATE_BURN = kCaptionBurnFile,
     ID_OPERATE_PREPARE = kCaptionPrepareAudio,
+    ID_OPERATE_RESTORE = kCaptionRestoreMenu,
 };
 
 inline constexpr int IDD_MAIN = kCaptionWindowTitle;  // window title caption

@@ -60,6 +60,7 @@ void CParloDlg::BuildMenu() {
     QMenu* operate = AddMenu(nullptr, IDR_MENU_OPERATE, "&Operate");
     AddCommand(operate, ID_OPERATE_BURN, "&Burn .Bin File");
     AddCommand(operate, ID_OPERATE_PREPARE, "&Prepare Audio Files...");
+    AddCommand(operate, ID_OPERATE_RESTORE, "&Restore Backup...");
 
     QMenu* settings = AddMenu(nullptr, IDR_MENU_SETTINGS, "&Settings");
     m_menuLanguage = AddMenu(settings, IDR_MENU_LANGUAGE, "&Language");

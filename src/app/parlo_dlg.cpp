@@ -223,6 +223,7 @@ void CParloDlg::ConnectRoutes() {
     // Device arrivals and removals come from the port watch (port_list.cpp).
     command(ID_OPERATE_BURN, &CParloDlg::OnBurnBinFile);
     command(ID_OPERATE_PREPARE, &CParloDlg::OnPrepareAudioFiles);
+    command(ID_OPERATE_RESTORE, &CParloDlg::OnRestoreBackup);
     connect(listAll, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListAll);
     command(ID_EDIT_UNDO, [this] {
         if (!Busy()) m_undo->undo();

@@ -15,6 +15,7 @@
 //   port_list.cpp           the port selector and its device watch
 //   transfers.cpp           Read, Write, Burn .Bin File and their messages
 //   prepare_audio.cpp       Prepare Audio Files: any audio made into prompt files
+//   restore_backup.cpp      Restore Backup: a backup taken before a write written back
 
 #include <QDialog>
 #include <QString>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "project/language_table.h"
 #include "project/project_editor.h"
 #include "radio/transfer_engine.h"
+#include "radio/transfer_progress.h"
 
 class QAction;
 class QComboBox;
@@ -219,8 +222,8 @@ private:
     void OnBurnBinFile();
     void StartFlashRead();
     void StartFlashWrite();
-    void OnTransferMessage(int message, int wParam);
-    void ShowTransferProgress(int message, int wParam);
+    void OnTransferMessage(int message, std::optional<radio::ProgressStep> step);
+    void ShowTransferProgress(const radio::ProgressStep& step);
     void EndTransfer(int message);
     void EnableTransferControls(bool enable);
     void UpdateRadioControls();
@@ -230,6 +233,9 @@ private:
     // prepare_audio.cpp
     void OnPrepareAudioFiles();
     void ShowPrepareReport(const PrepareReport& report, const std::string& folder);
+
+    // restore_backup.cpp
+    void OnRestoreBackup();
 
     void Message(int textNumber, MessageIcon icon);
     void Message(const std::string& text, MessageIcon icon);

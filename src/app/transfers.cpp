@@ -16,6 +16,7 @@
 #include "app/parlo_dlg.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
+#include "radio/backup_store.h"
 #include "radio/burn_check.h"
 #include "radio/transfer_engine.h"
 
@@ -26,12 +27,12 @@ namespace {
 constexpr int kTransferControls[] = {IDC_WRITE,    IDC_CONVERT,     IDC_READ,
                                      IDC_EXIT,     IDC_BROWSE,      IDC_ADD_FILES,
                                      IDC_ADD_LANG, IDC_REMOVE_LANG, IDC_PORT};
-constexpr int kTransferCommands[] = {ID_FILE_NEW,        ID_FILE_IMPORT,  ID_FILE_CLOSE,
-                                     ID_OPERATE_BURN,    IDR_MENU_RECENT, IDR_MENU_LANGUAGE,
-                                     ID_OPERATE_PREPARE, ID_EDIT_UNDO,    ID_EDIT_REDO};
+constexpr int kTransferCommands[] = {
+    ID_FILE_NEW,        ID_FILE_IMPORT,     ID_FILE_CLOSE,     ID_OPERATE_BURN, IDR_MENU_RECENT,
+    IDR_MENU_LANGUAGE,  ID_OPERATE_PREPARE, ID_OPERATE_RESTORE, ID_EDIT_UNDO,   ID_EDIT_REDO};
 // Controls that start a transfer; with no radio listed they wait for one.
 constexpr int kRadioControls[] = {IDC_READ, IDC_WRITE};
-constexpr int kRadioCommands[] = {ID_OPERATE_BURN};
+constexpr int kRadioCommands[] = {ID_OPERATE_BURN, ID_OPERATE_RESTORE};
 
 }  // namespace
 
@@ -79,10 +80,15 @@ void CParloDlg::UpdateRadioControls() {
     }
 }
 
+// The progress of the whole transfer is worked out on the worker, in the
+// order of its messages, and travels with each message.
 radio::TransferEngine::MessageCallback CParloDlg::TransferCallback() {
-    return [this](int message, int wParam) {
+    auto tracker = std::make_shared<radio::TransferProgress>(
+        [engine = m_engine.get()] { return engine->Plan(); });
+    return [this, tracker](int message, int wParam) {
+        const std::optional<radio::ProgressStep> step = tracker->OnMessage(message, wParam);
         QMetaObject::invokeMethod(
-            this, [this, message, wParam] { OnTransferMessage(message, wParam); },
+            this, [this, message, step] { OnTransferMessage(message, step); },
             Qt::QueuedConnection);
     };
 }
@@ -141,9 +147,13 @@ void CParloDlg::OnBurnBinFile() {
     StartFlashWrite();
 }
 
+// Every write keeps a backup of what the radio held and changes only the
+// blocks that must change.
 void CParloDlg::StartFlashWrite() {
-    const radio::StartResult result =
-        m_engine->StartWrite(SelectedPort(), std::move(m_pImage), TransferCallback());
+    const radio::StartResult result = m_engine->StartWrite(
+        SelectedPort(), std::move(m_pImage), TransferCallback(),
+        radio::TransferEngine::Threading::kWorkerThread,
+        {.verify = true, .full = false, .backupDir = radio::DefaultBackupDir()});
     m_pImage.clear();
     m_bConvertToFile = 1;
     if (result != radio::StartResult::kStarted) {
@@ -153,16 +163,18 @@ void CParloDlg::StartFlashWrite() {
     BeginTransfer();
 }
 
-void CParloDlg::OnTransferMessage(int message, int wParam) {
-    if (radio::IsFinalMessage(message)) return EndTransfer(message);
-    ShowTransferProgress(message, wParam);
+void CParloDlg::OnTransferMessage(int message, std::optional<radio::ProgressStep> step) {
+    if (step) ShowTransferProgress(*step);
+    if (radio::IsFinalMessage(message)) EndTransfer(message);
 }
 
-// Each phase (the verify after a write has one of its own) fills the bar.
-void CParloDlg::ShowTransferProgress(int message, int wParam) {
-    const int maximum = m_engine->PhaseMaximum(message);
-    if (m_progress->maximum() != maximum) m_progress->setRange(0, maximum);
-    m_progress->setValue(wParam);
+// One bar for the whole transfer, named by the phase under way; it is full
+// only once the transfer has succeeded.
+void CParloDlg::ShowTransferProgress(const radio::ProgressStep& step) {
+    if (m_progress->maximum() != step.maximum) m_progress->setRange(0, step.maximum);
+    m_progress->setFormat(QString::fromStdString(GetLangString(radio::PhaseText(step.phase))) +
+                          QStringLiteral(" %p%"));
+    m_progress->setValue(step.position);
 }
 
 // The engine has ended the connection already: the window is made clean
@@ -171,6 +183,7 @@ void CParloDlg::EndTransfer(int message) {
     const radio::TransferReport report = m_engine->LastReport();
     m_bTransferRunning = false;
     HideProgress();
+    m_progress->setFormat(QStringLiteral("%p%"));
     EnableTransferControls(true);
     ShowProblem(radio::DescribeTransfer(report));
     if (message == radio::kMsgReadDone) ExtractFlashImage(m_engine->TakeImage());

@@ -10,6 +10,7 @@
 #include "app/about_dlg.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
+#include "app/table_choice_dlg.h"
 
 namespace parlo {
 namespace {
@@ -142,6 +143,11 @@ public:
         dialog.setWindowTitle(title);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
         return dialog.selectedFiles().constFirst();
+    }
+
+    int ChooseTableRow(QWidget* parent, const TableChoice& choice) override {
+        CTableChoiceDlg dialog(choice, parent);
+        return dialog.exec() == QDialog::Accepted ? dialog.ChosenRow() : -1;
     }
 
     void ShowAbout(QWidget* parent) override {

@@ -6,6 +6,7 @@
 // Handlers never open these themselves, so tests can put a scripted
 // implementation in place and drive the real window offscreen.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -18,6 +19,15 @@ enum class MessageIcon { None, Error, Warning, Information };
 
 // The answers to "Save the changes first?".
 enum class SaveChoice { Save, Discard, Cancel };
+
+// A table to choose one row from (the backups to restore). A row that
+// cannot be chosen is shown greyed.
+struct TableChoice {
+    QString title;
+    QStringList columns;
+    QList<QStringList> rows;
+    QList<bool> selectable;  // one per row
+};
 
 class UserPrompts {
 public:
@@ -47,6 +57,8 @@ public:
                                    const QString& defaultSuffix, const QString& startPath) = 0;
     virtual QString ChooseFolder(QWidget* parent, const QString& title,
                                  const QString& startPath = {}) = 0;
+    // The index of the row chosen, or -1 when the user cancelled.
+    virtual int ChooseTableRow(QWidget* parent, const TableChoice& choice) = 0;
 
     virtual void ShowAbout(QWidget* parent) = 0;
 };

@@ -36,6 +36,8 @@ void AddExtractCommand(CLI::App& app, Action& action);
 void AddRadioCommands(CLI::App& app, Action& action);
 void AddPrepareCommand(CLI::App& app, Action& action);
 void AddSayCommand(CLI::App& app, Action& action);
+// backups, restore.
+void AddBackupCommands(CLI::App& app, Action& action);
 
 // Runs the command line; returns the process exit code.
 int Main(int argc, char** argv);

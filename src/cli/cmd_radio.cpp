@@ -29,6 +29,8 @@ struct RadioOptions {
     bool extract = false;
     bool allPorts = false;
     bool force = false;
+    bool full = false;
+    bool noBackup = false;
 };
 
 CLI::Option* AddPortOption(CLI::App* sub, RadioOptions& opt) {
@@ -37,25 +39,28 @@ CLI::Option* AddPortOption(CLI::App* sub, RadioOptions& opt) {
                            "(default: the first one listed)");
 }
 
-// Progress bars for the phases of a transfer (write, then verify), one after the other.
+// One bar for the whole transfer, named by the phase under way.
 class TerminalProgress {
 public:
-    void operator()(const char* phase, int position, int maximum) {
-        if (!m_bar || m_phase != phase) {
-            m_bar.reset();
-            m_phase = phase;
-            std::string label = m_phase;
-            label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
-            m_bar = std::make_unique<ProgressBar>(label, maximum);
-        }
-        m_bar->Update(position);
+    void operator()(radio::TransferPhase phase, int position, int maximum) {
+        if (!m_bar) m_bar = std::make_unique<ProgressBar>();
+        m_bar->Update(PhaseLabel(phase), position, maximum);
     }
     void Done() { m_bar.reset(); }
 
 private:
-    std::string m_phase;
     std::unique_ptr<ProgressBar> m_bar;
 };
+
+// --full and --no-backup of write and burn.
+void AddWriteModeOptions(CLI::App* sub, RadioOptions& opt) {
+    sub->add_flag("--full", opt.full,
+                  "Erase all seven blocks and write the whole package, whatever the radio holds "
+                  "(the backup is still taken)");
+    sub->add_flag("--no-backup", opt.noBackup,
+                  "Keep no backup of what the radio held (it is still read to find the blocks "
+                  "that change, unless --full is given)");
+}
 
 int RunPorts() {
     TransferEngine engine;
@@ -94,6 +99,7 @@ int RunRead(const RadioOptions& opt) {
         InterruptGuard guard(engine);
         TerminalProgress progress;
         outcome = ReadImage(engine, *port, image, std::ref(progress));
+        progress.Done();
     }
     if (outcome.exitCode != kExitOk) return Report(outcome);
     std::string error;
@@ -116,13 +122,14 @@ std::optional<std::vector<std::uint8_t>> LoadPackageFile(const std::string& file
 }
 
 int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt) {
-    if (opt.allPorts) return WriteToAllPorts(image, !opt.noVerify);
+    const radio::WriteOptions options = CliWriteOptions(!opt.noVerify, opt.full, opt.noBackup);
+    if (opt.allPorts) return WriteToAllPorts(image, options);
     TransferEngine engine;
     const auto port = ChoosePort(engine, opt.port);
     if (!port) return kExitNoConnection;
     InterruptGuard guard(engine);
     TerminalProgress progress;
-    TransferOutcome outcome = WriteImage(engine, *port, image, !opt.noVerify, std::ref(progress));
+    TransferOutcome outcome = WriteImage(engine, *port, image, options, std::ref(progress));
     progress.Done();
     return Report(outcome);
 }
@@ -170,6 +177,7 @@ void AddRadioCommands(CLI::App& app, Action& action) {
     write->add_flag("--all-ports", opt->allPorts, "Write to every radio listed, all at once")
         ->excludes(port);
     write->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
+    AddWriteModeOptions(write, *opt);
     write->callback([opt, &action] { action = [opt] { return RunWrite(*opt); }; });
 
     CLI::App* burn = app.add_subcommand(
@@ -179,6 +187,7 @@ void AddRadioCommands(CLI::App& app, Action& action) {
         ->check(CLI::ExistingFile);
     AddPortOption(burn, *opt);
     burn->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
+    AddWriteModeOptions(burn, *opt);
     burn->callback([opt, &action] { action = [opt] { return RunBurn(*opt); }; });
 
     CLI::App* read =

@@ -14,6 +14,7 @@
 #include "cli/cli_support.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
+#include "radio/backup_store.h"
 
 namespace parlo::cli {
 namespace {
@@ -33,39 +34,14 @@ void OnInterrupt(int) {
         if (TransferEngine* engine = target.load()) engine->Cancel();
 }
 
-using ProgressFn = std::function<void(const char* phase, int, int)>;
-
-const char* PhaseOf(int progressMessage) {
-    switch (progressMessage) {
-        case radio::kMsgReadProgress:
-            return "read";
-        case radio::kMsgVerifyProgress:
-            return "verify";
-        default:
-            return "write";
-    }
-}
-
-// Turns the engine's progress messages into (phase, position, maximum). A
-// phase that ends (the write when the verify begins, the last one at the
-// transfer's success) is shown full: its last chunk has no message of its own.
+// Turns the engine's messages into the progress of the whole transfer, on
+// the thread that runs it.
 TransferEngine::MessageCallback Progress(const TransferEngine& engine, const ProgressFn& progress) {
-    struct Phase {
-        const char* name = "";
-        int maximum = 0;
-    };
-    auto current = std::make_shared<Phase>();
-    return [&engine, &progress, current](int message, int wParam) {
+    auto tracker = std::make_shared<radio::TransferProgress>([&engine] { return engine.Plan(); });
+    return [&progress, tracker](int message, int wParam) {
         if (!progress) return;
-        const bool last = radio::IsFinalMessage(message);
-        const char* name = last ? current->name : PhaseOf(message);
-        const bool ended = last ? radio::IsSuccessMessage(message)
-                                : std::string_view(name) != std::string_view(current->name);
-        if (*current->name != '\0' && ended)
-            progress(current->name, current->maximum, current->maximum);
-        if (last) return;
-        *current = {name, engine.PhaseMaximum(message)};
-        progress(name, wParam, current->maximum);
+        if (const auto step = tracker->OnMessage(message, wParam))
+            progress(step->phase, step->position, step->maximum);
     };
 }
 
@@ -81,23 +57,29 @@ std::optional<radio::PortEntry> ChoosePort(TransferEngine& engine, const std::st
     return std::nullopt;
 }
 
-ProgressBar::ProgressBar(std::string label, int maximum)
-    : m_label(std::move(label)), m_maximum(maximum), m_terminal(::isatty(STDERR_FILENO) != 0) {}
+ProgressBar::ProgressBar() : m_terminal(::isatty(STDERR_FILENO) != 0) {}
 
 ProgressBar::~ProgressBar() {
     if (m_drawn) std::cerr << '\n';
 }
 
-void ProgressBar::Update(int position) {
-    if (!m_terminal || m_maximum <= 0) return;
-    const int percent = std::clamp(position * 100 / m_maximum, 0, 100);
-    if (percent == m_lastPercent) return;
-    m_lastPercent = percent;
+void ProgressBar::Update(const std::string& label, int position, int maximum) {
+    if (!m_terminal || maximum <= 0) return;
+    const int percent =
+        static_cast<int>(std::clamp(static_cast<long long>(position) * 100 / maximum, 0LL, 100LL));
+    if (percent == m_lastPercent && label == m_label) return;
     constexpr int kWidth = 40;
     const int filled = percent * kWidth / 100;
-    std::cerr << '\r' << m_label << " [" << std::string(filled, '#')
+    // A shorter label than the last one leaves nothing of it behind.
+    std::cerr << "\r\x1b[K" << label << " [" << std::string(filled, '#')
               << std::string(kWidth - filled, '.') << "] " << percent << "%" << std::flush;
+    m_lastPercent = percent;
+    m_label = label;
     m_drawn = true;
+}
+
+std::string PhaseLabel(radio::TransferPhase phase) {
+    return Text(radio::PhaseText(phase));
 }
 
 InterruptGuard::InterruptGuard(TransferEngine& engine) {
@@ -151,13 +133,16 @@ TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port,
 }
 
 TransferOutcome WriteImage(TransferEngine& engine, radio::PortEntry port,
-                           const std::vector<std::uint8_t>& image, bool verify,
-                           const ProgressFn& progress) {
-    const StartResult started =
-        engine.StartWrite(port, image, Progress(engine, progress),
-                          TransferEngine::Threading::kCallerThread, {.verify = verify});
+                           const std::vector<std::uint8_t>& image,
+                           const radio::WriteOptions& options, const ProgressFn& progress) {
+    const StartResult started = engine.StartWrite(
+        port, image, Progress(engine, progress), TransferEngine::Threading::kCallerThread, options);
     if (started != StartResult::kStarted) return StartFailure(started);
     return OutcomeOf(engine.LastReport());
+}
+
+radio::WriteOptions CliWriteOptions(bool verify, bool full, bool noBackup) {
+    return {verify, full, noBackup ? std::filesystem::path() : radio::DefaultBackupDir()};
 }
 
 int Report(const TransferOutcome& outcome) {

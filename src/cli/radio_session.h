@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "radio/transfer_engine.h"
+#include "radio/transfer_progress.h"
 
 namespace parlo::cli {
 
@@ -20,20 +21,29 @@ namespace parlo::cli {
 std::optional<radio::PortEntry> ChoosePort(radio::TransferEngine& engine,
                                            const std::string& portText);
 
-// A one-line progress bar on stderr, drawn only when stderr is a terminal.
+// A one-line progress bar on stderr, drawn only when stderr is a terminal:
+// the label of the phase under way and the share of the whole transfer.
 class ProgressBar {
 public:
-    ProgressBar(std::string label, int maximum);
+    ProgressBar();
     ~ProgressBar();
-    void Update(int position);
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+    void Update(const std::string& label, int position, int maximum);
 
 private:
     std::string m_label;
-    int m_maximum;
     int m_lastPercent = -1;
     bool m_terminal;
     bool m_drawn = false;
 };
+
+// Progress of a whole transfer: the phase under way, the position and the
+// maximum (see radio/transfer_progress.h).
+using ProgressFn = std::function<void(radio::TransferPhase phase, int position, int maximum)>;
+
+// The language text that names a phase.
+std::string PhaseLabel(radio::TransferPhase phase);
 
 // Ctrl-C (or SIGTERM) while a guard lives asks the engine to stop before its
 // next command, also before the transfer's first one. Several guards (one
@@ -59,16 +69,14 @@ struct TransferOutcome {
 // The message and exit code of a transfer's end or of a model check.
 TransferOutcome OutcomeOf(const radio::TransferReport& report);
 
-// Writes `image` and, with `verify`, reads the written range back and
-// compares. Reports progress through `progress` (phase, position, maximum;
-// may be empty) and shows nothing itself.
+// Writes `image` as `options` say (backup, differential or full, verify).
+// Reports progress through `progress` (may be empty) and shows nothing itself.
 TransferOutcome WriteImage(radio::TransferEngine& engine, radio::PortEntry port,
-                           const std::vector<std::uint8_t>& image, bool verify,
-                           const std::function<void(const char* phase, int, int)>& progress);
+                           const std::vector<std::uint8_t>& image,
+                           const radio::WriteOptions& options, const ProgressFn& progress);
 // Reads the package area; the image is left in `image` on success.
 TransferOutcome ReadImage(radio::TransferEngine& engine, radio::PortEntry port,
-                          std::vector<std::uint8_t>& image,
-                          const std::function<void(const char* phase, int, int)>& progress);
+                          std::vector<std::uint8_t>& image, const ProgressFn& progress);
 
 // Prints the outcome (errors to stderr) and returns its exit code.
 int Report(const TransferOutcome& outcome);
@@ -79,8 +87,12 @@ std::optional<std::vector<std::uint8_t>> BuildProjectImage(const std::string& pr
 // Takes a flash image just saved apart beside it, as `extract` does (prompt
 // files that differ are replaced only with `force`); returns the exit code.
 int ExtractImageFile(const std::string& imageFile, bool force);
-// Writes (and verifies) the image to every radio listed, in parallel, with a
-// progress line per radio and a summary table; returns the exit code.
-int WriteToAllPorts(const std::vector<std::uint8_t>& image, bool verify);
+// Writes the image as `options` say to every radio listed, in parallel, with
+// a progress line per radio and a summary table; returns the exit code.
+int WriteToAllPorts(const std::vector<std::uint8_t>& image, const radio::WriteOptions& options);
+
+// The write options of the command line: a backup in the user's data folder
+// unless `noBackup`.
+radio::WriteOptions CliWriteOptions(bool verify, bool full, bool noBackup);
 
 }  // namespace parlo::cli

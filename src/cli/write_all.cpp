@@ -35,7 +35,7 @@ public:
     explicit ProgressBoard(std::vector<RadioLine> lines)
         : m_lines(std::move(lines)), m_terminal(::isatty(STDERR_FILENO) != 0) {}
 
-    void Update(std::size_t i, const char* phase, int position, int maximum) {
+    void Update(std::size_t i, const std::string& phase, int position, int maximum) {
         std::lock_guard lock(m_mutex);
         RadioLine& line = m_lines[i];
         const int before = line.maximum > 0 ? line.position * 100 / line.maximum : -1;
@@ -95,7 +95,7 @@ void PrintSummary(const std::vector<RadioLine>& lines) {
 
 }  // namespace
 
-int WriteToAllPorts(const std::vector<std::uint8_t>& image, bool verify) {
+int WriteToAllPorts(const std::vector<std::uint8_t>& image, const radio::WriteOptions& options) {
     std::vector<radio::PortListEntry> ports;
     {
         TransferEngine scanner;
@@ -114,10 +114,10 @@ int WriteToAllPorts(const std::vector<std::uint8_t>& image, bool verify) {
         workers.emplace_back([&, i] {
             TransferEngine engine;
             InterruptGuard guard(engine);
-            auto progress = [&board, i](const char* phase, int position, int maximum) {
-                board.Update(i, phase, position, maximum);
+            auto progress = [&board, i](radio::TransferPhase phase, int position, int maximum) {
+                board.Update(i, PhaseLabel(phase), position, maximum);
             };
-            board.Finish(i, WriteImage(engine, ports[i].entry, image, verify, progress));
+            board.Finish(i, WriteImage(engine, ports[i].entry, image, options, progress));
         });
     }
     for (auto& w : workers) w.join();

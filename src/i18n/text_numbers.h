@@ -89,6 +89,24 @@ inline constexpr int kTextLanguagesCut = 8576;       // path + text: more than 1
 inline constexpr int kTextLeftBehind = 8577;         // path + text: not removed after a failure
 inline constexpr int kTextNothingWritten = 8578;     // a failed multi-file output left nothing
 
+// Backups taken before every write, and writing them back.
+inline constexpr int kTextBackupTime = 8522;          // column header of the backup list
+inline constexpr int kTextBackupModel = 8523;         // column header of the backup list
+inline constexpr int kTextBackupLanguages = 8524;     // column header of the backup list
+inline constexpr int kTextBackupNoPackage = 8525;     // a listed backup that cannot be written back
+inline constexpr int kTextBackupFolderFailed = 8526;  // folder + text (+ reason)
+inline constexpr int kTextBackupNotSaved = 8527;      // file + text (+ reason)
+inline constexpr int kTextRestoreFromBackup = 8528;   // "%s": the backup after a failed write
+inline constexpr int kTextBackupReadFailed = 8529;    // the radio could not be read before writing
+inline constexpr int kTextNoBackups = 8530;           // folder + text: no backup in it
+inline constexpr int kTextNoBackupOfModel = 8531;     // model + text: none of this radio model
+// The phases of a transfer, shown with its progress.
+inline constexpr int kTextPhaseRead = 8532;
+inline constexpr int kTextPhaseBackup = 8533;
+inline constexpr int kTextPhaseErase = 8534;
+inline constexpr int kTextPhaseWrite = 8535;
+inline constexpr int kTextPhaseVerify = 8536;
+
 // Measuring prompts and making them from text.
 inline constexpr int kTextNotMeasurable = 8590;  // path + text: not 16-bit audio of 1 or 2 channels
 inline constexpr int kTextWarnClipped = 8591;    // path + text: the warnings of a prompt
@@ -174,6 +192,8 @@ inline constexpr int kCaptionButtonOk = 8636;
 inline constexpr int kCaptionButtonYes = 8637;
 inline constexpr int kCaptionButtonNo = 8638;
 inline constexpr int kCaptionAboutTitle = 8639;
+inline constexpr int kCaptionRestoreMenu = 8520;    // the menu command "Restore Backup..."
+inline constexpr int kCaptionRestoreTitle = 8521;   // title of the backup list
 
 // The lists hold one number a line, so that texts added side by side in
 // different branches merge without conflicts.
@@ -285,6 +305,21 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextDialogLookIn,
     kTextDialogFileName,
     kTextDialogFileType,
+    kTextBackupTime,
+    kTextBackupModel,
+    kTextBackupLanguages,
+    kTextBackupNoPackage,
+    kTextBackupFolderFailed,
+    kTextBackupNotSaved,
+    kTextRestoreFromBackup,
+    kTextBackupReadFailed,
+    kTextNoBackups,
+    kTextNoBackupOfModel,
+    kTextPhaseRead,
+    kTextPhaseBackup,
+    kTextPhaseErase,
+    kTextPhaseWrite,
+    kTextPhaseVerify,
     // clang-format on
 };
 
@@ -332,6 +367,8 @@ inline constexpr std::array kCaptionTextNumbers = {
     kCaptionButtonYes,
     kCaptionButtonNo,
     kCaptionAboutTitle,
+    kCaptionRestoreMenu,
+    kCaptionRestoreTitle,
     // clang-format on
 };
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "radio/backup_store.h"
+#include "radio/burn_check.h"
+
 namespace parlo::radio {
 namespace {
 
@@ -46,6 +49,9 @@ std::pair<int, int> FinalMessage(TransferKind kind, TransferEnd end, std::size_t
         case TransferEnd::kVerifyUnreadable:
         case TransferEnd::kVerifyMismatch:
             return {kMsgVerifyFailed, 0};
+        case TransferEnd::kBackupReadFailed:
+        case TransferEnd::kBackupNotSaved:
+            return {kMsgBackupFailed, 0};
         case TransferEnd::kCancelled:
             break;
     }
@@ -64,9 +70,23 @@ int ReadProgressMaximum(std::size_t length) {
     return static_cast<int>(length / kChunkSize + 1);
 }
 
-int WriteProgressMaximum(std::size_t length) {
-    return static_cast<int>(kErasedBlocks + length / kChunkSize + 1);
+namespace {
+
+int Total(const ProgressPlan& plan) {
+    return plan.reads + plan.erases + plan.writes + plan.verifies;
 }
+
+// The most a write can come to: a read first unless it runs in full without
+// a backup, then the full sequence.
+ProgressPlan WritePlanAtStart(std::size_t length, const WriteOptions& options) {
+    const bool readFirst = !options.full || !options.backupDir.empty();
+    const int chunks = static_cast<int>(ChunkCount(length));
+    return {readFirst ? static_cast<int>(ChunkCount(kReadSize)) : 0,
+            static_cast<int>(kErasedBlocks), chunks, options.verify ? chunks : 0,
+            !options.backupDir.empty()};
+}
+
+}  // namespace
 
 // Both port objects exist from the start, so a scan on the owner's thread
 // never creates one while the worker uses them.
@@ -85,15 +105,14 @@ std::vector<PortListEntry> TransferEngine::ScanPorts() {
     return radio::ScanPorts(*m_pUsbPort20, *m_pUsbPort10);
 }
 
-int TransferEngine::PhaseMaximum(int progressMessage) const {
-    switch (progressMessage) {
-        case kMsgReadProgress:
-            return ReadProgressMaximum(m_transferLen);
-        case kMsgVerifyProgress:
-            return static_cast<int>(ChunkCount(m_transferLen));
-        default:
-            return WriteProgressMaximum(m_transferLen);
-    }
+ProgressPlan TransferEngine::Plan() const {
+    std::lock_guard lock(m_planMutex);
+    return m_progressPlan;
+}
+
+void TransferEngine::SetPlan(const ProgressPlan& plan) {
+    std::lock_guard lock(m_planMutex);
+    m_progressPlan = plan;
 }
 
 // A new link on the port object of the entry's kind, connected. "None"
@@ -171,6 +190,7 @@ StartResult TransferEngine::StartRead(PortEntry port, MessageCallback callback, 
     JoinWorker();
     m_image.assign(length, 0);
     m_transferLen = length;
+    SetPlan({static_cast<int>(ChunkCount(length)), 0, 0, 0, false});
     m_progressMax = ReadProgressMaximum(length);
     return Launch(TransferKind::kRead, port, std::move(callback), threading);
 }
@@ -183,8 +203,9 @@ StartResult TransferEngine::StartWrite(PortEntry port, std::vector<std::uint8_t>
     JoinWorker();
     m_image = std::move(image);
     m_transferLen = m_image.size();
-    m_options = options;
-    m_progressMax = WriteProgressMaximum(m_transferLen);
+    m_options = std::move(options);
+    SetPlan(WritePlanAtStart(m_transferLen, m_options));
+    m_progressMax = Total(Plan());
     return Launch(TransferKind::kWrite, port, std::move(callback), threading);
 }
 
@@ -213,16 +234,61 @@ void TransferEngine::RunTransfer() {
 
 TransferEnd TransferEngine::ReadSequence() {
     if (const TransferEnd end = OpenTransfer(kInfoModeRead); end != TransferEnd::kDone) return end;
-    return ReadChunks();
+    return ReadChunks(m_image, kMsgReadProgress, TransferEnd::kReadFailed);
 }
 
-// The phases of a write, in order; each reports its own progress.
+// The phases of a write, in order; each reports its own progress. A backup
+// folder that cannot be made stops the write before the radio is asked
+// anything.
 TransferEnd TransferEngine::WriteSequence() {
-    if (const TransferEnd end = OpenTransfer(kInfoModeWrite); end != TransferEnd::kDone) return end;
+    if (!m_options.backupDir.empty()) {
+        if (auto problem = PrepareBackupDir(m_options.backupDir)) {
+            m_report.backupProblem = std::move(problem);
+            return TransferEnd::kBackupNotSaved;
+        }
+    }
+    if (m_options.full && m_options.backupDir.empty()) {
+        if (const TransferEnd end = OpenTransfer(kInfoModeWrite); end != TransferEnd::kDone)
+            return end;
+    } else if (const TransferEnd end = ReadBeforeWrite(); end != TransferEnd::kDone) {
+        return end;
+    }
+    m_plan =
+        m_options.full ? FullWritePlan(m_transferLen) : DifferentialWritePlan(m_before, m_image);
+    SetPlan({Plan().reads, static_cast<int>(m_plan.eraseBlocks.size()),
+             static_cast<int>(m_plan.pieces.size()),
+             m_options.verify ? static_cast<int>(m_plan.pieces.size()) : 0, Plan().backup});
     if (const TransferEnd end = EraseBlocks(); end != TransferEnd::kDone) return end;
     if (const TransferEnd end = WriteChunks(); end != TransferEnd::kDone) return end;
     m_written = true;
     return m_options.verify ? VerifyChunks() : TransferEnd::kDone;
+}
+
+// The package area as the radio holds it, read (after the radio information
+// for a read) and kept as a backup before the radio information for a write
+// that comes before the first erase.
+TransferEnd TransferEngine::ReadBeforeWrite() {
+    if (const TransferEnd end = OpenTransfer(kInfoModeRead); end != TransferEnd::kDone) return end;
+    m_before.assign(kReadSize, 0);
+    if (const TransferEnd end =
+            ReadChunks(m_before, kMsgBackupProgress, TransferEnd::kBackupReadFailed);
+        end != TransferEnd::kDone)
+        return end;
+    if (const TransferEnd end = KeepBackup(); end != TransferEnd::kDone) return end;
+    return ReadInfo(kInfoModeWrite);
+}
+
+TransferEnd TransferEngine::KeepBackup() {
+    if (m_options.backupDir.empty()) return TransferEnd::kDone;
+    Outcome<std::filesystem::path> saved =
+        SaveBackup(m_options.backupDir, m_report.modelText, m_before, BackupClock::now());
+    if (!saved) {
+        m_report.backupProblem = saved.problem();
+        return TransferEnd::kBackupNotSaved;
+    }
+    m_report.backupFile = saved->string();
+    m_report.backupHoldsPackage = PrepareBurnImage(m_before).check == BurnCheck::kOk;
+    return TransferEnd::kDone;
 }
 
 // A failed command: where it was and why. An erase or write that the radio
@@ -236,58 +302,68 @@ TransferEnd TransferEngine::Failed(TransferEnd end, std::size_t at) {
     return end;
 }
 
+// The blocks of the plan; a failure names the block by its place in the
+// package area.
 TransferEnd TransferEngine::EraseBlocks() {
-    for (std::size_t k = 0; k < kErasedBlocks; ++k) {
+    for (std::size_t i = 0; i < m_plan.eraseBlocks.size(); ++i) {
         if (m_cancel) return TransferEnd::kCancelled;
-        if (!EraseFlash(*m_pLink, FlashAddress(k * kEraseBlockSize), kEraseCount))
-            return Failed(TransferEnd::kEraseFailed, k + 1);
+        const std::size_t block = m_plan.eraseBlocks[i];
+        if (!EraseFlash(*m_pLink, FlashAddress(block * kEraseBlockSize), kEraseCount))
+            return Failed(TransferEnd::kEraseFailed, block + 1);
         m_touched = true;
-        Post(kMsgEraseProgress, static_cast<int>(k + 1));
+        Post(kMsgEraseProgress, static_cast<int>(i + 1));
     }
     return TransferEnd::kDone;
 }
 
-// Every full chunk reports its progress; the last message of the phase
-// follows the rest.
+// Every write of a full chunk reports its progress (blocks erased plus
+// writes so far); the last message of the phase follows the rest.
 TransferEnd TransferEngine::WriteChunks() {
-    for (std::size_t j = 0; j < ChunkCount(m_transferLen); ++j) {
+    const std::size_t erased = m_plan.eraseBlocks.size();
+    for (std::size_t i = 0; i < m_plan.pieces.size(); ++i) {
         if (m_cancel) return TransferEnd::kCancelled;
-        const std::uint16_t length = ChunkLength(m_transferLen, j);
-        if (!WriteFlash(*m_pLink, FlashAddress(j * kChunkSize), length,
-                        m_image.data() + j * kChunkSize))
-            return Failed(TransferEnd::kWriteFailed, j + 1);
+        const FlashPiece& piece = m_plan.pieces[i];
+        if (!WriteFlash(*m_pLink, FlashAddress(piece.offset),
+                        static_cast<std::uint16_t>(piece.length), m_image.data() + piece.offset))
+            return Failed(TransferEnd::kWriteFailed, piece.chunk);
         m_touched = true;
-        if (length == kChunkSize) Post(kMsgWriteProgress, static_cast<int>(kErasedBlocks + j + 1));
+        if (piece.length == kChunkSize) Post(kMsgWriteProgress, static_cast<int>(erased + i + 1));
     }
     return TransferEnd::kDone;
 }
 
-TransferEnd TransferEngine::ReadChunks() {
-    for (std::size_t i = 0; i < ChunkCount(m_transferLen); ++i) {
+// The area from its start into `into`, in 1400-byte chunks; each full one
+// reports its progress with `progressMessage`.
+TransferEnd TransferEngine::ReadChunks(std::vector<std::uint8_t>& into, int progressMessage,
+                                       TransferEnd failure) {
+    for (std::size_t i = 0; i < ChunkCount(into.size()); ++i) {
         if (m_cancel) return TransferEnd::kCancelled;
-        const std::uint16_t length = ChunkLength(m_transferLen, i);
+        const std::uint16_t length = ChunkLength(into.size(), i);
         if (!ReadFlash(*m_pLink, FlashAddress(i * kChunkSize), length,
-                       m_image.data() + i * kChunkSize))
-            return Failed(TransferEnd::kReadFailed, i + 1);
-        if (length == kChunkSize) Post(kMsgReadProgress, static_cast<int>(i + 1));
+                       into.data() + i * kChunkSize))
+            return Failed(failure, i + 1);
+        if (length == kChunkSize) Post(progressMessage, static_cast<int>(i + 1));
     }
     return TransferEnd::kDone;
 }
 
-// The written range read back (after the radio information for a read) and
-// compared chunk by chunk with the image.
+// What was written read back (after the radio information for a read) and
+// compared piece by piece with the image. Blocks left alone held their bytes
+// when they were read before the write, so there is nothing to check there.
 TransferEnd TransferEngine::VerifyChunks() {
+    if (m_plan.pieces.empty()) return TransferEnd::kDone;
     if (const TransferEnd end = ReadInfo(kInfoModeRead); end != TransferEnd::kDone)
         return end == TransferEnd::kCancelled ? end : TransferEnd::kVerifyUnreadable;
     std::vector<std::uint8_t> chunk(kChunkSize);
-    for (std::size_t i = 0; i < ChunkCount(m_transferLen); ++i) {
+    for (std::size_t i = 0; i < m_plan.pieces.size(); ++i) {
         if (m_cancel) return TransferEnd::kCancelled;
-        const std::uint16_t length = ChunkLength(m_transferLen, i);
-        if (!ReadFlash(*m_pLink, FlashAddress(i * kChunkSize), length, chunk.data()))
-            return Failed(TransferEnd::kVerifyUnreadable, i + 1);
-        if (!std::equal(chunk.begin(), chunk.begin() + length,
-                        m_image.begin() + static_cast<std::ptrdiff_t>(i * kChunkSize))) {
-            m_report.at = i + 1;
+        const FlashPiece& piece = m_plan.pieces[i];
+        if (!ReadFlash(*m_pLink, FlashAddress(piece.offset),
+                       static_cast<std::uint16_t>(piece.length), chunk.data()))
+            return Failed(TransferEnd::kVerifyUnreadable, piece.chunk);
+        if (!std::equal(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(piece.length),
+                        m_image.begin() + static_cast<std::ptrdiff_t>(piece.offset))) {
+            m_report.at = piece.chunk;
             return TransferEnd::kVerifyMismatch;
         }
         Post(kMsgVerifyProgress, static_cast<int>(i + 1));
@@ -295,10 +371,14 @@ TransferEnd TransferEngine::VerifyChunks() {
     return TransferEnd::kDone;
 }
 
+// A write that found nothing to change has still left the radio holding the
+// package.
 RadioState TransferEngine::StateAfter(TransferEnd end) const {
-    if (m_kind == TransferKind::kRead || !m_touched) return RadioState::kUntouched;
+    if (m_kind == TransferKind::kRead) return RadioState::kUntouched;
+    if (end == TransferEnd::kDone) return RadioState::kWritten;
+    if (!m_touched) return RadioState::kUntouched;
     if (!m_written || end == TransferEnd::kVerifyMismatch) return RadioState::kIncomplete;
-    return end == TransferEnd::kDone ? RadioState::kWritten : RadioState::kUnverified;
+    return RadioState::kUnverified;
 }
 
 // The end of every transfer: the connection ended and closed, the report
@@ -311,6 +391,8 @@ void TransferEngine::Finish(TransferEnd end) {
         m_image.clear();
         m_image.shrink_to_fit();
     }
+    m_before.clear();
+    m_before.shrink_to_fit();
     m_cancel = false;
     const auto [message, wParam] = FinalMessage(m_kind, end, m_transferLen);
     Post(message, wParam);

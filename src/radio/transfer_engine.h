@@ -8,24 +8,30 @@
 // thread therefore never waits on the port. The worker reports only through
 // a callback with the window's message numbers and their wParam values:
 //
-//   1134 read chunk done (chunks so far)     1141 EraseFlash failed (0)
-//   1135 write chunk done (blocks + chunks)  1142 model refused (0)
-//   1136 read complete (chunks read)         1143 no connection (0)
-//   1137 write complete (0)                  1144 the radio did not answer (0)
-//   1138 ReadFlash failed (0)                1145 chunk read back and compared (chunks so far)
-//   1139 WriteFlash failed (0)               1146 the read-back failed or differs (0)
-//   1140 block erased (blocks so far)        1147 cancelled (0)
+//   1134 read chunk done (chunks so far)     1142 model refused (0)
+//   1135 write chunk done (blocks + chunks)  1143 no connection (0)
+//   1136 read complete (chunks read)         1144 the radio did not answer (0)
+//   1137 write complete (0)                  1145 chunk read back and compared (chunks so far)
+//   1138 ReadFlash failed (0)                1146 the read-back failed or differs (0)
+//   1139 WriteFlash failed (0)               1147 cancelled (0)
+//   1140 block erased (blocks so far)        1148 chunk of the area read before a write (so far)
+//   1141 EraseFlash failed (0)               1149 that read failed, or its backup was not saved (0)
 //
 // A write goes through its phases in order, each with its own progress
-// message: erase (1140), write (1135), verify (1145). The last message comes
-// after the connection has been ended (flag 0 after success, 1 otherwise)
-// and the port closed; LastReport() then tells how the transfer ended.
+// message: unless it is told to write in full without a backup, it first
+// reads the whole package area (1148), saves it as a backup and decides per
+// erase block what must change (write_plan.h); then erase (1140), write
+// (1135) and verify (1145) of what was written. Nothing is erased before the
+// backup is on disk. The last message comes after the connection has been
+// ended (flag 0 after success, 1 otherwise) and the port closed; LastReport()
+// then tells how the transfer ended.
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +42,7 @@
 #include "radio/radio_link.h"
 #include "radio/transfer_report.h"
 #include "radio/usb_port.h"
+#include "radio/write_plan.h"
 
 namespace parlo::radio {
 
@@ -53,11 +60,14 @@ inline constexpr int kMsgNoAnswer = 1144;
 inline constexpr int kMsgVerifyProgress = 1145;
 inline constexpr int kMsgVerifyFailed = 1146;
 inline constexpr int kMsgCancelled = 1147;
+inline constexpr int kMsgBackupProgress = 1148;
+inline constexpr int kMsgBackupFailed = 1149;
 
 // True for the last message of a transfer.
 constexpr bool IsFinalMessage(int message) {
     return message == kMsgReadDone || message == kMsgWriteDone || message == kMsgReadFailed ||
            message == kMsgWriteFailed || message == kMsgEraseFailed ||
+           message == kMsgBackupFailed ||
            (message >= kMsgModelRefused && message <= kMsgCancelled &&
             message != kMsgVerifyProgress);
 }
@@ -69,12 +79,30 @@ constexpr bool IsSuccessMessage(int message) {
 // fourteenth character of the model text.
 bool IsRefusedModel(std::string_view modelText);
 
-// Progress maximum of a read or write of `length` bytes.
+// Progress maximum of a read of `length` bytes.
 int ReadProgressMaximum(std::size_t length);
-int WriteProgressMaximum(std::size_t length);
 
 struct WriteOptions {
-    bool verify = true;  // read the written range back and compare
+    bool verify = true;  // read what was written back and compare
+    // Erase all seven blocks and write the whole image, whatever the radio
+    // holds. Without it the package area is read first and only the blocks
+    // that must change are erased and programmed.
+    bool full = false;
+    // Where the package area is kept before the first erase; no backup when
+    // empty (the area is still read for the block decision unless `full`).
+    std::filesystem::path backupDir;
+};
+
+// The commands of each phase of the transfer running: what the progress of
+// the whole transfer is measured in. Until the write has decided its blocks
+// it holds the most they can come to, so it only ever shrinks.
+struct ProgressPlan {
+    int reads = 0;        // ReadFlash of a read, or of the read before a write
+    int erases = 0;       // EraseFlash
+    int writes = 0;       // WriteFlash
+    int verifies = 0;     // ReadFlash of the verify
+    bool backup = false;  // the read before the write is kept as a backup
+    bool operator==(const ProgressPlan&) const = default;
 };
 
 class TransferEngine {
@@ -103,17 +131,21 @@ public:
     StartResult StartRead(PortEntry port, MessageCallback callback,
                           Threading threading = Threading::kWorkerThread,
                           std::size_t length = kReadSize);
-    // The model check, then ReadRadioInfo (mode 4), 7 erases, the image in
-    // 1400-byte chunks and, unless told otherwise, the read-back of the
-    // written range (ReadRadioInfo mode 0 first) compared with the image.
+    // The model check, then the write. Unless told otherwise: ReadRadioInfo
+    // (mode 0), the package area read, saved as a backup and compared,
+    // ReadRadioInfo (mode 4), the erases and writes the blocks need, and the
+    // read-back of what was written (ReadRadioInfo mode 0 first) compared
+    // with the image. In full: ReadRadioInfo (mode 4), 7 erases, the whole
+    // image in 1400-byte chunks, and its read-back.
     StartResult StartWrite(PortEntry port, std::vector<std::uint8_t> image,
                            MessageCallback callback, Threading threading = Threading::kWorkerThread,
                            WriteOptions options = {});
 
-    // The progress maximum of the first phase of the transfer last started.
+    // The progress maximum of the whole transfer last started, as planned at
+    // its start.
     int ProgressMaximum() const { return m_progressMax; }
-    // The progress maximum of the phase a progress message belongs to.
-    int PhaseMaximum(int progressMessage) const;
+    // The phases of the transfer last started; safe from any thread.
+    ProgressPlan Plan() const;
 
     // Asks the transfer to stop before its next command; it then ends the
     // connection and reports kCancelled. A cancel that comes before a start
@@ -133,13 +165,17 @@ private:
     void RunTransfer();
     TransferEnd ReadSequence();
     TransferEnd WriteSequence();
+    TransferEnd ReadBeforeWrite();
+    TransferEnd KeepBackup();
     TransferEnd ModelCheck(PortEntry port);
     TransferEnd OpenTransfer(std::uint8_t infoMode);
     TransferEnd ReadInfo(std::uint8_t infoMode);
     TransferEnd EraseBlocks();
     TransferEnd WriteChunks();
-    TransferEnd ReadChunks();
+    TransferEnd ReadChunks(std::vector<std::uint8_t>& into, int progressMessage,
+                           TransferEnd failure);
     TransferEnd VerifyChunks();
+    void SetPlan(const ProgressPlan& plan);
     TransferEnd Failed(TransferEnd end, std::size_t at);
     void Finish(TransferEnd end);
     RadioState StateAfter(TransferEnd end) const;
@@ -165,6 +201,8 @@ private:
     std::unique_ptr<CUSBCOMReadWrite> m_pLink;
     std::vector<std::uint8_t> m_image;
     std::size_t m_transferLen = 0;
+    std::vector<std::uint8_t> m_before;  // the package area read before a write
+    WritePlan m_plan;
     MessageCallback m_callback;
     TransferReport m_report;
     bool m_touched = false;  // an erase or write may have changed the flash
@@ -173,6 +211,10 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_running{false};
+    // Set by the owner before a start and by the worker once it has decided
+    // its blocks (before the phase's first message); read by anyone.
+    mutable std::mutex m_planMutex;
+    ProgressPlan m_progressPlan;
 };
 
 }  // namespace parlo::radio

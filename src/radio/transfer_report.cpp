@@ -29,6 +29,10 @@ int MainText(const TransferReport& report) {
             return kTextVerifyUnreadable;
         case TransferEnd::kVerifyMismatch:
             return kTextVerifyFailed;
+        case TransferEnd::kBackupReadFailed:
+            return kTextBackupReadFailed;
+        case TransferEnd::kBackupNotSaved:
+            return kTextBackupNotSaved;
         case TransferEnd::kCancelled:
             break;
     }
@@ -63,6 +67,7 @@ int PlaceText(const TransferReport& report) {
             return kTextAtWriteChunk;
         case TransferEnd::kReadFailed:
         case TransferEnd::kVerifyUnreadable:
+        case TransferEnd::kBackupReadFailed:
             return kTextAtReadChunk;
         case TransferEnd::kVerifyMismatch:
             return kTextDiffersAtChunk;
@@ -93,11 +98,16 @@ Problem DescribeTransfer(const TransferReport& report) {
         problem.errorIcon = false;
         return problem;
     }
+    if (report.end == TransferEnd::kBackupNotSaved && report.backupProblem)
+        problem = *report.backupProblem;
     if (report.end == TransferEnd::kNoConnection) problem.detail = report.connectionError;
     if (const int cause = CauseText(report)) problem.notes.push_back({cause, {}});
     if (const int place = PlaceText(report))
         problem.notes.push_back({place, std::to_string(report.at)});
     if (const int state = StateText(report.radio)) problem.notes.push_back({state, {}});
+    // A backup of an erased radio holds nothing to put back.
+    if (report.radio != RadioState::kUntouched && report.backupHoldsPackage)
+        problem.notes.push_back({kTextRestoreFromBackup, report.backupFile});
     return problem;
 }
 
@@ -111,6 +121,8 @@ ExitStatus ExitStatusOf(const TransferReport& report) {
             return ExitStatus::kNoConnection;
         case TransferEnd::kNoAnswer:
             return ExitStatus::kNoAnswer;
+        case TransferEnd::kBackupNotSaved:
+            return ExitStatus::kFailure;
         default:
             return ExitStatus::kTransferFailed;
     }

@@ -6,6 +6,7 @@
 // command line both show what this says.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "base/problem.h"
@@ -45,6 +46,8 @@ enum class TransferEnd {
     kVerifyUnreadable,  // the written range could not be read back (at: the chunk)
     kVerifyMismatch,    // the written range read back different (at: the first such chunk)
     kCancelled,         // stopped on request at a command boundary
+    kBackupReadFailed,  // the package area could not be read before the write (at: the chunk)
+    kBackupNotSaved,    // the backup could not be saved (backupProblem says why)
 };
 
 // What the radio's package area holds when the transfer has ended.
@@ -65,10 +68,17 @@ struct TransferReport {
     std::string connectionError;   // why the port did not open
     std::string modelText;         // as the radio sent it; empty when it did not answer
     bool connectionEnded = false;  // the radio confirmed the end of the connection
+    // The backup of what the radio held before the write, once it is on
+    // disk, and whether it holds a package that can be written back.
+    std::string backupFile;
+    bool backupHoldsPackage = false;
+    std::optional<Problem> backupProblem;  // why the backup could not be saved
 };
 
 // The message of a transfer's end: the success text, or the failure's text
-// with the cause, the place and, for every failure, the radio's state as notes.
+// with the cause, the place and, for every failure, the radio's state as
+// notes; after a write that changed the radio and failed, the backup that
+// puts it back.
 Problem DescribeTransfer(const TransferReport& report);
 ExitStatus ExitStatusOf(const TransferReport& report);
 

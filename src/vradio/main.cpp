@@ -23,6 +23,7 @@ struct Options {
     bool usb1 = false;
     std::string model = vradio::kDefaultModel;
     std::string linkSpeed;
+    std::string flashTiming = "none";
     std::vector<std::string> faults;
 };
 
@@ -38,6 +39,13 @@ void AddOptions(CLI::App& app, Options& opt) {
     app.add_option("--link-speed", opt.linkSpeed,
                    "Answer as slowly as a radio on this link (usb-fs: USB full speed)")
         ->check(CLI::IsMember({"usb-fs"}));
+    app.add_option("--flash-timing", opt.flashTiming,
+                   "Take as long as a typical serial NOR flash to erase and program "
+                   "(typical: 300 ms per 0x20000-byte block erased, two 64 KiB erases of "
+                   "150 ms; 0.7 ms per 256-byte page programmed, a partial page counting as "
+                   "one), on top of --link-speed; none: answer at once")
+        ->check(CLI::IsMember({"typical", "none"}))
+        ->capture_default_str();
     app.add_option("--fail", opt.faults, "Inject a fault (see below); may be repeated");
     app.footer("The device folder is $" + std::string(radio::kDeviceDirEnvVar) +
                " or /dev. The first line printed is the path of the device created;\n"
@@ -71,7 +79,9 @@ int Run(const Options& opt) {
         return 1;
     }
     std::cout << pty.LinkPath().string() << std::endl;
-    vradio::VirtualRadio radio(flash, opt.model, std::move(faults));
+    const vradio::FlashTiming timing =
+        opt.flashTiming == "typical" ? vradio::kTypicalNorTiming : vradio::FlashTiming{};
+    vradio::VirtualRadio radio(flash, opt.model, std::move(faults), timing);
     return pty.Serve(radio);
 }
 

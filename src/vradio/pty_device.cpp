@@ -149,16 +149,19 @@ int PtyDevice::Serve(VirtualRadio& radio) {
             if (response.vanish) return 0;
             if (!response.bytes) continue;
             if (!m_linkSpeed) {
+                SleepUntil(arrived + response.busy);
                 Reply(response);
                 continue;
             }
             // A reply is due one command's wire time after the previous one,
-            // and never before its own bytes could have crossed the link.
+            // and never before its own bytes could have crossed the link; the
+            // flash's own time for the command comes on top.
             const std::size_t requestPayload = frame->payload.size();
             const std::size_t replyPayload = response.bytes->size() - radio::kFrameOverhead;
             const auto due =
                 std::max(arrived + m_linkSpeed->ByteTime(requestPayload, replyPayload),
-                         lastDue + m_linkSpeed->WireTime(requestPayload, replyPayload));
+                         lastDue + m_linkSpeed->WireTime(requestPayload, replyPayload)) +
+                response.busy;
             SleepUntil(due);
             Reply(response);
             lastDue = due;

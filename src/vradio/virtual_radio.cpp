@@ -37,8 +37,9 @@ bool Is(const Fault* fault, FaultKind kind) {
 
 }  // namespace
 
-VirtualRadio::VirtualRadio(FlashFile& flash, std::string model, std::vector<Fault> faults)
-    : m_flash(flash), m_model(std::move(model)), m_faults(std::move(faults)) {
+VirtualRadio::VirtualRadio(FlashFile& flash, std::string model, std::vector<Fault> faults,
+                           FlashTiming timing)
+    : m_flash(flash), m_model(std::move(model)), m_faults(std::move(faults)), m_timing(timing) {
     if (m_model.size() > kMaxModelLen) m_model.resize(kMaxModelLen);
 }
 
@@ -64,6 +65,7 @@ Response VirtualRadio::Handle(const Frame& request) {
         command == FaultCommand::kAny ? 0 : ++m_counts[static_cast<int>(command)];
     const Fault* fault = FaultFor(command, index);
 
+    m_busy = std::chrono::microseconds(0);
     std::vector<std::uint8_t> payload = Execute(request, fault);
     ++m_answered;
     if (Is(fault, FaultKind::kNoReply)) return Response{};
@@ -73,7 +75,7 @@ Response VirtualRadio::Handle(const Frame& request) {
                                    : ReplyCode(request.code);
     std::vector<std::uint8_t> frame = EncodeFrame(code, payload);
     if (Is(fault, FaultKind::kBadChecksum)) frame.back() ^= 0x5A;
-    return Response{std::move(frame), false};
+    return Response{std::move(frame), false, m_busy};
 }
 
 std::vector<std::uint8_t> VirtualRadio::Execute(const Frame& request, const Fault* fault) {
@@ -122,6 +124,7 @@ std::vector<std::uint8_t> VirtualRadio::FlashCommand(std::uint16_t opcode,
         ok = m_flash.Range(address, opcode == kOpEraseFlash ? kEraseBlockSize : length).has_value();
     } else if (ok) {
         ok = RunFlashCommand(opcode, address, length, data, reply);
+        if (ok) m_busy = FlashTime(opcode, address, length);
     }
     if (!ok) {
         if (opcode == kOpReadFlash && length <= kMaxFramePayload - kFlashReplyHeaderLen)
@@ -133,6 +136,16 @@ std::vector<std::uint8_t> VirtualRadio::FlashCommand(std::uint16_t opcode,
         reply, kFlashRepLengthAt,
         Is(fault, FaultKind::kWrongLengthEcho) ? static_cast<std::uint16_t>(length + 1) : length);
     return reply;
+}
+
+// The time an erase or a program that was carried out keeps the flash busy.
+std::chrono::microseconds VirtualRadio::FlashTime(std::uint16_t opcode, std::uint32_t address,
+                                                  std::uint16_t length) const {
+    if (opcode == kOpEraseFlash) return m_timing.perErasedBlock;
+    if (opcode != kOpWriteFlash || length == 0) return std::chrono::microseconds(0);
+    const std::size_t pages =
+        (address + length - 1) / kFlashPageSize - address / kFlashPageSize + 1;
+    return m_timing.perProgrammedPage * static_cast<long>(pages);
 }
 
 // Carries out a well-formed flash command; false when the radio would refuse it.

@@ -99,7 +99,8 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     UseLanguageLines(
         "S0208436=Voice "
         "Tool\nS0208416=Lesen\nS0208417=\n"
-        "S0208432=Extras\nS0208454=Brennen\nS0208500=Vorbereiten\nS0208447=PackVer\n"
+        "S0208432=Extras\nS0208454=Brennen\nS0208500=Vorbereiten\nS0208520=Sicherung\n"
+        "S0208447=PackVer\n"
         "S0108415=1.English;2.Chinese;x;.Korean;5.Ger.man;\n",
         "S0008418=1\nS0008445=0\n");
     CParloDlg& w = Window();
@@ -117,9 +118,10 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     EXPECT_EQ(top[1]->text(), "&Edit");
     EXPECT_EQ(top[2]->text(), "Extras");
     ASSERT_NE(top[2]->menu(), nullptr);
-    ASSERT_EQ(top[2]->menu()->actions().size(), 2);
+    ASSERT_EQ(top[2]->menu()->actions().size(), 3);
     EXPECT_EQ(top[2]->menu()->actions()[0]->text(), "Brennen");
     EXPECT_EQ(top[2]->menu()->actions()[1]->text(), "Vorbereiten");
+    EXPECT_EQ(top[2]->menu()->actions()[2]->text(), "Sicherung");
 
     EXPECT_EQ(Rows(w.ListAll(), 1),
               (std::vector<std::string>{"English", "Chinese", "", "", "Ger.man", "", "", "", "", "",

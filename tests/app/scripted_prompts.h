@@ -21,9 +21,10 @@ struct ShownMessage {
 };
 
 struct ShownDialog {
-    std::string kind;  // "open", "open files", "save", "folder", "question", "save question"
+    std::string kind;  // "open", "open files", "save", "folder", "question", "save question",
+                       // "table"
     std::string filter;
-    std::string start;             // start path, the title of a folder dialog, or the question
+    std::string start;             // start path, the title of a folder dialog or table, or the question
     std::string startFolder = {};  // where a folder dialog starts
 };
 
@@ -35,6 +36,8 @@ public:
     std::deque<QStringList> fileListAnswers;  // next answers of multi-file open dialogs
     std::deque<bool> yesNoAnswers;            // next answers of questions
     std::deque<SaveChoice> saveAnswers;       // next answers of "save the changes?" (Discard)
+    std::deque<int> rowAnswers;               // next answers of table choices
+    std::vector<TableChoice> tables;          // every table offered
     int aboutShown = 0;
     bool noticeOpen = false;
 
@@ -70,6 +73,11 @@ public:
         QString answer = Answer("folder", {}, title);
         dialogs.back().startFolder = start.toStdString();
         return answer;
+    }
+    int ChooseTableRow(QWidget*, const TableChoice& choice) override {
+        dialogs.push_back({"table", {}, choice.title.toStdString()});
+        tables.push_back(choice);
+        return NextOf(rowAnswers, -1);
     }
     void ShowAbout(QWidget*) override { ++aboutShown; }
 

@@ -12,6 +12,8 @@
 #include "audio/audio_gather.h"
 #include "base/text_format.h"
 #include "i18n/text_numbers.h"
+#include "radio/backup_store.h"
+#include "support/package_fixture.h"
 #include "window_fixture.h"
 
 namespace parlo::test {
@@ -95,7 +97,7 @@ protected:
         }
         for (int id : {ID_FILE_NEW, ID_FILE_IMPORT, ID_FILE_CLOSE})
             EXPECT_EQ(Command(0, id)->isEnabled(), enabled) << id;
-        for (int id : {ID_OPERATE_BURN, ID_OPERATE_PREPARE})
+        for (int id : {ID_OPERATE_BURN, ID_OPERATE_PREPARE, ID_OPERATE_RESTORE})
             EXPECT_EQ(Command(1, id)->isEnabled(), enabled) << id;
     }
 
@@ -265,6 +267,8 @@ TEST_F(TransferTest, FailuresAreReportedAndLoseNothing) {
     CParloDlg& w = Window();
     BuildDemoProject();
     const VoiceProject project = w.Project();
+    // A radio whose blocks all need an erase before a write.
+    WriteFile(m_dir / "flash.bin", std::string(0x100000, '\0'));
 
     // No radio at all: "None", and nothing that needs a radio can start.
     EXPECT_EQ(PortText(), "None");
@@ -381,12 +385,147 @@ TEST_F(TransferTest, BurnChecksTheWholeFileAndVerifies) {
 
     // A radio that acknowledges writes without keeping them is found out.
     m_radio.reset();
+    WriteFile(m_dir / "flash.bin", std::string(0x100000, '\0'));
     StartRadio({"--fail", "lose:write:3"});
     m_prompts->answers.push_back(QString::fromStdString(pack.string()));
     burn->trigger();
     ASSERT_TRUE(WaitForEnd());
     ExpectMessage(GetLangString(kTextVerifyFailed), {GetLangString(kTextRadioIncomplete)});
     ExpectCleanWindow();
+}
+
+// The radio's flash holding the one-language test package.
+std::string FlashHoldingPackage(std::uint32_t audio) {
+    const std::vector<std::uint8_t> package = OneLanguagePackage(audio);
+    std::string flash(0x100000, '\xFF');
+    std::copy(package.begin(), package.end(), flash.begin());
+    return flash;
+}
+
+std::vector<std::filesystem::path> Backups() {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(radio::DefaultBackupDir(), ec), end;
+         !ec && it != end; it.increment(ec))
+        files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Write keeps what the radio held; Restore Backup lists the backups and
+// writes the one chosen back. One without a package is shown but refused.
+TEST_F(TransferTest, RestoreBackupPutsBackWhatAWriteReplaced) {
+    Window();
+    const std::string before = FlashHoldingPackage(30000);
+    WriteFile(m_dir / "flash.bin", before);
+    StartRadio();
+    QAction* restore = Command(1, ID_OPERATE_RESTORE);
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->text().toStdString(), GetLangString(kCaptionRestoreMenu, true));
+
+    restore->trigger();
+    ExpectMessage(radio::DefaultBackupDir().string() + GetLangString(kTextNoBackups));
+    EXPECT_TRUE(m_prompts->tables.empty());
+
+    BuildDemoProject();
+    Click(IDC_WRITE);
+    ASSERT_TRUE(WaitForEnd());
+    ExpectMessage(GetLangString(kTextWriteDone));
+    const std::string written = ReadFile(m_dir / "flash.bin");
+    ASSERT_EQ(Backups().size(), 1u);
+
+    m_prompts->rowAnswers.push_back(0);
+    restore->trigger();
+    ASSERT_TRUE(WaitForEnd());
+    ExpectMessage(GetLangString(kTextWriteDone));
+    EXPECT_TRUE(ReadFile(m_dir / "flash.bin") == before) << "the radio holds the old package";
+    ASSERT_EQ(m_prompts->tables.size(), 1u);
+    const TableChoice& table = m_prompts->tables[0];
+    EXPECT_EQ(table.title.toStdString(), GetLangString(kCaptionRestoreTitle, true));
+    EXPECT_EQ(table.columns,
+              (QStringList{QString::fromStdString(GetLangString(kTextBackupTime)),
+                           QString::fromStdString(GetLangString(kTextBackupModel)),
+                           QString::fromStdString(GetLangString(kTextColumnSize)),
+                           QString::fromStdString(GetLangString(kTextBackupLanguages))}));
+    ASSERT_EQ(table.rows.size(), 1);
+    EXPECT_EQ(table.rows[0].mid(1), (QStringList{"PV-1_VIRTUAL", "30356", "English"}));
+    EXPECT_EQ(table.selectable, QList<bool>{true});
+
+    // The restore kept what it replaced: the demo package, now the newest.
+    ASSERT_EQ(Backups().size(), 2u);
+    EXPECT_TRUE(ReadFile(Backups()[1]) == written.substr(0, 921600));
+
+    // A backup of an erased radio is listed, greyed, and refused if chosen.
+    WriteFile(radio::DefaultBackupDir() / "PV-1_VIRTUAL-20990101T000000.000Z.bin",
+              std::string(921600, '\xFF'));
+    m_prompts->rowAnswers.push_back(0);
+    restore->trigger();
+    const TableChoice& offered = m_prompts->tables.back();
+    ASSERT_EQ(offered.rows.size(), 3);
+    EXPECT_EQ(offered.rows[0][3].toStdString(), GetLangString(kTextBackupNoPackage));
+    EXPECT_EQ(offered.selectable, (QList<bool>{false, true, true}));
+    ExpectMessage(Backups()[2].string() + ": " + GetLangString(kTextNotPackage));
+    EXPECT_FALSE(Window().Busy());
+    EXPECT_TRUE(ReadFile(m_dir / "flash.bin") == before);
+
+    // Cancelled, nothing happens.
+    restore->trigger();
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_FALSE(Window().Busy());
+}
+
+// After a write that failed half-way, the message names the backup.
+TEST_F(TransferTest, AFailedWriteNamesTheBackupThatPutsTheRadioBack) {
+    Window();
+    WriteFile(m_dir / "flash.bin", FlashHoldingPackage(30000));
+    StartRadio({"--fail", "status:write:3"});
+    BuildDemoProject();
+    Click(IDC_WRITE);
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(Backups().size(), 1u);
+    ExpectMessage(GetLangString(kTextFlashWriteFailed),
+                  {GetLangString(kTextRadioIncomplete),
+                   FormatText(GetLangString(kTextRestoreFromBackup), Backups()[0].string())});
+    ExpectCleanWindow();
+}
+
+// One bar for the whole write, named by its phases, full exactly once: when
+// the write has succeeded. A write that fails never fills it.
+TEST_F(TransferTest, TheBarShowsEachPhaseAndIsFullOnlyOnce) {
+    Window();
+    WriteFile(m_dir / "flash.bin", std::string(0x100000, '\0'));  // every block to erase
+    StartRadio();
+    BuildDemoProject();
+    QProgressBar* bar = Progress();
+    std::vector<std::string> formats;
+    int full = 0;
+    // Convert, the first half of Write, has a bar of its own.
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (!Window().TransferRunning()) return;
+        if (value == bar->maximum() && bar->maximum() > 0) ++full;
+        const std::string format = bar->format().toStdString();
+        if (formats.empty() || formats.back() != format) formats.push_back(format);
+    });
+    Click(IDC_WRITE);
+    ASSERT_TRUE(WaitForEnd());
+    ExpectMessage(GetLangString(kTextWriteDone));
+    EXPECT_EQ(full, 1);
+    std::vector<std::string> phases;
+    for (int text : {kTextPhaseBackup, kTextPhaseErase, kTextPhaseWrite, kTextPhaseVerify})
+        phases.push_back(GetLangString(text) + " %p%");
+    std::vector<std::string> seen;
+    for (const std::string& f : formats)
+        if (std::find(phases.begin(), phases.end(), f) != phases.end()) seen.push_back(f);
+    EXPECT_EQ(seen, phases);
+    EXPECT_EQ(bar->format().toStdString(), "%p%") << "Convert's bar shows no phase";
+
+    full = 0;
+    m_radio.reset();
+    StartRadio({"--fail", "status:read:600"});
+    Click(IDC_WRITE);
+    ASSERT_TRUE(WaitForEnd());
+    ExpectMessage(GetLangString(kTextBackupReadFailed));
+    EXPECT_EQ(full, 0);
 }
 
 TEST_F(TransferTest, PortListFollowsRadiosComingAndGoing) {

@@ -12,6 +12,7 @@
 
 #include "base/text_format.h"
 #include "cli/cli.h"
+#include "cli/cli_rig.h"
 #include "i18n/xstring_file.h"
 #include "radio/radio_constants.h"
 #include "support/package_fixture.h"
@@ -22,42 +23,8 @@ extern char** environ;
 namespace parlo::cli {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using test::TempDir;
 using test::VirtualRadioProcess;
-
-std::string AsString(const Bytes& b) {
-    return std::string(b.begin(), b.end());
-}
-
-std::string English(int number) {
-    CXStringFile strings;
-    strings.InitLanguagePaths(test::BinDir());
-    strings.UseLanguageFile(test::BinDir() / "VRL_S.lng");
-    return strings.GetLangString(number, false);
-}
-
-// A device folder with one virtual radio (flash all zero at the start) and
-// the CLI pointed at it.
-struct CliRig {
-    explicit CliRig(std::vector<std::string> radioArgs = {}, bool withRadio = true) {
-        test::WriteFile(dir / "flash.bin", std::string(0x100000, '\0'));
-        if (!withRadio) return;
-        radioArgs.insert(radioArgs.begin(), {"--flash", (dir / "flash.bin").string()});
-        radio = std::make_unique<VirtualRadioProcess>(dir.path(), radioArgs);
-        EXPECT_TRUE(radio->Started());
-    }
-    test::CommandResult Cli(const std::string& args) const {
-        return test::RunCommand("PARLO_DEVICE_DIR='" + dir.path().string() +
-                                "' PARLO_REPLY_TIMEOUT_MS=150 " +
-                                (test::BinDir() / "parlo-cli").string() + " " + args);
-    }
-    std::string Flash(std::size_t from, std::size_t length) const {
-        return test::ReadFile(dir / "flash.bin").substr(from, length);
-    }
-    TempDir dir;
-    std::unique_ptr<VirtualRadioProcess> radio;
-};
 
 // A language the program does not know keeps its identifier from a radio,
 // through the extracted project file, back into a radio; on this route the
@@ -169,11 +136,6 @@ TEST(RadioCli, ProjectWrittenAndReadBackConvertsToTheSamePackage) {
     EXPECT_EQ(test::ReadFile(again), package);
 }
 
-// A language text with its "%s" filled, as the notes of a transfer message show it.
-std::string English(int number, const std::string& argument) {
-    return FormatText(English(number), argument);
-}
-
 // Every failure names its cause, the place and the radio's state, exits with
 // its own code, and loses no file. A refused or silent radio, and a file that
 // is no whole package, leave the flash as it was.
@@ -215,7 +177,7 @@ TEST(RadioCli, FailuresGiveTheirExitCodeAndLoseNothing) {
          {English(8413)},
          false},
         {"the read-back of the verify fails",
-         {"--fail", "status:read:2"},
+         {"--fail", "status:read:661"},
          "write PKG",
          kExitTransferFailed,
          {English(8494), English(8486), English(8490, "2"), English(8493)},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -86,15 +87,15 @@ TEST(TransferEngine, WriteErasesSevenBlocksThenWritesChunks) {
         int progressMax;
         int lastChunkMessage;  // wParam of the last 1135
     };
-    for (const Case c : {Case{100000, 79, 78}, Case{2800, 10, 9}}) {
+    for (const Case c : {Case{100000, 79, 78}, Case{2800, 9, 9}}) {
         SCOPED_TRACE(c.size);
         RadioRig rig({}, Bytes(0x100000, 0x00));
         const Bytes image = Pattern(c.size, 3);
         MessageLog log;
-        ASSERT_EQ(
-            rig.engine->StartWrite(rig.Port(), image, log.Callback(),
-                                   TransferEngine::Threading::kWorkerThread, {.verify = false}),
-            StartResult::kStarted);
+        ASSERT_EQ(rig.engine->StartWrite(rig.Port(), image, log.Callback(),
+                                         TransferEngine::Threading::kWorkerThread,
+                                         {.verify = false, .full = true}),
+                  StartResult::kStarted);
         EXPECT_EQ(rig.engine->ProgressMaximum(), c.progressMax);
         ASSERT_TRUE(log.WaitForEnd());
         EXPECT_EQ(rig.engine->LastReport().radio, RadioState::kWritten);
@@ -123,10 +124,12 @@ TEST(TransferEngine, WriteVerifiesTheWrittenRangeOnItsConnection) {
     ASSERT_TRUE(SetTraceFile(trace));
     const Bytes image = Pattern(2900, 5);  // two full chunks and one of 100 bytes
     MessageLog log;
-    ASSERT_EQ(rig.engine->StartWrite(rig.Port(), image, log.Callback()), StartResult::kStarted);
+    ASSERT_EQ(rig.engine->StartWrite(rig.Port(), image, log.Callback(),
+                                     TransferEngine::Threading::kWorkerThread, {.full = true}),
+              StartResult::kStarted);
     ASSERT_TRUE(log.WaitForEnd());
     SetTraceFile({});
-    EXPECT_EQ(rig.engine->PhaseMaximum(kMsgVerifyProgress), 3);
+    EXPECT_EQ(rig.engine->Plan(), (ProgressPlan{0, 7, 3, 3, false}));
 
     std::vector<std::pair<int, int>> expected;
     for (int k = 1; k <= 7; ++k) expected.emplace_back(kMsgEraseProgress, k);
@@ -144,6 +147,125 @@ TEST(TransferEngine, WriteVerifiesTheWrittenRangeOnItsConnection) {
     EXPECT_EQ(requests[16],
               (std::pair<int, Bytes>{kOpReadFlash, Bytes{0, 0xF0, 0x0A, 0xB0, 0x00, 100, 0}}));
     EXPECT_EQ(requests[17], (std::pair<int, Bytes>{kOpEndConnection, Bytes{0}}));
+}
+
+// The radio's flash holding `area` from its start, and FF after it.
+Bytes FlashHolding(const Bytes& area) {
+    Bytes flash(0x100000, 0xFF);
+    std::copy(area.begin(), area.end(), flash.begin());
+    return flash;
+}
+
+int CountOf(const std::vector<std::pair<int, Bytes>>& requests, int opcode) {
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [opcode](const auto& r) { return r.first == opcode; }));
+}
+
+// Read first and kept as a backup, then only the blocks that must change are
+// erased and programmed, and only what was written is read back; the flash
+// ends as the full sequence leaves it.
+TEST(TransferEngine, ADifferentialWriteLeavesTheFlashOfTheFullOne) {
+    constexpr std::size_t kBlock = kEraseBlockSize;
+    const Bytes package = Pattern(4 * kBlock, 1);
+    Bytes lastBlockChanged = package;
+    for (std::size_t i = 3 * kBlock; i < package.size(); ++i) lastBlockChanged[i] ^= 0x10;
+    struct Case {
+        const char* name;
+        Bytes flash;
+        Bytes image;
+        int erases;
+        int writes;
+    };
+    const Case cases[] = {
+        {"identical", FlashHolding(package), package, 0, 0},
+        {"erased radio", Bytes(0x100000, 0xFF), package, 0, 375},
+        {"the last block differs", FlashHolding(package), lastBlockChanged, 1, 95},
+        {"shrinking", FlashHolding(package),
+         Bytes(package.begin(), package.begin() + 3 * kBlock / 2), 3, 48},
+        {"growing", FlashHolding(Bytes(package.begin(), package.begin() + kBlock + 300)), package,
+         1, 282},
+        {"completely different", FlashHolding(Pattern(4 * kBlock, 77)), package, 4, 375},
+        {"all zero", Bytes(0x100000, 0x00), package, 7, 375},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioRig full({}, c.flash);
+        MessageLog fullLog;
+        ASSERT_EQ(full.engine->StartWrite(full.Port(), c.image, fullLog.Callback(),
+                                          TransferEngine::Threading::kCallerThread, {.full = true}),
+                  StartResult::kStarted);
+        ASSERT_EQ(fullLog.Final(), kMsgWriteDone);
+
+        RadioRig rig({}, c.flash);
+        const auto trace = rig.dir / "trace.txt";
+        ASSERT_TRUE(SetTraceFile(trace));
+        MessageLog log;
+        ASSERT_EQ(rig.engine->StartWrite(rig.Port(), c.image, log.Callback(),
+                                         TransferEngine::Threading::kCallerThread,
+                                         {.backupDir = rig.dir / "backups"}),
+                  StartResult::kStarted);
+        SetTraceFile({});
+        ASSERT_EQ(log.Final(), kMsgWriteDone);
+        const TransferReport& report = rig.engine->LastReport();
+        EXPECT_EQ(report.radio, RadioState::kWritten);
+        EXPECT_TRUE(rig.Flash() == full.Flash()) << "the flash differs from the full sequence";
+        EXPECT_TRUE(test::ReadFile(report.backupFile) ==
+                    std::string(c.flash.begin(), c.flash.begin() + kReadSize));
+
+        // Model check (2), info 0, the area, info 4, erases, writes, then
+        // info 0 and the read-back of what was written, end 0.
+        const auto requests = TracedRequests(trace);
+        const int verify = c.writes > 0 ? 1 + c.writes : 0;
+        ASSERT_EQ(requests.size(), 2u + 1 + 659 + 1 + c.erases + c.writes + verify + 1);
+        EXPECT_EQ(requests[2], (std::pair<int, Bytes>{kOpReadRadioInfo, Bytes(17, 0)}));
+        EXPECT_EQ(requests[662].first, kOpReadRadioInfo);
+        EXPECT_EQ(requests[662].second[0], kInfoModeWrite);
+        EXPECT_EQ(CountOf(requests, kOpEraseFlash), c.erases);
+        EXPECT_EQ(CountOf(requests, kOpWriteFlash), c.writes);
+        EXPECT_EQ(CountOf(requests, kOpReadFlash), 659 + c.writes);
+        for (int i = 0; i < c.erases; ++i) EXPECT_EQ(requests[663 + i].first, kOpEraseFlash);
+
+        std::map<int, int> messages;
+        for (const auto& [message, wParam] : log.Messages()) ++messages[message];
+        EXPECT_EQ(messages[kMsgBackupProgress], 658);
+        EXPECT_EQ(messages[kMsgEraseProgress], c.erases);
+        EXPECT_EQ(messages[kMsgVerifyProgress], c.writes);
+        EXPECT_EQ(rig.engine->Plan(), (ProgressPlan{659, c.erases, c.writes, c.writes, true}));
+    }
+}
+
+// --no-backup still reads the area for the decision; --full without a backup
+// does not read it at all.
+TEST(TransferEngine, TheAreaIsReadUnlessTheWriteIsFullWithoutABackup) {
+    const Bytes image = Pattern(5000, 4);
+    struct Case {
+        const char* name;
+        WriteOptions options;
+        int reads;  // before the first erase
+        bool backup;
+    };
+    const Case cases[] = {
+        {"differential, no backup", {.verify = false}, 659, false},
+        {"full with a backup", {.verify = false, .full = true, .backupDir = "backups"}, 659, true},
+        {"full without a backup", {.verify = false, .full = true}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioRig rig({}, Bytes(0x100000, 0x00));
+        WriteOptions options = c.options;
+        if (!options.backupDir.empty()) options.backupDir = rig.dir.path() / options.backupDir;
+        const auto trace = rig.dir / "trace.txt";
+        ASSERT_TRUE(SetTraceFile(trace));
+        MessageLog log;
+        rig.engine->StartWrite(rig.Port(), image, log.Callback(),
+                               TransferEngine::Threading::kCallerThread, options);
+        SetTraceFile({});
+        EXPECT_EQ(log.Final(), kMsgWriteDone);
+        EXPECT_EQ(CountOf(TracedRequests(trace), kOpReadFlash), c.reads);
+        EXPECT_EQ(rig.engine->LastReport().backupFile.empty(), !c.backup);
+        EXPECT_EQ(std::filesystem::exists(rig.dir / "backups"), c.backup);
+        EXPECT_EQ(test::Area(rig.Flash(), 0, image.size()), image);
+    }
 }
 
 TEST(TransferEngine, ModelCheckRefusesOnlyTheOneModel) {

@@ -46,6 +46,19 @@ std::filesystem::path BinDir() {
     return PARLO_BIN_DIR;
 }
 
+namespace {
+
+// No test writes into the user's data folder: each test program keeps what
+// the programs put there (the backups taken before writes) in a folder of
+// its own, removed when it ends.
+struct PrivateDataHome {
+    PrivateDataHome() { ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1); }
+    TempDir dir;
+};
+const PrivateDataHome g_dataHome;
+
+}  // namespace
+
 CommandResult RunCommand(const std::string& commandLine) {
     CommandResult result;
     FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
