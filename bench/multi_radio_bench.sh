@@ -16,6 +16,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 export PARLO_DEVICE_DIR="$work/dev"
+# The backups taken before each write go into the benchmark's own folder.
+export XDG_DATA_HOME="$work/data"
 mkdir -p "$PARLO_DEVICE_DIR"
 
 # A 512 KiB package with one language: magic, language count 1, the tag.
