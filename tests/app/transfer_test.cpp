@@ -201,8 +201,12 @@ TEST_F(TransferTest, ReadBackAsksBeforeReplacingPrompts) {
     Click(IDC_READ);
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8412)}));
-    ASSERT_EQ(m_prompts->dialogs.size(), dialogs + 1);
-    EXPECT_EQ(m_prompts->dialogs.back().kind, "save");
+    // The project read before is asked about (it belongs to no file yet),
+    // then only the image's file name.
+    std::vector<std::string> kinds;
+    for (std::size_t i = dialogs; i < m_prompts->dialogs.size(); ++i)
+        kinds.push_back(m_prompts->dialogs[i].kind);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"save question", "save"}));
 }
 
 TEST_F(TransferTest, ControlsAreDisabledWhileASlowTransferRuns) {
