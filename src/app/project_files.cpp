@@ -51,8 +51,7 @@ void CParloDlg::ShowProblem(const Problem& problem) {
 
 // The save dialog, again after a message for as long as the user picks one
 // of `inputs` (a file that writing would destroy); empty when cancelled.
-QString CParloDlg::ChooseOutputFile(const QString& filter, const char* suffix,
-                                    const QString& start,
+QString CParloDlg::ChooseOutputFile(const QString& filter, const char* suffix, const QString& start,
                                     const std::vector<std::filesystem::path>& inputs) {
     for (;;) {
         const QString chosen = m_prompts->ChooseSaveFile(this, filter, suffix, start);

@@ -8,9 +8,9 @@
 #include <QStringList>
 
 #include "app/about_dlg.h"
+#include "app/table_choice_dlg.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
-#include "app/table_choice_dlg.h"
 
 namespace parlo {
 namespace {

@@ -49,8 +49,12 @@ Outcome<ExtractionPlan> PlanFlashImageExtraction(std::span<const std::uint8_t> i
                                                  const PromptProgress& progress) {
     auto tables = ParseVoicePackage(image);
     if (!tables) return tables.problem();
-    ExtractionPlan plan{{project, tables->packVersion, folder / kResourceFolder, 0,
-                         static_cast<std::int32_t>(tables->storedLanguageCount) > kMaxLanguages, {}},
+    ExtractionPlan plan{{project,
+                         tables->packVersion,
+                         folder / kResourceFolder,
+                         0,
+                         static_cast<std::int32_t>(tables->storedLanguageCount) > kMaxLanguages,
+                         {}},
                         OutputBatch(folder)};
     plan.files.AddFolder(kResourceFolder);
     const int total = static_cast<int>(tables->languages.size()) * kPromptCount;

@@ -192,8 +192,8 @@ inline constexpr int kCaptionButtonOk = 8636;
 inline constexpr int kCaptionButtonYes = 8637;
 inline constexpr int kCaptionButtonNo = 8638;
 inline constexpr int kCaptionAboutTitle = 8639;
-inline constexpr int kCaptionRestoreMenu = 8520;    // the menu command "Restore Backup..."
-inline constexpr int kCaptionRestoreTitle = 8521;   // title of the backup list
+inline constexpr int kCaptionRestoreMenu = 8520;   // the menu command "Restore Backup..."
+inline constexpr int kCaptionRestoreTitle = 8521;  // title of the backup list
 
 // The lists hold one number a line, so that texts added side by side in
 // different branches merge without conflicts.

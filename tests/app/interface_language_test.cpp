@@ -140,7 +140,8 @@ TEST_F(InterfaceLanguageTest, EveryTextComesFromTheLanguageFile) {
     EXPECT_EQ(Cell(1, 3), "已找到");
     const std::string size = std::to_string(std::filesystem::file_size(Demo("English") / "1.wav"));
     EXPECT_EQ(Cell(1, 2), size + " 字节");
-    EXPECT_EQ(w.Project().m_langSlots[0].arrSizeText[0], size + "bytes");  // as project files keep it
+    EXPECT_EQ(w.Project().m_langSlots[0].arrSizeText[0],
+              size + "bytes");  // as project files keep it
     Click(IDC_CONVERT);
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(m_prompts->dialogs.back().filter, "语音包(*.bin)|*.bin||");

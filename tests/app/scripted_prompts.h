@@ -24,7 +24,7 @@ struct ShownDialog {
     std::string kind;  // "open", "open files", "save", "folder", "question", "save question",
                        // "table"
     std::string filter;
-    std::string start;             // start path, the title of a folder dialog or table, or the question
+    std::string start;  // start path, the title of a folder dialog or table, or the question
     std::string startFolder = {};  // where a folder dialog starts
 };
 
