@@ -71,6 +71,11 @@ CParloDlg::CParloDlg(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
 
 CParloDlg::~CParloDlg() {
     if (m_bBusyCursor) QApplication::restoreOverrideCursor();
+    // The children outlive this part of the window: the undo stack clears
+    // itself and the grid drops its cells as they go, and what they signal
+    // then must not reach handlers of a window that is no more.
+    m_undo->disconnect(this);
+    m_grid->disconnect(this);
 }
 
 QWidget* CParloDlg::GetDlgItem(int id) const {
