@@ -23,7 +23,10 @@ public:
     // `root` is the folder the files go into; it is created (with its
     // missing parents) when the batch is committed. Links in `root` itself
     // are followed: the user named it.
-    explicit OutputBatch(std::filesystem::path root) : m_root(std::move(root)) {}
+    // A root given with a trailing separator ("out/") is the same folder.
+    explicit OutputBatch(std::filesystem::path root) : m_root(std::move(root)) {
+        while (!m_root.has_filename() && m_root.has_relative_path()) m_root = m_root.parent_path();
+    }
 
     // A file below the root; `relative` is made of plain names only. A path
     // added again replaces the bytes given before.

@@ -63,6 +63,19 @@ TEST(OutputBatch, WritesTheTreeAndLeavesIdenticalFilesAlone) {
     EXPECT_EQ(again.written, 0);
 }
 
+// A missing root named with trailing separators, as folder dialogs and
+// users give it, is made once.
+TEST(OutputBatch, ARootWithATrailingSeparatorIsMade) {
+    TempDir dir;
+    for (const char* root : {"a/", "b//", "c/d/"}) {
+        SCOPED_TRACE(root);
+        OutputBatch batch = PromptBatch((dir / root).string());
+        const OutputBatch::Result result = batch.Commit(false);
+        ASSERT_TRUE(result.ok()) << result.reason;
+        EXPECT_EQ(ReadFile(dir / root / "Resource" / "English" / "1.wav"), "one");
+    }
+}
+
 TEST(OutputBatch, DifferingFilesAreReplacedOnlyWhenAllowed) {
     TempDir dir;
     const fs::path english = dir / "Resource" / "English";
