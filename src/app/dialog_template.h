@@ -58,6 +58,7 @@ enum MenuId : int {
     ID_OPERATE_BURN = kCaptionBurnFile,
     ID_OPERATE_PREPARE = kCaptionPrepareAudio,
     ID_OPERATE_RESTORE = kCaptionRestoreMenu,
+    ID_OPERATE_SAY = kCaptionGeneratePrompts,
 };
 
 inline constexpr int IDD_MAIN = kCaptionWindowTitle;  // window title caption

@@ -48,7 +48,7 @@ void CParloDlg::ShowEditor() {
     }
     const std::string current = m_editor.TargetLanguage();
     if (current.empty()) {
-        m_grid->ClearPrompts();
+        ClearPromptRows();
     } else {
         ShowLanguagePrompts(current);
     }
@@ -78,7 +78,7 @@ void CParloDlg::RemoveChosenLanguage() {
 void CParloDlg::ShowLanguagePrompts(const std::string& name) {
     const int slot = m_editor.m_project.FindLanguageSlot(name);
     if (slot < 0) {
-        m_grid->ClearPrompts();
+        ClearPromptRows();
         return;
     }
     const LanguageSlot& s = m_editor.m_project.m_langSlots[slot];

@@ -61,6 +61,7 @@ void CParloDlg::BuildMenu() {
     AddCommand(operate, ID_OPERATE_BURN, "&Burn .Bin File");
     AddCommand(operate, ID_OPERATE_PREPARE, "&Prepare Audio Files...");
     AddCommand(operate, ID_OPERATE_RESTORE, "&Restore Backup...");
+    AddCommand(operate, ID_OPERATE_SAY, "&Generate Prompts from Text...");
 
     QMenu* settings = AddMenu(nullptr, IDR_MENU_SETTINGS, "&Settings");
     m_menuLanguage = AddMenu(settings, IDR_MENU_LANGUAGE, "&Language");

@@ -98,6 +98,7 @@ void CParloDlg::CreateControls() {
     m_client->setFixedSize(m_units.X(kMainTemplateSize.width()),
                            m_units.Y(kMainTemplateSize.height()));
     layout->addWidget(m_client);
+    layout->addWidget(CreatePromptPanel());
     m_wndStatusBar = new QStatusBar(this);
     m_wndStatusBar->setSizeGripEnabled(false);
     layout->addWidget(m_wndStatusBar);
@@ -171,6 +172,8 @@ void CParloDlg::SetUpGrid() {
     m_grid->ApplyGeometry(geometry);
     for (int row = 1; row < kGridRows; ++row) m_grid->SetTextMatrix(row, 0, QString::number(row));
     connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::PlaceBrowseButton);
+    connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::ShowSelectedPrompt);
+    m_grid->installEventFilter(this);
     m_grid->SetCurrentCell(16, 3);
 }
 
@@ -229,6 +232,7 @@ void CParloDlg::ConnectRoutes() {
     command(ID_OPERATE_BURN, &CParloDlg::OnBurnBinFile);
     command(ID_OPERATE_PREPARE, &CParloDlg::OnPrepareAudioFiles);
     command(ID_OPERATE_RESTORE, &CParloDlg::OnRestoreBackup);
+    command(ID_OPERATE_SAY, &CParloDlg::OnGeneratePrompts);
     connect(listAll, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListAll);
     command(ID_EDIT_UNDO, [this] {
         if (!Busy()) m_undo->undo();

@@ -16,6 +16,8 @@
 //   transfers.cpp           Read, Write, Burn .Bin File and their messages
 //   prepare_audio.cpp       Prepare Audio Files: any audio made into prompt files
 //   restore_backup.cpp      Restore Backup: a backup taken before a write written back
+//   prompt_view.cpp         the selected prompt played and drawn, warnings on the rows,
+//                           the package budget, prompts generated from text
 
 #include <QDialog>
 #include <QString>
@@ -32,9 +34,11 @@
 
 #include "app/background_job.h"
 #include "app/dialog_template.h"
+#include "app/prompt_player.h"
 #include "app/undo_commands.h"
 #include "app/user_prompts.h"
 #include "app/user_settings.h"
+#include "audio/prompt_analysis.h"
 #include "base/output_batch.h"
 #include "base/problem.h"
 #include "project/language_table.h"
@@ -55,12 +59,15 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabBar;
+class QToolButton;
 class QUndoStack;
 
 namespace parlo {
 
 class LanguageList;
 class PromptGrid;
+class WaveformView;
+class BudgetMeter;
 struct PrepareReport;
 
 class CParloDlg : public QDialog {
@@ -108,6 +115,17 @@ public:
     const std::string& LastDir() const { return m_strLastDir; }
     // Where the last chosen prompts or read-back prompts lie.
     const std::string& PackageDir() const { return m_strPackageDir; }
+    // The way prompts are played (the default audio output unless replaced).
+    void UsePromptPlayer(std::unique_ptr<PromptPlayer> player);
+    QToolButton* PlayButton() const { return m_btnPlay; }
+    QToolButton* RowPlayButton() const { return m_btnRowPlay; }
+    QToolButton* StopButton() const { return m_btnStop; }
+    WaveformView* Waveform() const { return m_waveform; }
+    BudgetMeter* Budget() const { return m_budget; }
+    QLabel* PromptInfo() const { return m_promptInfo; }
+    QLabel* PromptWarnings() const { return m_promptWarnings; }
+    QLabel* BudgetText() const { return m_budgetText; }
+
     // True when the last Convert ran to its end.
     bool ConvertOk() const { return m_bConvertOk; }
     // True unless Write is running Convert for itself.
@@ -119,6 +137,8 @@ protected:
     void done(int result) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Space on the grid plays the selected prompt.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class EditCommand;
@@ -237,6 +257,20 @@ private:
     // restore_backup.cpp
     void OnRestoreBackup();
 
+    // prompt_view.cpp
+    QWidget* CreatePromptPanel();
+    void RelabelPromptPanel();
+    const PromptAnalysis* AnalysisOf(const std::string& path);
+    void MarkPromptRow(int prompt);
+    void ClearPromptRows();
+    void ShowSelectedPrompt();
+    void UpdatePlayControls();
+    void PlaceRowPlayButton();
+    void TogglePlay();
+    void StopPlaying();
+    void UpdateBudget();
+    void OnGeneratePrompts();
+
     void Message(int textNumber, MessageIcon icon);
     void Message(const std::string& text, MessageIcon icon);
 
@@ -282,6 +316,23 @@ private:
     QAction* m_actUndo = nullptr;
     QAction* m_actRedo = nullptr;
     QAction* m_actAbout = nullptr;
+    // The analysis of each prompt file shown, kept while the file stays the same.
+    struct CachedAnalysis {
+        std::filesystem::file_time_type time;
+        std::uintmax_t size = 0;
+        std::optional<PromptAnalysis> analysis;
+    };
+    std::map<std::string, CachedAnalysis> m_analyses;
+    std::map<std::string, QString> m_sayTexts;  // text typed for prompts from text, per language
+    std::unique_ptr<PromptPlayer> m_player;
+    QToolButton* m_btnPlay = nullptr;
+    QToolButton* m_btnStop = nullptr;
+    QToolButton* m_btnRowPlay = nullptr;  // the play control on the selected row
+    QLabel* m_promptInfo = nullptr;
+    QLabel* m_promptWarnings = nullptr;
+    WaveformView* m_waveform = nullptr;
+    BudgetMeter* m_budget = nullptr;
+    QLabel* m_budgetText = nullptr;
     QLabel* m_versionPane = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
 };

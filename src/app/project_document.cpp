@@ -98,6 +98,8 @@ void CParloDlg::UpdateTitle() {
     if (title.empty()) title = "Parlo";
     setWindowTitle(QString::fromStdString(DocumentName() + "[*] - " + title));
     setWindowModified(IsModified());
+    // Every edit, undo and load ends here: the budget follows them.
+    UpdateBudget();
 }
 
 // Save, Discard or Cancel before anything drops a changed project; false

@@ -54,6 +54,8 @@ void CParloDlg::ShowPromptTexts(int prompt, const std::string& path, const std::
     m_grid->SetTextMatrix(prompt, 1, QString::fromStdString(path));
     m_grid->SetTextMatrix(prompt, 2, QString::fromStdString(ShownSize(size)));
     m_grid->SetTextMatrix(prompt, 3, QString::fromStdString(shownState));
+    MarkPromptRow(prompt);
+    if (prompt == m_grid->Row()) ShowSelectedPrompt();
 }
 
 void CParloDlg::ChoosePromptFile() {

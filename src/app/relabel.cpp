@@ -100,6 +100,7 @@ void CParloDlg::RelabelTexts() {
     for (int col = 0; col < kGridCols; ++col)
         m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
     m_versionPane->setText(LangText(kTextVersionPane));
+    RelabelPromptPanel();
     UpdateTitle();
 }
 

@@ -27,9 +27,10 @@ namespace {
 constexpr int kTransferControls[] = {IDC_WRITE,    IDC_CONVERT,     IDC_READ,
                                      IDC_EXIT,     IDC_BROWSE,      IDC_ADD_FILES,
                                      IDC_ADD_LANG, IDC_REMOVE_LANG, IDC_PORT};
-constexpr int kTransferCommands[] = {
-    ID_FILE_NEW,       ID_FILE_IMPORT,     ID_FILE_CLOSE,      ID_OPERATE_BURN, IDR_MENU_RECENT,
-    IDR_MENU_LANGUAGE, ID_OPERATE_PREPARE, ID_OPERATE_RESTORE, ID_EDIT_UNDO,    ID_EDIT_REDO};
+constexpr int kTransferCommands[] = {ID_FILE_NEW,        ID_FILE_IMPORT,     ID_FILE_CLOSE,
+                                     ID_OPERATE_BURN,    IDR_MENU_RECENT,    IDR_MENU_LANGUAGE,
+                                     ID_OPERATE_PREPARE, ID_OPERATE_RESTORE, ID_EDIT_UNDO,
+                                     ID_EDIT_REDO,       ID_OPERATE_SAY};
 // Controls that start a transfer; with no radio listed they wait for one.
 constexpr int kRadioControls[] = {IDC_READ, IDC_WRITE};
 constexpr int kRadioCommands[] = {ID_OPERATE_BURN, ID_OPERATE_RESTORE};

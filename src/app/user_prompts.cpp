@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/user_prompts.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include "app/about_dlg.h"
 #include "app/table_choice_dlg.h"
@@ -143,6 +147,28 @@ public:
         dialog.setWindowTitle(title);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
         return dialog.selectedFiles().constFirst();
+    }
+
+    std::optional<QString> EditText(QWidget* parent, const QString& title, const QString& label,
+                                    const QString& text) override {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(title);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* caption = new QLabel(label, &dialog);
+        caption->setWordWrap(true);
+        layout->addWidget(caption);
+        auto* edit = new QPlainTextEdit(text, &dialog);
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setMinimumSize(480, 320);
+        layout->addWidget(edit);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        Label(buttons->button(QDialogButtonBox::Ok), kCaptionButtonOk);
+        Label(buttons->button(QDialogButtonBox::Cancel), kCaptionButtonCancel);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(buttons);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return edit->toPlainText();
     }
 
     int ChooseTableRow(QWidget* parent, const TableChoice& choice) override {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -59,6 +60,10 @@ public:
                                  const QString& startPath = {}) = 0;
     // The index of the row chosen, or -1 when the user cancelled.
     virtual int ChooseTableRow(QWidget* parent, const TableChoice& choice) = 0;
+    // Lines of text typed by the user, starting from `text`; nothing when
+    // the user cancelled.
+    virtual std::optional<QString> EditText(QWidget* parent, const QString& title,
+                                            const QString& label, const QString& text) = 0;
 
     virtual void ShowAbout(QWidget* parent) = 0;
 };

@@ -176,6 +176,22 @@ std::string UnspeakableCharacters(std::string_view line, int languageId) {
     return Utf16ToUtf8(out);
 }
 
+Outcome<PromptTexts> ParsePromptTexts(std::string_view text, int languageId,
+                                      const std::string& source) {
+    const std::vector<std::string> lines = SplitLines(std::string(text));
+    if (lines.size() != kPromptCount)
+        return Problem::Text(kTextSayLineCount, source, std::to_string(lines.size()) + " lines");
+    PromptTexts texts;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string where = source + ":" + std::to_string(i + 1);
+        if (Blank(lines[i])) return Problem::Text(kTextSayEmptyLine, where);
+        const std::string bad = UnspeakableCharacters(lines[i], languageId);
+        if (!bad.empty()) return Problem::Text(kTextSayWrongScript, where, bad);
+        texts[i] = lines[i];
+    }
+    return texts;
+}
+
 Outcome<PromptTexts> ReadPromptTexts(const fs::path& file, int languageId) {
     const std::string path = file.string();
     std::string error;
@@ -183,19 +199,9 @@ Outcome<PromptTexts> ReadPromptTexts(const fs::path& file, int languageId) {
     constexpr std::uintmax_t kMaxTextFile = 1 << 20;
     auto bytes = ReadWholeFile(file, kMaxTextFile, &error);
     if (!bytes) return Problem::Text(kTextReadFailed, path, error);
-    const std::vector<std::string> lines =
-        SplitLines(DecodeTextFile({reinterpret_cast<const char*>(bytes->data()), bytes->size()}));
-    if (lines.size() != kPromptCount)
-        return Problem::Text(kTextSayLineCount, path, std::to_string(lines.size()) + " lines");
-    PromptTexts texts;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string where = path + ":" + std::to_string(i + 1);
-        if (Blank(lines[i])) return Problem::Text(kTextSayEmptyLine, where);
-        const std::string bad = UnspeakableCharacters(lines[i], languageId);
-        if (!bad.empty()) return Problem::Text(kTextSayWrongScript, where, bad);
-        texts[i] = lines[i];
-    }
-    return texts;
+    return ParsePromptTexts(
+        DecodeTextFile({reinterpret_cast<const char*>(bytes->data()), bytes->size()}), languageId,
+        path);
 }
 
 Outcome<SayReport> SayPrompts(const PromptTexts& texts, int languageId, const fs::path& outFolder) {

@@ -38,6 +38,11 @@ using PromptTexts = std::array<std::string, kPromptCount>;
 // (an empty line) or 8599 (characters the language's voice cannot speak).
 Outcome<PromptTexts> ReadPromptTexts(const std::filesystem::path& file, int languageId);
 
+// The same for text already in memory (typed into the window); `source`
+// stands where the path would in the problems ("English:3").
+Outcome<PromptTexts> ParsePromptTexts(std::string_view text, int languageId,
+                                      const std::string& source);
+
 struct SayReport {
     VoiceChoice voice;
     PrepareReport prepared;  // the 16 prompt files, as `prepare` reports them

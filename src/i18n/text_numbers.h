@@ -115,12 +115,26 @@ inline constexpr int kTextWarnLeadingSilence = 8593;
 inline constexpr int kTextWarnTrailingSilence = 8594;
 inline constexpr int kTextWarnDcOffset = 8595;
 inline constexpr int kTextWarnTooLong = 8596;
-inline constexpr int kTextSayLineCount = 8597;    // path + text (+ the number of lines)
-inline constexpr int kTextSayEmptyLine = 8598;    // path:line + text
-inline constexpr int kTextSayWrongScript = 8599;  // path:line + text (+ the characters)
-inline constexpr int kTextNoVoice = 8600;         // language + text: no voice, another one speaks
-inline constexpr int kTextSpeechFailed = 8601;    // the speech engine failed (+ its reason)
-inline constexpr int kTextSaid = 8602;            // folder + text: the prompts were made
+inline constexpr int kTextSayLineCount = 8597;     // path + text (+ the number of lines)
+inline constexpr int kTextSayEmptyLine = 8598;     // path:line + text
+inline constexpr int kTextSayWrongScript = 8599;   // path:line + text (+ the characters)
+inline constexpr int kTextNoVoice = 8600;          // language + text: no voice, another one speaks
+inline constexpr int kTextSpeechFailed = 8601;     // the speech engine failed (+ its reason)
+inline constexpr int kTextSaid = 8602;             // folder + text: the prompts were made
+inline constexpr int kTextPlay = 8603;             // the play control
+inline constexpr int kTextStop = 8604;             // the stop control
+inline constexpr int kTextNoAudioOutput = 8605;    // why prompts cannot be played
+inline constexpr int kTextPromptDuration = 8606;   // + seconds
+inline constexpr int kTextPromptPeak = 8607;       // + dBFS
+inline constexpr int kTextPromptRms = 8608;        // + dBFS
+inline constexpr int kTextNoPromptFile = 8609;     // the prompt panel of a row without a file
+inline constexpr int kTextBudget = 8610;           // + bytes used of the limit
+inline constexpr int kTextBudgetOver = 8611;       // + bytes over the limit
+inline constexpr int kTextBudgetTables = 8612;     // + bytes of tables and names
+inline constexpr int kTextBudgetUncounted = 8613;  // + prompts not counted
+inline constexpr int kTextPlayTip = 8614;          // tooltip of the play control
+inline constexpr int kTextSayLabel = 8615;         // + language: what to type for prompts from text
+inline constexpr int kTextCannotPlay = 8616;       // path + text: the prompt could not be played
 
 // Editing in the window: prompt formats, languages, the project document.
 inline constexpr int kTextNotPromptFormat = 8540;  // path + text: "%s" is the file's format
@@ -194,6 +208,10 @@ inline constexpr int kCaptionButtonNo = 8638;
 inline constexpr int kCaptionAboutTitle = 8639;
 inline constexpr int kCaptionRestoreMenu = 8520;   // the menu command "Restore Backup..."
 inline constexpr int kCaptionRestoreTitle = 8521;  // title of the backup list
+inline constexpr int kCaptionGeneratePrompts =
+    8617;                                       // the menu command "Generate Prompts from Text..."
+inline constexpr int kCaptionSayFolder = 8618;  // title of the folder dialog for generated prompts
+inline constexpr int kCaptionSayTitle = 8619;   // title of the prompts-from-text dialog
 
 // The lists hold one number a line, so that texts added side by side in
 // different branches merge without conflicts.
@@ -282,6 +300,20 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextNoVoice,
     kTextSpeechFailed,
     kTextSaid,
+    kTextPlay,
+    kTextStop,
+    kTextNoAudioOutput,
+    kTextPromptDuration,
+    kTextPromptPeak,
+    kTextPromptRms,
+    kTextNoPromptFile,
+    kTextBudget,
+    kTextBudgetOver,
+    kTextBudgetTables,
+    kTextBudgetUncounted,
+    kTextPlayTip,
+    kTextSayLabel,
+    kTextCannotPlay,
     kTextNotPromptFormat,
     kTextFormatNotWav,
     kTextFormatRate,
@@ -369,6 +401,9 @@ inline constexpr std::array kCaptionTextNumbers = {
     kCaptionAboutTitle,
     kCaptionRestoreMenu,
     kCaptionRestoreTitle,
+    kCaptionGeneratePrompts,
+    kCaptionSayFolder,
+    kCaptionSayTitle,
     // clang-format on
 };
 

@@ -118,10 +118,11 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     EXPECT_EQ(top[1]->text(), "&Edit");
     EXPECT_EQ(top[2]->text(), "Extras");
     ASSERT_NE(top[2]->menu(), nullptr);
-    ASSERT_EQ(top[2]->menu()->actions().size(), 3);
+    ASSERT_EQ(top[2]->menu()->actions().size(), 4);
     EXPECT_EQ(top[2]->menu()->actions()[0]->text(), "Brennen");
     EXPECT_EQ(top[2]->menu()->actions()[1]->text(), "Vorbereiten");
     EXPECT_EQ(top[2]->menu()->actions()[2]->text(), "Sicherung");
+    EXPECT_EQ(top[2]->menu()->actions()[3]->text(), "Generate Prompts from Text...");
 
     EXPECT_EQ(Rows(w.ListAll(), 1),
               (std::vector<std::string>{"English", "Chinese", "", "", "Ger.man", "", "", "", "", "",

@@ -36,8 +36,11 @@ public:
     std::deque<QStringList> fileListAnswers;  // next answers of multi-file open dialogs
     std::deque<bool> yesNoAnswers;            // next answers of questions
     std::deque<SaveChoice> saveAnswers;       // next answers of "save the changes?" (Discard)
-    std::deque<int> rowAnswers;               // next answers of table choices
-    std::vector<TableChoice> tables;          // every table offered
+    std::deque<QString> textAnswers;          // next answers of text dialogs (null: cancel)
+    // The label and the starting text of every text dialog.
+    std::vector<std::pair<std::string, std::string>> editedTexts;
+    std::deque<int> rowAnswers;       // next answers of table choices
+    std::vector<TableChoice> tables;  // every table offered
     int aboutShown = 0;
     bool noticeOpen = false;
 
@@ -72,6 +75,14 @@ public:
     QString ChooseFolder(QWidget*, const QString& title, const QString& start) override {
         QString answer = Answer("folder", {}, title);
         dialogs.back().startFolder = start.toStdString();
+        return answer;
+    }
+    std::optional<QString> EditText(QWidget*, const QString& title, const QString& label,
+                                    const QString& text) override {
+        dialogs.push_back({"text", {}, title.toStdString()});
+        editedTexts.push_back({label.toStdString(), text.toStdString()});
+        const QString answer = NextOf(textAnswers, QString());
+        if (answer.isNull()) return std::nullopt;
         return answer;
     }
     int ChooseTableRow(QWidget*, const TableChoice& choice) override {

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The widgets below the grid that show what the prompts sound like and how
+// much of the radio they take: the waveform of the selected prompt and the
+// package budget meter.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "audio/package_budget.h"
+#include "audio/prompt_analysis.h"
+
+namespace parlo {
+
+// The selected prompt's wave, one vertical line per pixel column from its
+// lowest to its highest sample; full scale in a warning colour when clipped.
+class WaveformView : public QWidget {
+public:
+    explicit WaveformView(QWidget* parent = nullptr);
+    void SetAnalysis(std::optional<PromptAnalysis> analysis);
+    const std::optional<PromptAnalysis>& Analysis() const { return m_analysis; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<PromptAnalysis> m_analysis;
+};
+
+// A bar of the package area: one segment per language in proportion to the
+// bytes it takes, the tables first; red as a whole over the limit. Hovering
+// a segment tells its language and bytes.
+class BudgetMeter : public QWidget {
+public:
+    explicit BudgetMeter(QWidget* parent = nullptr);
+    // `segmentTips` holds the hover text of the tables, then of each language.
+    void SetBudget(const PackageBudget& budget, const QStringList& segmentTips);
+    bool OverLimit() const { return m_budget.OverLimit(); }
+    const PackageBudget& Budget() const { return m_budget; }
+    // The hover text at x (pixels from the left edge); empty past the segments.
+    QString TipAt(int x) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Right edge of each segment, in pixels, the tables first.
+    std::vector<int> SegmentEnds() const;
+
+    PackageBudget m_budget;
+    QStringList m_tips;
+};
+
+}  // namespace parlo

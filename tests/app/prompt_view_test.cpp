@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Hearing and seeing the prompts in the real window: the selected prompt
+// drawn, measured and played (through a player that stands in for the audio
+// output), warnings on the rows, the package budget, prompts from text.
+
+#include <QLabel>
+#include <QToolButton>
+#include <fstream>
+
+#include "app/prompt_panel.h"
+#include "audio/prompt_analysis.h"
+#include "base/byte_order.h"
+#include "i18n/text_numbers.h"
+#include "window_fixture.h"
+
+namespace parlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakePlayer final : public PromptPlayer {
+public:
+    explicit FakePlayer(bool available) : m_available(available) {}
+    bool Available() const override { return m_available; }
+    bool Play(std::vector<std::uint8_t> samples, std::function<void()> finished) override {
+        played.push_back(samples.size());
+        m_finished = std::move(finished);
+        m_playing = true;
+        return true;
+    }
+    void Stop() override { m_playing = false; }
+    bool Playing() const override { return m_playing; }
+    // The output reached the end of the samples.
+    void Finish() {
+        m_playing = false;
+        if (m_finished) m_finished();
+    }
+    std::vector<std::size_t> played;  // bytes of every prompt played
+
+private:
+    bool m_available;
+    bool m_playing = false;
+    std::function<void()> m_finished;
+};
+
+// An 8000 Hz 16-bit mono prompt with the given samples.
+std::string PromptWav(const std::vector<std::int16_t>& samples) {
+    std::string wav = MakeWav(8000, 16, 1, static_cast<std::uint32_t>(samples.size()));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto v = static_cast<std::uint16_t>(samples[i]);
+        wav[44 + 2 * i] = static_cast<char>(v & 0xFF);
+        wav[45 + 2 * i] = static_cast<char>(v >> 8);
+    }
+    return wav;
+}
+
+// A square wave of 8000 samples (1 s) at half scale, and the same cut flat
+// at full scale for a while.
+std::vector<std::int16_t> Square(bool clipped) {
+    std::vector<std::int16_t> samples(8000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i / 20) % 2 == 0 ? 16384 : -16384);
+    if (clipped) std::fill(samples.begin() + 100, samples.begin() + 140, INT16_MAX);
+    return samples;
+}
+
+class PromptViewTest : public WindowTest {
+protected:
+    FakePlayer* UsePlayer(bool available) {
+        auto player = std::make_unique<FakePlayer>(available);
+        FakePlayer* raw = player.get();
+        Window().UsePromptPlayer(std::move(player));
+        return raw;
+    }
+    // English chosen and its prompts taken from `folder` with Add Files.
+    void AddEnglish(const fs::path& folder) {
+        ChooseLanguage(0);
+        m_prompts->answers.push_back(QString::fromStdString(folder.string()));
+        Click(IDC_ADD_FILES);
+    }
+    void Select(int row) { Window().Grid()->SetCurrentCell(row, 1); }
+    void PressSpace() { QTest::keyClick(Window().Grid(), Qt::Key_Space); }
+};
+
+TEST_F(PromptViewTest, TheSelectedPromptIsDrawnMeasuredAndPlayedWithSpace) {
+    CParloDlg& w = Window();
+    FakePlayer* player = UsePlayer(true);
+    const fs::path folder = m_dir / "prompts";
+    WritePromptFolder(folder, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    WriteFile(folder / "1.wav", PromptWav(Square(false)));
+    WriteFile(folder / "2.wav", PromptWav(Square(true)));
+    AddEnglish(folder);
+
+    Select(1);
+    ASSERT_TRUE(w.Waveform()->Analysis().has_value());
+    EXPECT_EQ(w.Waveform()->Analysis()->samples, 8000u);
+    const std::string info = w.PromptInfo()->text().toStdString();
+    EXPECT_NE(info.find("1.wav"), std::string::npos) << info;
+    EXPECT_NE(info.find(FormatText(GetLangString(kTextPromptDuration), "1.00")), std::string::npos)
+        << info;
+    EXPECT_NE(info.find(FormatText(GetLangString(kTextPromptPeak), "-6.0")), std::string::npos)
+        << info;
+    EXPECT_TRUE(w.PromptWarnings()->text().isEmpty());
+
+    // Space plays what goes into the package; Space again, or Stop, stops.
+    EXPECT_TRUE(w.PlayButton()->isEnabled());
+    EXPECT_TRUE(w.RowPlayButton()->isEnabled());
+    PressSpace();
+    EXPECT_EQ(player->played, (std::vector<std::size_t>{16000}));
+    EXPECT_TRUE(player->Playing());
+    EXPECT_TRUE(w.StopButton()->isEnabled());
+    PressSpace();
+    EXPECT_FALSE(player->Playing());
+    w.RowPlayButton()->click();
+    EXPECT_TRUE(player->Playing());
+    player->Finish();
+    EXPECT_FALSE(w.StopButton()->isEnabled());
+
+    // The clipped prompt says so in the panel once selected...
+    Select(2);
+    EXPECT_EQ(w.PromptWarnings()->text().toStdString(), "2.wav" + GetLangString(kTextWarnClipped));
+    EXPECT_TRUE(m_prompts->messages.empty());
+}
+
+// Rows whose prompts have warnings carry a sign and the warnings as their
+// tooltip before anyone selects them; a good prompt carries nothing.
+TEST_F(PromptViewTest, WarningsAreMarkedOnTheirRows) {
+    CParloDlg& w = Window();
+    const fs::path folder = m_dir / "prompts";
+    WritePromptFolder(folder, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    WriteFile(folder / "1.wav", PromptWav(Square(false)));
+    WriteFile(folder / "2.wav", PromptWav(Square(true)));
+    AddEnglish(folder);
+    Select(16);
+    EXPECT_TRUE(w.Grid()->item(1, 0)->icon().isNull());
+    EXPECT_TRUE(w.Grid()->item(1, 1)->toolTip().isEmpty());
+    EXPECT_FALSE(w.Grid()->item(2, 0)->icon().isNull());
+    EXPECT_EQ(w.Grid()->item(2, 1)->toolTip().toStdString(),
+              "2.wav" + GetLangString(kTextWarnClipped));
+    // Silence all through: nearly silent.
+    EXPECT_NE(
+        w.Grid()->item(3, 2)->toolTip().toStdString().find(GetLangString(kTextWarnNearSilent)),
+        std::string::npos);
+
+    // A language without prompts shows no marks.
+    ChooseLanguage(0);
+    for (int row = 1; row <= kPromptCount; ++row) {
+        EXPECT_TRUE(w.Grid()->item(row, 0)->icon().isNull()) << row;
+    }
+    EXPECT_EQ(w.PromptInfo()->text().toStdString(), GetLangString(kTextNoPromptFile));
+}
+
+TEST_F(PromptViewTest, WithoutAnAudioOutputPlayIsDisabledAndSaysWhy) {
+    CParloDlg& w = Window();
+    FakePlayer* player = UsePlayer(false);
+    const fs::path folder = m_dir / "prompts";
+    WritePromptFolder(folder, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    WriteFile(folder / "1.wav", PromptWav(Square(false)));
+    AddEnglish(folder);
+    Select(1);
+    for (QToolButton* play : {w.PlayButton(), w.RowPlayButton()}) {
+        EXPECT_FALSE(play->isEnabled());
+        EXPECT_EQ(play->toolTip().toStdString(), GetLangString(kTextNoAudioOutput));
+    }
+    PressSpace();
+    EXPECT_TRUE(player->played.empty());
+    EXPECT_TRUE(m_prompts->messages.empty());
+    // The waveform and levels are there all the same.
+    EXPECT_TRUE(w.Waveform()->Analysis().has_value());
+}
+
+// The budget counts what Convert packs, follows edits and undo, tells each
+// language's share on hover, and turns red over the limit before Convert.
+TEST_F(PromptViewTest, TheBudgetFollowsTheProjectAndMatchesConvert) {
+    CParloDlg& w = Window();
+    BuildDemoProject();
+    const PackageBudget demo = w.Budget()->Budget();
+    ASSERT_EQ(demo.languages.size(), 2u);
+    EXPECT_EQ(demo.Uncounted(), 0);
+    EXPECT_FALSE(w.Budget()->OverLimit());
+    const fs::path package = m_dir / "demo.bin";
+    m_prompts->answers.push_back(QString::fromStdString(package.string()));
+    Click(IDC_CONVERT);
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(demo.Total(), fs::file_size(package));
+
+    // Hovering the end of the bar tells the last language's share.
+    w.Budget()->resize(400, w.Budget()->height());
+    const int end = static_cast<int>(static_cast<double>(demo.Total()) / demo.limit * 398);
+    EXPECT_EQ(
+        w.Budget()->TipAt(end - 1).toStdString(),
+        demo.languages[1].name + ": " +
+            FormatText(GetLangString(kTextSizeOnScreen), std::to_string(demo.languages[1].bytes)));
+    EXPECT_TRUE(w.Budget()->TipAt(end + 5).isEmpty());
+
+    // 16 prompts of 40000 bytes more are too many.
+    const fs::path big = m_dir / "big";
+    fs::create_directories(big);
+    for (int p = 1; p <= kPromptCount; ++p)
+        WriteFile(big / (std::to_string(p) + ".wav"), MakeWav(8000, 16, 1, 20000));
+    ChooseLanguage(0);
+    m_prompts->answers.push_back(QString::fromStdString(big.string()));
+    Click(IDC_ADD_FILES);
+    const PackageBudget over = w.Budget()->Budget();
+    ASSERT_TRUE(w.Budget()->OverLimit());
+    EXPECT_NE(w.BudgetText()->text().toStdString().find(FormatText(
+                  GetLangString(kTextBudgetOver), std::to_string(over.Total() - over.limit))),
+              std::string::npos)
+        << w.BudgetText()->text().toStdString();
+    w.UndoStack()->undo();
+    EXPECT_FALSE(w.Budget()->OverLimit());
+    EXPECT_EQ(w.Budget()->Budget().languages.back().uncounted, kPromptCount);
+}
+
+class PromptsFromTextTest : public PromptViewTest {
+protected:
+    void Generate() {
+        QAction* say = MenuCommand(1, ID_OPERATE_SAY);
+        ASSERT_NE(say, nullptr);
+        say->trigger();
+        ASSERT_TRUE(WaitForIdle());
+    }
+};
+
+TEST_F(PromptsFromTextTest, SixteenLinesBecomeTheShownLanguagesPrompts) {
+    CParloDlg& w = Window();
+    ChooseLanguage(0);
+    const fs::path out = m_dir / "spoken";
+    QString lines;
+    for (int p = 1; p <= kPromptCount; ++p) lines += QStringLiteral("prompt %1\n").arg(p);
+    m_prompts->textAnswers.push_back(lines);
+    m_prompts->answers.push_back(QString::fromStdString(out.string()));
+    Generate();
+    ASSERT_TRUE(m_prompts->messages.empty()) << m_prompts->messages[0].text;
+    const std::string language = w.Project().m_langSlots[0].strName;
+    EXPECT_EQ(m_prompts->editedTexts.back().first,
+              FormatText(GetLangString(kTextSayLabel), language));
+    for (int p = 1; p <= kPromptCount; ++p) {
+        EXPECT_EQ(Cell(p, 1), (out / (std::to_string(p) + ".wav")).string()) << p;
+        EXPECT_TRUE(static_cast<bool>(AnalyzePromptFile(out / (std::to_string(p) + ".wav"))));
+    }
+    // One edit, undone as one.
+    w.UndoStack()->undo();
+    EXPECT_EQ(Cell(1, 1), "");
+}
+
+TEST_F(PromptsFromTextTest, RefusedTextIsToldAndKeptForTheNextTry) {
+    Window();
+    Generate();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextNoTargetLanguage)}));
+
+    ChooseLanguage(0);
+    m_prompts->textAnswers.push_back(QStringLiteral("only\ntwo\n"));
+    Generate();
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(GetLangString(kTextSayLineCount)), std::string::npos) << texts[0];
+    EXPECT_EQ(m_prompts->dialogs.back().kind, "text");  // no folder asked for
+
+    m_prompts->textAnswers.push_back(QString());
+    Generate();
+    EXPECT_EQ(m_prompts->editedTexts.back().second, "only\ntwo\n");
+    EXPECT_TRUE(Texts().empty());
+}
+
+}  // namespace
+}  // namespace parlo::test
