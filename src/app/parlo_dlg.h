@@ -209,6 +209,7 @@ private:
     bool MaybeSave();
     bool SaveProject();
     bool SaveProjectAs();
+    bool SaveProjectTo(const std::string& path);
     void BeginDocument(const std::string& projectFile, bool unsaved);
 
     // project_files.cpp

@@ -13,9 +13,9 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QUndoStack>
-#include <QUrl>
 
 #include "app/parlo_dlg.h"
+#include "app/prompt_grid.h"
 #include "base/text_format.h"
 #include "i18n/xstring_file.h"
 #include "project/config_file.h"
@@ -30,15 +30,6 @@ QString CaptionText(int number) {
 
 bool IsProjectFile(const QFileInfo& file) {
     return file.isFile() && file.suffix().compare(QLatin1String("ipc"), Qt::CaseInsensitive) == 0;
-}
-
-QStringList LocalFiles(const QMimeData* mime) {
-    QStringList files;
-    if (mime == nullptr) return files;
-    for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile()) files << url.toLocalFile();
-    }
-    return files;
 }
 
 }  // namespace
@@ -120,13 +111,7 @@ bool CParloDlg::MaybeSave() {
 
 bool CParloDlg::SaveProject() {
     if (m_strProjectFile.empty()) return SaveProjectAs();
-    const ConfigFile contents{Project(), kDataStructureVersion, m_strShownPackVersion};
-    if (std::optional<Problem> problem = SaveConfigFile(m_strProjectFile, contents)) {
-        ShowProblem(*problem);
-        return false;
-    }
-    BeginDocument(m_strProjectFile, false);
-    return true;
+    return SaveProjectTo(m_strProjectFile);
 }
 
 // Export File: the project saved under a name the user gives; the project
@@ -142,12 +127,17 @@ bool CParloDlg::SaveProjectAs() {
                                             AssignedPromptFiles(Project()));
     if (chosen.isEmpty()) return false;
     m_strLastDir = chosen.toStdString();
+    return SaveProjectTo(m_strLastDir);
+}
+
+// The project written to `path`, which holds it from then on.
+bool CParloDlg::SaveProjectTo(const std::string& path) {
     const ConfigFile contents{Project(), kDataStructureVersion, m_strShownPackVersion};
-    if (std::optional<Problem> problem = SaveConfigFile(m_strLastDir, contents)) {
+    if (std::optional<Problem> problem = SaveConfigFile(path, contents)) {
         ShowProblem(*problem);
         return false;
     }
-    BeginDocument(m_strLastDir, false);
+    BeginDocument(path, false);
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <QUrl>
 
 namespace parlo {
-namespace {
+
 QStringList LocalFiles(const QMimeData* mime) {
     QStringList files;
     if (mime == nullptr) return files;
@@ -17,7 +17,6 @@ QStringList LocalFiles(const QMimeData* mime) {
     }
     return files;
 }
-}  // namespace
 
 PromptGrid::PromptGrid(QWidget* parent) : QTableWidget(kGridRows, kGridCols, parent) {
     horizontalHeader()->hide();

@@ -9,7 +9,12 @@
 
 #include "app/grid_geometry.h"
 
+class QMimeData;
+
 namespace parlo {
+
+// The local files of a drag, in order; empty for anything else.
+QStringList LocalFiles(const QMimeData* mime);
 
 class PromptGrid : public QTableWidget {
     Q_OBJECT
