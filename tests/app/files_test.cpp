@@ -115,9 +115,7 @@ TEST_F(FilesTest, ImportReportsEachUnusablePromptAndKeepsTheRest) {
     CParloDlg& w = Window();
     const auto folder = m_dir / "p";
     WritePromptFolder(folder, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-    ChooseLanguage(0);
-    m_prompts->answers.push_back(QString::fromStdString(folder.string()));
-    Click(IDC_ADD_FILES);
+    ChooseLanguageWithPrompts(folder);
     const auto ipc = m_dir / "p.ipc";
     m_prompts->answers.push_back(QString::fromStdString(ipc.string()));
     Command(0, ID_FILE_EXPORT);
@@ -153,9 +151,7 @@ TEST_F(FilesTest, SaveDialogsRefuseAPromptOfTheProject) {
     CParloDlg& w = Window();
     const auto folder = m_dir / "p";
     WritePromptFolder(folder, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-    ChooseLanguage(0);
-    m_prompts->answers.push_back(QString::fromStdString(folder.string()));
-    Click(IDC_ADD_FILES);
+    ChooseLanguageWithPrompts(folder);
     const std::string prompt4 = ReadFile(folder / "4.wav");
     const std::string prompt5 = ReadFile(folder / "5.wav");
     std::filesystem::create_symlink(folder / "4.wav", m_dir / "link.bin");

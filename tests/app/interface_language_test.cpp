@@ -97,9 +97,7 @@ TEST_F(InterfaceLanguageTest, APromptThatIsNot8000Hz16BitNeverReachesAPackage) {
     CParloDlg& w = Window();
     const auto folder = m_dir / "p";
     WritePromptFolder(folder, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-    ChooseLanguage(0);
-    m_prompts->answers.push_back(QString::fromStdString(folder.string()));
-    Click(IDC_ADD_FILES);
+    ChooseLanguageWithPrompts(folder);
     m_prompts->answers.push_back(QString::fromStdString((m_dir / "p.ipc").string()));
     Command(ID_FILE_SAVE);
     // The file changes after it was assigned.

@@ -72,12 +72,6 @@ protected:
         Window().UsePromptPlayer(std::move(player));
         return raw;
     }
-    // English chosen and its prompts taken from `folder` with Add Files.
-    void AddEnglish(const fs::path& folder) {
-        ChooseLanguage(0);
-        m_prompts->answers.push_back(QString::fromStdString(folder.string()));
-        Click(IDC_ADD_FILES);
-    }
     void Select(int row) { Window().Grid()->SetCurrentCell(row, 1); }
     void PressSpace() { QTest::keyClick(Window().Grid(), Qt::Key_Space); }
 };
@@ -89,7 +83,7 @@ TEST_F(PromptViewTest, TheSelectedPromptIsDrawnMeasuredAndPlayedWithSpace) {
     WritePromptFolder(folder, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     WriteFile(folder / "1.wav", PromptWav(Square(false)));
     WriteFile(folder / "2.wav", PromptWav(Square(true)));
-    AddEnglish(folder);
+    ChooseLanguageWithPrompts(folder);
 
     Select(1);
     ASSERT_TRUE(w.Waveform()->Analysis().has_value());
@@ -130,7 +124,7 @@ TEST_F(PromptViewTest, WarningsAreMarkedOnTheirRows) {
     WritePromptFolder(folder, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     WriteFile(folder / "1.wav", PromptWav(Square(false)));
     WriteFile(folder / "2.wav", PromptWav(Square(true)));
-    AddEnglish(folder);
+    ChooseLanguageWithPrompts(folder);
     Select(16);
     EXPECT_TRUE(w.Grid()->item(1, 0)->icon().isNull());
     EXPECT_TRUE(w.Grid()->item(1, 1)->toolTip().isEmpty());
@@ -156,7 +150,7 @@ TEST_F(PromptViewTest, WithoutAnAudioOutputPlayIsDisabledAndSaysWhy) {
     const fs::path folder = m_dir / "prompts";
     WritePromptFolder(folder, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
     WriteFile(folder / "1.wav", PromptWav(Square(false)));
-    AddEnglish(folder);
+    ChooseLanguageWithPrompts(folder);
     Select(1);
     for (QToolButton* play : {w.PlayButton(), w.RowPlayButton()}) {
         EXPECT_FALSE(play->isEnabled());

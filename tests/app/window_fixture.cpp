@@ -129,6 +129,12 @@ void WindowTest::ChooseLanguage(int row) {
     Click(IDC_ADD_LANG);
 }
 
+void WindowTest::ChooseLanguageWithPrompts(const std::filesystem::path& folder) {
+    ChooseLanguage(0);
+    m_prompts->answers.push_back(QString::fromStdString(folder.string()));
+    Click(IDC_ADD_FILES);
+}
+
 void WindowTest::BuildDemoProject() {
     for (const char* language : {"English", "Chinese"}) {
         ChooseLanguage(0);

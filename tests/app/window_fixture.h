@@ -53,6 +53,8 @@ protected:
     std::vector<std::string> Rows(LanguageList* list, int column);
     std::vector<std::string> TabTexts();
     std::string Cell(int row, int col);
+    // ">>" on the first known language, then "Add Files" on `folder`.
+    void ChooseLanguageWithPrompts(const std::filesystem::path& folder);
     // English and Chinese, each filled from the demo voice pack with "Add Files".
     void BuildDemoProject();
     // Command `id` of the menu bar, or null (`menu` is not needed any more:
