@@ -322,6 +322,7 @@ private:
         std::filesystem::file_time_type time;
         std::uintmax_t size = 0;
         std::optional<PromptAnalysis> analysis;
+        std::optional<Problem> problem;  // why it could not be measured
     };
     std::map<std::string, CachedAnalysis> m_analyses;
     std::map<std::string, QString> m_sayTexts;  // text typed for prompts from text, per language

@@ -138,15 +138,22 @@ const PromptAnalysis* CParloDlg::AnalysisOf(const std::string& path) {
     if (path.empty()) return nullptr;
     std::error_code ec;
     const std::filesystem::path file(path);
-    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        m_analyses.erase(path);
+        return nullptr;
+    }
     const auto time = std::filesystem::last_write_time(file, ec);
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) return nullptr;
     auto cached = m_analyses.find(path);
     if (cached == m_analyses.end() || cached->second.time != time || cached->second.size != size) {
         Outcome<PromptAnalysis> analysis = AnalyzePromptFile(file);
-        CachedAnalysis entry{time, size, std::nullopt};
-        if (analysis) entry.analysis = std::move(*analysis);
+        CachedAnalysis entry{time, size, std::nullopt, std::nullopt};
+        if (analysis) {
+            entry.analysis = std::move(*analysis);
+        } else {
+            entry.problem = analysis.problem();
+        }
         cached = m_analyses.insert_or_assign(path, std::move(entry)).first;
     }
     return cached->second.analysis ? &*cached->second.analysis : nullptr;
@@ -186,8 +193,13 @@ void CParloDlg::ShowSelectedPrompt() {
         m_promptInfo->setText(LangText(kTextNoPromptFile));
         m_promptWarnings->clear();
     } else if (analysis == nullptr) {
+        // A file that is there but cannot be measured says why.
         m_promptInfo->setText(QString::fromStdString(FileNameOf(path)));
-        m_promptWarnings->clear();
+        const auto cached = m_analyses.find(path);
+        const bool told = cached != m_analyses.end() && cached->second.problem;
+        m_promptWarnings->setText(
+            told ? QString::fromStdString(DescribeProblem(*cached->second.problem, &LookUp))
+                 : QString());
     } else {
         const QString separator = QStringLiteral("   ");
         m_promptInfo->setText(

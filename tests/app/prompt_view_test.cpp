@@ -144,6 +144,28 @@ TEST_F(PromptViewTest, WarningsAreMarkedOnTheirRows) {
     EXPECT_EQ(w.PromptInfo()->text().toStdString(), GetLangString(kTextNoPromptFile));
 }
 
+// A prompt file that changed into something else after it was chosen is
+// told, not drawn, and cannot be played; one that is gone shows nothing.
+TEST_F(PromptViewTest, APromptThatCannotBeMeasuredSaysWhy) {
+    CParloDlg& w = Window();
+    UsePlayer(true);
+    const fs::path folder = m_dir / "prompts";
+    WritePromptFolder(folder, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    ChooseLanguageWithPrompts(folder);
+    WriteFile(folder / "5.wav", "no longer audio");
+    Select(5);
+    EXPECT_FALSE(w.Waveform()->Analysis().has_value());
+    EXPECT_EQ(w.PromptWarnings()->text().toStdString(),
+              DescribeProblem(Problem::Fixed(kTextNotStandardWav, (folder / "5.wav").string()),
+                              [](int n) { return GetLangString(n); }));
+    EXPECT_FALSE(w.PlayButton()->isEnabled());
+    fs::remove(folder / "5.wav");
+    Select(4);
+    Select(5);
+    EXPECT_TRUE(w.PromptWarnings()->text().isEmpty());
+    EXPECT_TRUE(m_prompts->messages.empty());
+}
+
 TEST_F(PromptViewTest, WithoutAnAudioOutputPlayIsDisabledAndSaysWhy) {
     CParloDlg& w = Window();
     FakePlayer* player = UsePlayer(false);
