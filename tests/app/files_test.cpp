@@ -8,6 +8,7 @@
 #include "i18n/text_numbers.h"
 #include "project/config_file.h"
 
+#include "support/project_fixture.h"
 #include "window_fixture.h"
 
 namespace parlo::test {
@@ -189,16 +190,7 @@ TEST_F(FilesTest, SaveDialogsRefuseAPromptOfTheProject) {
 // silently.
 TEST_F(FilesTest, ImportSaysWhenLanguagesWereCut) {
     CParloDlg& w = Window();
-    ConfigFile file;
-    const char* names[] = {"English", "Chinese", "Korean",     "Japanese", "French",
-                           "German",  "Spanish", "Portuguese", "Russian",  "Italian"};
-    for (const char* name : names) file.project.AppendLanguage(name);
-    std::vector<std::uint8_t> bytes = WriteConfigFile(file);
-    for (char16_t unit : std::u16string(u"Thai")) PutU16LE(bytes, bytes.size(), unit);
-    for (int text = 0; text < 1 + 3 * kPromptCount; ++text) PutU16LE(bytes, bytes.size(), 0);
-    PutU16LE(bytes, config_file::kCountAt, 11);
-    PutU32LE(bytes, config_file::kDataSizeAt,
-             static_cast<std::uint32_t>(bytes.size() - config_file::kHeaderSize));
+    const std::vector<std::uint8_t> bytes = ElevenLanguageProject();
     const auto ipc = m_dir / "eleven.ipc";
     WriteFile(ipc, std::string(bytes.begin(), bytes.end()));
 

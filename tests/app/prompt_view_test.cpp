@@ -72,6 +72,14 @@ protected:
         Window().UsePromptPlayer(std::move(player));
         return raw;
     }
+    // Prompt 1 a clean square wave, 2 the same clipped, 3..16 silence.
+    fs::path GoodClippedAndSilentPrompts() {
+        const fs::path folder = m_dir / "prompts";
+        WritePromptFolder(folder, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+        WriteFile(folder / "1.wav", PromptWav(Square(false)));
+        WriteFile(folder / "2.wav", PromptWav(Square(true)));
+        return folder;
+    }
     void Select(int row) { Window().Grid()->SetCurrentCell(row, 1); }
     void PressSpace() { QTest::keyClick(Window().Grid(), Qt::Key_Space); }
 };
@@ -79,11 +87,7 @@ protected:
 TEST_F(PromptViewTest, TheSelectedPromptIsDrawnMeasuredAndPlayedWithSpace) {
     CParloDlg& w = Window();
     FakePlayer* player = UsePlayer(true);
-    const fs::path folder = m_dir / "prompts";
-    WritePromptFolder(folder, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-    WriteFile(folder / "1.wav", PromptWav(Square(false)));
-    WriteFile(folder / "2.wav", PromptWav(Square(true)));
-    ChooseLanguageWithPrompts(folder);
+    ChooseLanguageWithPrompts(GoodClippedAndSilentPrompts());
 
     Select(1);
     ASSERT_TRUE(w.Waveform()->Analysis().has_value());
@@ -120,11 +124,7 @@ TEST_F(PromptViewTest, TheSelectedPromptIsDrawnMeasuredAndPlayedWithSpace) {
 // tooltip before anyone selects them; a good prompt carries nothing.
 TEST_F(PromptViewTest, WarningsAreMarkedOnTheirRows) {
     CParloDlg& w = Window();
-    const fs::path folder = m_dir / "prompts";
-    WritePromptFolder(folder, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-    WriteFile(folder / "1.wav", PromptWav(Square(false)));
-    WriteFile(folder / "2.wav", PromptWav(Square(true)));
-    ChooseLanguageWithPrompts(folder);
+    ChooseLanguageWithPrompts(GoodClippedAndSilentPrompts());
     Select(16);
     EXPECT_TRUE(w.Grid()->item(1, 0)->icon().isNull());
     EXPECT_TRUE(w.Grid()->item(1, 1)->toolTip().isEmpty());

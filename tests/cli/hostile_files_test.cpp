@@ -15,6 +15,7 @@
 #include "base/byte_order.h"
 #include "project/config_file.h"
 #include "support/package_fixture.h"
+#include "support/project_fixture.h"
 #include "support/test_support.h"
 #include "support/wav_fixture.h"
 
@@ -56,22 +57,6 @@ void CopyDemo(const fs::path& dir) {
 
 std::string DemoPrompt(const char* language, int p) {
     return ReadFile(SourceDir() / "examples" / "demo" / language / (std::to_string(p) + ".wav"));
-}
-
-// A project file of 11 languages: 10 written the ordinary way and one more
-// record appended, with the count and size fields to match.
-std::vector<std::uint8_t> ElevenLanguageProject() {
-    ConfigFile file;
-    const char* names[] = {"English", "Chinese", "Korean",     "Japanese", "French",
-                           "German",  "Spanish", "Portuguese", "Russian",  "Italian"};
-    for (const char* name : names) file.project.AppendLanguage(name);
-    std::vector<std::uint8_t> bytes = WriteConfigFile(file);
-    for (char16_t unit : std::u16string(u"Thai")) PutU16LE(bytes, bytes.size(), unit);
-    for (int text = 0; text < 1 + 3 * 16; ++text) PutU16LE(bytes, bytes.size() + 0, 0);
-    PutU16LE(bytes, config_file::kCountAt, 11);
-    PutU32LE(bytes, config_file::kDataSizeAt,
-             static_cast<std::uint32_t>(bytes.size() - config_file::kHeaderSize));
-    return bytes;
 }
 
 // A package of 11 languages sharing one name entry and one prompt table,
