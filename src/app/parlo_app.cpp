@@ -2,10 +2,13 @@
 #include "app/parlo_app.h"
 
 #include <QApplication>
+#include <cstdio>
 
 #include "app/parlo_dlg.h"
 #include "app/user_settings.h"
+#include "base/text_encoding.h"
 #include "i18n/xstring_file.h"
+#include "radio/trace.h"
 
 namespace parlo {
 
@@ -16,6 +19,13 @@ int CParloApp::InitInstance(int argc, char** argv) {
     QApplication::setDesktopFileName("org.parlo.Parlo");
 
     SelectStartLanguage(TheStringFile(), UserSettings());
+    // Whoever sets PARLO_TRACE runs the window from a terminal: a trace file
+    // that cannot be used is told there, and the window works without it.
+    if (const auto problem = radio::TraceEnvironmentProblem()) {
+        const std::string text =
+            DescribeProblem(*problem, [](int number) { return GetLangString(number); });
+        std::fprintf(stderr, "parlo: %s\n", EscapeForTerminal(text).c_str());
+    }
     CParloDlg dlg;
     dlg.show();
     OpenStartFiles(dlg, QApplication::arguments());

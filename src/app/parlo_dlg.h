@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -69,6 +70,7 @@ class PromptGrid;
 class WaveformView;
 class BudgetMeter;
 struct PrepareReport;
+struct PrepareOptions;
 
 class CParloDlg : public QDialog {
 public:
@@ -197,6 +199,7 @@ private:
     void ShowPromptTexts(int prompt, const std::string& path, const std::string& size,
                          const std::string& state);
     void AssignDroppedFiles(int row, const std::vector<std::string>& files);
+    void RefreshPromptFiles(const std::vector<std::string>& files);
 
     // project_document.cpp
     EditState CurrentEditState() const;
@@ -211,6 +214,8 @@ private:
     bool SaveProjectAs();
     bool SaveProjectTo(const std::string& path);
     void BeginDocument(const std::string& projectFile, bool unsaved);
+    void ShowOpeningProblems(const std::string& path, const std::vector<Problem>& promptProblems,
+                             const std::vector<Problem>& languageProblems);
 
     // project_files.cpp
     void OnConvert();
@@ -253,6 +258,10 @@ private:
 
     // prepare_audio.cpp
     void OnPrepareAudioFiles();
+    void PrepareFilesInto(const std::vector<std::filesystem::path>& inputs, const std::string& out,
+                          const PrepareOptions& options);
+    bool AskReplaceFiles(const std::string& folder,
+                         const std::vector<std::filesystem::path>& files);
     void ShowPrepareReport(const PrepareReport& report, const std::string& folder);
 
     // restore_backup.cpp
@@ -271,6 +280,10 @@ private:
     void StopPlaying();
     void UpdateBudget();
     void OnGeneratePrompts();
+    QString OfferNewPromptFolder(const std::string& language);
+    void SpeakPromptsInto(const std::array<std::string, kPromptCount>& texts,
+                          const std::string& language, const std::string& folder, bool replace,
+                          const QString& offered);
 
     void Message(int textNumber, MessageIcon icon);
     void Message(const std::string& text, MessageIcon icon);
@@ -287,7 +300,9 @@ private:
     int m_bConvertToFile = 1;           // 0 while Write runs Convert to keep the image in memory
     int m_bImageReady = 0;              // Convert left an image for Write in m_pImage
     bool m_bConvertOk = false;          // the last Convert ran to its end
-    int m_nPortKind = 0;                // port taken over at the last selection change
+    // The chosen port (kind 0 while none is chosen): the one every transfer
+    // uses, kept while it is gone, until the user chooses another.
+    int m_nPortKind = 0;
     int m_nPortNo = 0;
     LanguageMaps m_maps;
     // The found and missing state texts of every language file, shown in the

@@ -6,6 +6,9 @@
 #include <QFileSystemWatcher>
 
 #include "app/parlo_dlg.h"
+#include "base/text_format.h"
+#include "i18n/text_numbers.h"
+#include "i18n/xstring_file.h"
 #include "radio/transfer_engine.h"
 
 namespace parlo {
@@ -13,6 +16,8 @@ namespace {
 // Port entries carry kind and number in a role of their own, apart from the
 // item data that the language file's entries carry.
 constexpr int kPortEntryRole = Qt::UserRole + 1;
+// Set on the entry of the chosen port while it is not connected.
+constexpr int kPortAbsentRole = Qt::UserRole + 2;
 
 int PackPortEntry(radio::PortEntry e) {
     return (e.kind << 8) | e.number;
@@ -33,42 +38,68 @@ void CParloDlg::OnDeviceChange() {
     ScanPorts();
 }
 
-// Rebuilds the list. The entry chosen before stays chosen while its port is
-// listed; otherwise the first entry is selected. The chosen port itself is
-// taken over only by a selection change or a transfer.
+// Rebuilds the list. The port chosen (by the user, or the first radio
+// listed while none was chosen) stays chosen while radios come and go: when
+// it is gone it is shown as not connected, and nothing that needs a radio
+// starts, until it comes back or the user chooses another. Another radio is
+// never taken in its place.
 void CParloDlg::ScanPorts() {
-    const QVariant before = m_comboPort->currentData(kPortEntryRole);
     const QSignalBlocker quiet(m_comboPort);
     m_comboPort->clear();
-    for (const radio::PortListEntry& port : m_engine->ScanPorts()) {
+    const std::vector<radio::PortListEntry> ports = m_engine->ScanPorts();
+    for (const radio::PortListEntry& port : ports) {
         m_comboPort->addItem(QString::fromStdString(port.text));
         m_comboPort->setItemData(m_comboPort->count() - 1, PackPortEntry(port.entry),
                                  kPortEntryRole);
     }
-    const int kept = before.isValid() ? m_comboPort->findData(before, kPortEntryRole) : -1;
-    m_comboPort->setCurrentIndex(kept >= 0 ? kept : 0);
+    const radio::PortEntry chosen{static_cast<std::uint8_t>(m_nPortKind),
+                                  static_cast<std::uint8_t>(m_nPortNo)};
+    if (chosen.kind == radio::kPortKindNone) {
+        m_comboPort->setCurrentIndex(0);
+        OnSelChangePort();
+    } else if (const int kept = m_comboPort->findData(PackPortEntry(chosen), kPortEntryRole);
+               kept >= 0) {
+        m_comboPort->setCurrentIndex(kept);
+    } else {
+        // "None" says nothing more than the entry of the port that is gone.
+        if (ports.size() == 1 && ports.front().entry.kind == radio::kPortKindNone)
+            m_comboPort->clear();
+        m_comboPort->addItem(QString::fromStdString(
+            FormatText(GetLangString(kTextPortAbsent), radio::PortEntryText(chosen))));
+        m_comboPort->setItemData(m_comboPort->count() - 1, PackPortEntry(chosen), kPortEntryRole);
+        m_comboPort->setItemData(m_comboPort->count() - 1, true, kPortAbsentRole);
+        m_comboPort->setCurrentIndex(m_comboPort->count() - 1);
+    }
     UpdateRadioControls();
 }
 
+// The user's choice: the entry chosen, also one whose radio is gone (that
+// one is waited for again). "None" chooses nothing.
 void CParloDlg::OnSelChangePort() {
-    const QVariant entry = m_comboPort->currentData(kPortEntryRole);
-    if (m_comboPort->currentIndex() < 0 || !entry.isValid()) return;
+    const int index = m_comboPort->currentIndex();
+    const QVariant entry = m_comboPort->itemData(index, kPortEntryRole);
+    if (index < 0 || !entry.isValid()) return;
     const radio::PortEntry port = UnpackPortEntry(entry.toInt());
+    if (port.kind == radio::kPortKindNone) return;
     m_nPortKind = port.kind;
     m_nPortNo = port.number;
+    UpdateRadioControls();
 }
 
-// The selected entry, taken over as a transfer begins; the last one taken
-// when nothing is selected.
+// The chosen port, taken over as a transfer begins; "None" while none has
+// been chosen. One that is gone is still the one: its connection fails and
+// says so, no other radio is written instead.
 radio::PortEntry CParloDlg::SelectedPort() {
-    OnSelChangePort();
     return {static_cast<std::uint8_t>(m_nPortKind), static_cast<std::uint8_t>(m_nPortNo)};
 }
 
-// True unless the list holds only "None".
+// True when the entry shown is a radio that is there: not "None", not the
+// chosen port that is gone.
 bool CParloDlg::PortListed() const {
-    const QVariant entry = m_comboPort->currentData(kPortEntryRole);
-    return entry.isValid() && UnpackPortEntry(entry.toInt()).kind != radio::kPortKindNone;
+    const int index = m_comboPort->currentIndex();
+    const QVariant entry = m_comboPort->itemData(index, kPortEntryRole);
+    return entry.isValid() && UnpackPortEntry(entry.toInt()).kind != radio::kPortKindNone &&
+           !m_comboPort->itemData(index, kPortAbsentRole).toBool();
 }
 
 }  // namespace parlo

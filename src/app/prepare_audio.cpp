@@ -56,6 +56,13 @@ void CParloDlg::OnPrepareAudioFiles() {
 
     std::vector<std::filesystem::path> inputs;
     for (const QString& file : chosen) inputs.emplace_back(file.toStdString());
+    PrepareFilesInto(inputs, folder.toStdString(), options);
+}
+
+// Files of the folder that hold other audio are replaced only when the user
+// says so; then the whole run is done again, replacing them.
+void CParloDlg::PrepareFilesInto(const std::vector<std::filesystem::path>& inputs,
+                                 const std::string& out, const PrepareOptions& options) {
     m_progress->setRange(0, static_cast<int>(inputs.size()));
     m_progress->setValue(0);
     m_progress->show();
@@ -63,21 +70,49 @@ void CParloDlg::OnPrepareAudioFiles() {
     // Decoding and resampling run on a thread of their own; the bar moves.
     m_job.Start<PrepareReport>(
         this,
-        [inputs, out = folder.toStdString(), options, progress = QueuedProgress()] {
+        [inputs, out, options, progress = QueuedProgress()] {
             return PrepareAudioFiles(
                 inputs, out, options,
                 [progress](std::size_t done, std::size_t) { progress(static_cast<int>(done)); });
         },
-        [this, out = folder.toStdString()](PrepareReport report) {
+        [this, inputs, out, options](PrepareReport report) {
             EnableTransferControls(true);
             HideProgress();
+            if (!report.ok() && !report.inTheWay.empty()) {
+                if (!AskReplaceFiles(out, report.inTheWay))
+                    return Message(kTextNothingWritten, MessageIcon::None);
+                PrepareOptions replacing = options;
+                replacing.replace = true;
+                return PrepareFilesInto(inputs, out, replacing);
+            }
             ShowPrepareReport(report, out);
         });
 }
 
+// Which files of `folder` hold other audio, and whether to replace them.
+bool CParloDlg::AskReplaceFiles(const std::string& folder,
+                                const std::vector<std::filesystem::path>& files) {
+    std::string shown = folder;
+    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    std::string question = DescribeProblem(Problem::Text(kTextFilesInTheWay, shown), &LookUp);
+    for (const std::filesystem::path& file : files) question += "\n  " + file.filename().string();
+    question += "\n" + GetLangString(kTextAskReplace);
+    return m_prompts->AskYesNo(this, QString::fromStdString(question));
+}
+
+// Success names every file made; rows showing a file that was replaced
+// show what it holds now.
 void CParloDlg::ShowPrepareReport(const PrepareReport& report, const std::string& folder) {
-    if (report.ok()) return Message(folder + GetLangString(kTextPrepared), MessageIcon::None);
-    Message(ProblemLines(report), MessageIcon::Error);
+    if (!report.ok()) return Message(ProblemLines(report), MessageIcon::Error);
+    std::vector<std::string> made;
+    std::string text = folder + GetLangString(kTextPrepared);
+    for (const PreparedFile& f : report.files) {
+        made.push_back(f.output.string());
+        text += "\n" + (f.input.empty() ? std::string() : f.input.filename().string() + " -> ") +
+                f.output.filename().string();
+    }
+    RefreshPromptFiles(made);
+    Message(text, MessageIcon::None);
 }
 
 }  // namespace parlo

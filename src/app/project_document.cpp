@@ -17,6 +17,7 @@
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
 #include "base/text_format.h"
+#include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "project/config_file.h"
 #include "project/prompt_files.h"
@@ -26,6 +27,10 @@ namespace {
 
 QString CaptionText(int number) {
     return QString::fromStdString(GetLangString(number, true));
+}
+
+std::string LookUp(int number) {
+    return GetLangString(number);
 }
 
 bool IsProjectFile(const QFileInfo& file) {
@@ -193,12 +198,38 @@ bool CParloDlg::OpenProjectFile(const std::string& path) {
     m_strLastDir = FolderOfFile(path);
     m_tabLang->show();
     SetPackVersion(loaded->contents.packVersion);
-    for (const Problem& problem : loaded->promptProblems) ShowProblem(problem);
-    for (const Problem& problem : languageProblems) ShowProblem(problem);
     ShowLoadedProject(project);
+    ShowOpeningProblems(path, loaded->promptProblems, languageProblems);
     m_undo->clear();
     BeginDocument(std::filesystem::absolute(path).string(), false);
     return true;
+}
+
+// What is wrong with a project just opened, in one message however many
+// prompts it concerns: languages cut to 10 first, then every prompt that
+// cannot be used under a line that says what to do, then languages that
+// cannot go into a package.
+void CParloDlg::ShowOpeningProblems(const std::string& path,
+                                    const std::vector<Problem>& promptProblems,
+                                    const std::vector<Problem>& languageProblems) {
+    std::vector<std::string> lines;
+    std::vector<std::string> prompts;
+    bool error = !languageProblems.empty();
+    for (const Problem& problem : promptProblems) {
+        (problem.text == kTextLanguagesCut ? lines : prompts)
+            .push_back(DescribeProblem(problem, &LookUp));
+        error = error || problem.errorIcon;
+    }
+    if (!prompts.empty()) {
+        lines.push_back(FormatText(GetLangString(kTextPromptsUnusable), path));
+        lines.insert(lines.end(), prompts.begin(), prompts.end());
+    }
+    for (const Problem& problem : languageProblems)
+        lines.push_back(DescribeProblem(problem, &LookUp));
+    if (lines.empty()) return;
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    Message(text, error ? MessageIcon::Error : MessageIcon::None);
 }
 
 void CParloDlg::dragEnterEvent(QDragEnterEvent* event) {

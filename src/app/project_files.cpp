@@ -100,6 +100,9 @@ void CParloDlg::OnConvert() {
 
 void CParloDlg::OnConvertDone(Outcome<std::vector<std::uint8_t>> image) {
     EnableTransferControls(true);
+    // The bar has done its work before the save dialog or a message opens;
+    // only a Write that goes on keeps it.
+    if (m_bConvertToFile != 0 || !image) HideProgress();
     if (!image) {
         ShowProblem(image.problem());
     } else if (m_bConvertToFile == 0) {
@@ -178,6 +181,12 @@ void CParloDlg::ExtractFlashImage(std::vector<std::uint8_t> image) {
                 Problem cut = Problem::Text(kTextLanguagesCut, chosen.toStdString());
                 cut.errorIcon = false;
                 ShowProblem(cut);
+            }
+            for (const std::string& repeated : readBack.repeatedLanguages) {
+                Problem twice =
+                    Problem::Text(kTextLanguageRepeated, chosen.toStdString(), repeated);
+                twice.errorIcon = false;
+                ShowProblem(twice);
             }
         }
     }

@@ -5,9 +5,11 @@
 // whose tab is shown is the one that gets the files.
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
+#include "base/file_io.h"
 #include "base/text_format.h"
 #include "i18n/xstring_file.h"
 #include "project/prompt_files.h"
@@ -126,6 +128,35 @@ void CParloDlg::ScanPromptFolder(const std::string& folder, const std::string& l
     if (refused.empty() && notFound.empty()) return;
     const std::string gap = refused.empty() || notFound.empty() ? "" : "\n\n";
     Message(refused + gap + notFound, refused.empty() ? MessageIcon::None : MessageIcon::Error);
+}
+
+// Files written anew (by Prepare Audio Files or Generate Prompts from Text)
+// that prompts of the project name: every row showing one of them shows its
+// new size and state in every language, and is measured and drawn again.
+// This follows the files; it is no edit of its own.
+void CParloDlg::RefreshPromptFiles(const std::vector<std::string>& files) {
+    const std::string found = GetLangString(kTextFileFound);
+    const std::string missing = GetLangString(kTextFileMissing);
+    for (const std::string& file : files) m_analyses.erase(file);
+    const VoiceProject& project = Project();
+    for (int i = 0; i < project.m_nLangCount && i < kMaxLanguages; ++i) {
+        const LanguageSlot& slot = project.m_langSlots[i];
+        for (int p = 0; p < kPromptCount; ++p) {
+            const std::string path = slot.arrWavPath[p];
+            const bool changed = !path.empty() && std::any_of(files.begin(), files.end(),
+                                                              [&path](const std::string& file) {
+                                                                  return IsSameFile(path, file);
+                                                              });
+            if (!changed) continue;
+            m_analyses.erase(path);
+            const PromptFileResult result = InspectPromptFile(path, found, missing);
+            if (result.check == PromptFileCheck::Accepted)
+                m_editor.AssignPrompt(slot.strName, p + 1, result.texts);
+        }
+    }
+    const std::string shown = m_editor.TargetLanguage();
+    if (!shown.empty()) ShowLanguagePrompts(shown);
+    UpdateBudget();
 }
 
 // Dropped WAV files: one dropped onto a row goes to that prompt; several go

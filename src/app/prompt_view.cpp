@@ -5,6 +5,8 @@
 // Operate > Generate Prompts from Text.
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,8 +14,6 @@
 #include <QProgressBar>
 #include <QStyle>
 #include <QToolButton>
-#include <cmath>
-#include <cstdio>
 #include <system_error>
 
 #include "app/parlo_dlg.h"
@@ -21,6 +21,7 @@
 #include "app/prompt_panel.h"
 #include "audio/audio_gather.h"
 #include "audio/package_budget.h"
+#include "audio/read_back.h"
 #include "audio/speech.h"
 #include "base/text_format.h"
 #include "i18n/text_numbers.h"
@@ -44,15 +45,6 @@ QString LangText(int number, bool caption = false) {
 
 QString Formatted(int number, const std::string& argument) {
     return QString::fromStdString(FormatText(GetLangString(number), argument));
-}
-
-std::string Decimal(double value, int digits) {
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", digits, value);
-    // Never "-0.0": a level that rounds to zero is zero.
-    if (std::string(text).find_first_not_of("-0.") == std::string::npos) return text + 1;
-    return text;
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -204,9 +196,9 @@ void CParloDlg::ShowSelectedPrompt() {
         const QString separator = QStringLiteral("   ");
         m_promptInfo->setText(
             QString::fromStdString(FileNameOf(path)) + separator +
-            Formatted(kTextPromptDuration, Decimal(analysis->DurationSeconds(), 2)) + separator +
-            Formatted(kTextPromptPeak, Decimal(analysis->peakDbfs, 1)) + separator +
-            Formatted(kTextPromptRms, Decimal(analysis->rmsDbfs, 1)));
+            Formatted(kTextPromptDuration, FormatDecimal(analysis->DurationSeconds(), 2)) +
+            separator + Formatted(kTextPromptPeak, FormatDecimal(analysis->peakDbfs, 1)) +
+            separator + Formatted(kTextPromptRms, FormatDecimal(analysis->rmsDbfs, 1)));
         m_promptWarnings->setText(WarningLines(path, *analysis));
     }
     m_promptWarnings->setVisible(!m_promptWarnings->text().isEmpty());
@@ -316,7 +308,8 @@ void CParloDlg::UpdateBudget() {
 
 // The texts typed stay for the next time, also when they are refused; the
 // prompts are spoken on a thread of their own and assigned as Add Files
-// would assign the folder.
+// would assign the folder. The folder offered is a new one, so that prompts
+// already there are never spoken over by accident.
 void CParloDlg::OnGeneratePrompts() {
     if (Busy()) return;
     const std::string language = m_editor.TargetLanguage();
@@ -329,24 +322,75 @@ void CParloDlg::OnGeneratePrompts() {
     m_sayTexts[language] = *typed;
     Outcome<PromptTexts> texts = ParsePromptTexts(typed->toStdString(), id, language);
     if (!texts) return ShowProblem(texts.problem());
-    const QString chosen = m_prompts->ChooseFolder(this, LangText(kCaptionSayFolder, true),
-                                                   m_settings.LastFolder(FileKind::Prompts));
+    const QString offered = OfferNewPromptFolder(language);
+    const QString chosen = m_prompts->ChooseFolder(
+        this, LangText(kCaptionSayFolder, true),
+        offered.isEmpty() ? m_settings.LastFolder(FileKind::Prompts) : offered);
+    // The folder offered goes again unless it was chosen (and only while empty).
+    if (!offered.isEmpty() && QDir(chosen) != QDir(offered)) QDir().rmdir(offered);
     if (chosen.isEmpty()) return;
     m_settings.SetLastFolder(FileKind::Prompts, chosen);
     std::string folder = chosen.toStdString();
     if (folder.back() != '/') folder += '/';
+    SpeakPromptsInto(*texts, language, folder, false,
+                     QDir(chosen) == QDir(offered) ? offered : QString());
+}
 
+// A new, empty folder beside the folder of prompts used last (or in the
+// project file's folder), named after the language ("Chinese from text",
+// "Chinese from text 2", ...); nothing when there is no such place or no
+// folder can be made there.
+QString CParloDlg::OfferNewPromptFolder(const std::string& language) {
+    const QString last = m_settings.LastFolder(FileKind::Prompts);
+    QString base;
+    if (!last.isEmpty()) {
+        base = QFileInfo(QDir::cleanPath(last)).absolutePath();
+    } else if (!ProjectFile().empty()) {
+        base = QFileInfo(QString::fromStdString(ProjectFile())).absolutePath();
+    }
+    if (base.isEmpty() || !QFileInfo(base).isDir()) return {};
+    const QString name =
+        QString::fromStdString(LanguageFolderName(language, m_maps.IdOf(language)) + " from text");
+    for (int n = 1; n < 100; ++n) {
+        const QString folder =
+            base + QLatin1Char('/') + name + (n == 1 ? QString() : QStringLiteral(" %1").arg(n));
+        if (QFileInfo::exists(folder)) continue;
+        return QDir().mkdir(folder) ? folder : QString();
+    }
+    return {};
+}
+
+// Files of the folder that hold other audio are replaced only when the user
+// says so; the texts are then spoken again and the files replaced. A folder
+// made for the run that stays empty goes again.
+void CParloDlg::SpeakPromptsInto(const PromptTexts& texts, const std::string& language,
+                                 const std::string& folder, bool replace, const QString& offered) {
     m_progress->setRange(0, 0);  // the engine tells no progress of its own
     m_progress->show();
     EnableTransferControls(false);
+    const int id = m_maps.IdOf(language);
     m_job.Start<Outcome<SayReport>>(
-        this, [texts = *texts, id, folder] { return SayPrompts(texts, id, folder); },
-        [this, folder, language](Outcome<SayReport> report) {
+        this,
+        [texts, id, folder, language, replace] {
+            return SayPrompts(texts, id, folder, {language, replace});
+        },
+        [this, texts, folder, language, replace, offered](Outcome<SayReport> report) {
             EnableTransferControls(true);
             m_progress->setRange(0, 100);
             HideProgress();
+            const bool written = report && report->prepared.ok();
+            if (!written && !offered.isEmpty()) QDir().rmdir(offered);
             if (!report) return ShowProblem(report.problem());
-            if (!report->prepared.ok()) return ShowPrepareReport(report->prepared, folder);
+            const PrepareReport& prepared = report->prepared;
+            if (!prepared.ok() && !prepared.inTheWay.empty() && !replace) {
+                if (!AskReplaceFiles(folder, prepared.inTheWay))
+                    return Message(kTextNothingWritten, MessageIcon::None);
+                return SpeakPromptsInto(texts, language, folder, true, offered);
+            }
+            if (!prepared.ok()) return ShowPrepareReport(prepared, folder);
+            std::vector<std::string> made;
+            for (const PreparedFile& f : prepared.files) made.push_back(f.output.string());
+            RefreshPromptFiles(made);
             m_strPackageDir = folder;
             ScanPromptFolder(folder, language);
             if (report->voice.fallback)

@@ -94,10 +94,12 @@ radio::TransferEngine::MessageCallback CParloDlg::TransferCallback() {
     };
 }
 
+// Until the first phase reports, the radio is being connected to and checked.
 void CParloDlg::BeginTransfer() {
     m_bTransferRunning = true;
     m_progress->setRange(0, m_engine->ProgressMaximum());
     m_progress->setValue(0);
+    m_progress->setFormat(QString::fromStdString(GetLangString(kTextPhaseConnect)));
     m_progress->show();
     EnableTransferControls(false);
 }

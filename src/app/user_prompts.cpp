@@ -195,11 +195,17 @@ QString ToQtNameFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString& name = parts[i];
+        QString name = parts[i];
         const QString& pattern = parts[i + 1];
         if (name.isEmpty() && pattern.isEmpty()) break;
+        // The language files separate patterns with ";", Qt with blanks; a
+        // pattern list Qt cannot split matches no file at all.
+        QStringList patterns = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) p = p.trimmed();
         const QString inParens = QLatin1Char('(') + pattern + QLatin1Char(')');
-        filters << (name.contains(inParens) ? name : name + QLatin1Char(' ') + inParens);
+        if (name.contains(inParens)) name.remove(inParens);
+        filters << name.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));
 }

@@ -72,7 +72,8 @@ public:
 // language file.
 std::unique_ptr<UserPrompts> MakeQtUserPrompts();
 
-// "Desc(*.a)|*.a|Other|*.b||" as a Qt name filter list ("Desc(*.a);;Other (*.b)").
+// "Desc(*.a;*.b)|*.a;*.b|Other|*.c||" as a Qt name filter list
+// ("Desc (*.a *.b);;Other (*.c)"): Qt separates patterns with blanks.
 QString ToQtNameFilter(const QString& filter);
 
 }  // namespace parlo

@@ -150,6 +150,24 @@ DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& option
     return {ToPcm16(sink.Samples(), options.normalize), {}};
 }
 
+DecodedPrompt SamplesToPrompt(std::span<const std::int16_t> samples, double rate,
+                              const PrepareOptions& options, const std::string& source) {
+    if (samples.empty()) return {{}, Problem::Text(kTextNoAudio, source)};
+    std::string error;
+    MonoSink sink(rate, error);
+    if (!error.empty()) return {{}, Problem::Text(kTextNotDecodable, source, error)};
+    std::vector<float> block;
+    for (std::size_t at = 0; at < samples.size(); at += kBlockFrames) {
+        const std::size_t n = std::min<std::size_t>(kBlockFrames, samples.size() - at);
+        block.resize(n);
+        for (std::size_t i = 0; i < n; ++i) block[i] = samples[at + i] / 32768.0f;
+        if (!sink.Push(block.data(), n)) return {{}, Problem::Text(kTextPromptTooLong, source)};
+    }
+    if (!sink.Finish()) return {{}, Problem::Text(kTextPromptTooLong, source)};
+    if (sink.Samples().empty()) return {{}, Problem::Text(kTextNoAudio, source)};
+    return {ToPcm16(sink.Samples(), options.normalize), {}};
+}
+
 std::vector<fs::path> PreparedFileNames(const std::vector<fs::path>& inputs,
                                         const fs::path& outFolder) {
     std::vector<fs::path> names;
@@ -185,27 +203,33 @@ std::optional<Problem> CheckOutputsSpareInputs(const std::vector<fs::path>& inpu
     return std::nullopt;
 }
 
+}  // namespace
+
 // All files or none: they are written as one batch into outFolder, and a
 // failure removes again what the batch created.
-void WriteOutputs(PrepareReport& report, const std::vector<std::vector<std::int16_t>>& prompts,
-                  const std::vector<fs::path>& inputs, const fs::path& outFolder) {
+PrepareReport WritePreparedPrompts(std::vector<PreparedFile> files,
+                                   const std::vector<std::vector<std::int16_t>>& prompts,
+                                   const fs::path& outFolder, bool replace) {
+    PrepareReport report;
+    report.files = std::move(files);
     OutputBatch batch(outFolder);
-    for (std::size_t i = 0; i < report.files.size(); ++i)
+    for (std::size_t i = 0; i < report.files.size(); ++i) {
         batch.Add(report.files[i].output.filename(), MakePromptWav(SampleBytes(prompts[i])));
-    for (const fs::path& input : inputs) batch.Protect(input);
-    const OutputBatch::Result result = batch.Commit(true);
+        if (!report.files[i].input.empty()) batch.Protect(report.files[i].input);
+    }
+    const OutputBatch::Result result = batch.Commit(replace);
     if (!result.ok()) {
         report.problem = OutputBatchProblem(result, kTextWouldReplaceInput);
         report.leftBehind = result.leftBehind;
+        report.inTheWay = result.inTheWay;
         for (PreparedFile& f : report.files) {
             if (f.output == result.path) f.problem = report.problem;
         }
-        return;
+        return report;
     }
     report.written = true;
+    return report;
 }
-
-}  // namespace
 
 PrepareReport PrepareAudioFiles(const std::vector<fs::path>& inputs, const fs::path& outFolder,
                                 const PrepareOptions& options, const PrepareProgress& progress) {
@@ -226,8 +250,8 @@ PrepareReport PrepareAudioFiles(const std::vector<fs::path>& inputs, const fs::p
         prompts.push_back(std::move(d.samples));
         if (progress) progress(i + 1, inputs.size());
     }
-    if (allDecoded) WriteOutputs(report, prompts, inputs, outFolder);
-    return report;
+    if (!allDecoded) return report;
+    return WritePreparedPrompts(std::move(report.files), prompts, outFolder, options.replace);
 }
 
 }  // namespace parlo

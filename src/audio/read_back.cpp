@@ -57,18 +57,37 @@ Outcome<ExtractionPlan> PlanFlashImageExtraction(std::span<const std::uint8_t> i
                          {}},
                         OutputBatch(folder)};
     plan.files.AddFolder(kResourceFolder);
+    // The entries (1-based) of each identifier, in the image's order.
+    std::map<int, std::vector<std::size_t>> entries;
+    for (std::size_t k = 0; k < tables->languages.size(); ++k)
+        entries[tables->languages[k].id].push_back(k + 1);
     const int total = static_cast<int>(tables->languages.size()) * kPromptCount;
-    for (const PackageLanguageEntry& language : tables->languages) {
+    for (const auto& [id, found] : entries) {
+        if (found.size() < 2) continue;
+        std::string list;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            list += (i == 0                  ? ""
+                     : i + 1 == found.size() ? " and "
+                                             : ", ") +
+                    std::to_string(found[i]);
+        const std::string shown =
+            maps.DisplayNameOf(id).empty() ? IdentifierName(id) : maps.DisplayNameOf(id);
+        plan.result.repeatedLanguages.push_back(shown + ": entries " + list);
+    }
+    // A later entry of a language replaces what an earlier one gave, in the
+    // place of the first.
+    for (std::size_t k = 0; k < tables->languages.size(); ++k) {
+        const PackageLanguageEntry& language = tables->languages[k];
         const std::string name = maps.NameOf(language.id);
         const std::string folderName =
             LanguageFolderName(maps.DisplayNameOf(language.id), language.id);
-        plan.result.nativeNames.emplace(language.id, language.nativeName);
+        plan.result.nativeNames.insert_or_assign(language.id, language.nativeName);
         const int slot = TargetSlot(plan.result.project, name);
         if (slot < 0) continue;
         PlanLanguage(image, language, folderName, lookup, plan,
                      plan.result.project.m_langSlots[slot]);
-        ++plan.result.extractedLanguages;
-        if (progress) progress(plan.result.extractedLanguages * kPromptCount, total);
+        if (entries[language.id].back() == k + 1) ++plan.result.extractedLanguages;
+        if (progress) progress(static_cast<int>(k + 1) * kPromptCount, total);
     }
     return plan;
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "audio/audio_gather.h"
 #include "base/output_batch.h"
@@ -26,6 +27,9 @@ struct ReadBackResult {
     std::filesystem::path resourceFolder;  // <folder>/Resource
     int extractedLanguages = 0;            // language entries taken from the image
     bool languagesCut = false;             // the image names more than 10 languages
+    // Languages the image names more than once: the last entry is taken,
+    // the others are left out. "English: entries 1 and 3", one per language.
+    std::vector<std::string> repeatedLanguages;
     // The native name the image holds for each identifier it names.
     std::map<int, std::string> nativeNames;
 };
@@ -45,11 +49,11 @@ struct ExtractionPlan {
 // Works out <folder>/Resource/<name>/<p>.wav for every prompt of every
 // language of the image and adds the languages to a copy of `project`: a
 // language not yet in it gets a new slot, one already in it has its 16
-// prompts replaced. State texts are language texts 8450/8451 looked up
-// through `lookup`. Nothing is written; the caller may add files to the
-// batch (a project file), look at what is in the way and commit it. Fails
-// with the path-less language text 8462 when the image's tables do not fit
-// its bytes. At most 10 languages are held.
+// prompts replaced. Of a language the image names twice only the last
+// entry is taken; the others are listed in the result. State texts are language texts 8450/8451
+// looked up through `lookup`. Nothing is written; the caller may add files to the batch (a project
+// file), look at what is in the way and commit it. Fails with the path-less language text 8462 when
+// the image's tables do not fit its bytes. At most 10 languages are held.
 Outcome<ExtractionPlan> PlanFlashImageExtraction(std::span<const std::uint8_t> image,
                                                  const std::filesystem::path& folder,
                                                  const LanguageMaps& maps, const TextLookup& lookup,

@@ -2,14 +2,13 @@
 #include "audio/speech.h"
 
 #include <espeak-ng/speak_lib.h>
-#include <sndfile.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "audio/prepare.h"
 #include "base/file_io.h"
 #include "base/text_encoding.h"
 #include "i18n/text_numbers.h"
@@ -89,10 +88,21 @@ std::mutex& EngineMutex() {
     return mutex;
 }
 
+// What one text becomes: its samples, up to a limit past which synthesis
+// stops, so a text far too long for a prompt costs neither time nor memory.
+struct SpokenText {
+    std::vector<short> samples;
+    std::size_t limit = 0;
+    bool cut = false;  // the text was longer than the limit
+};
+
 int CollectSamples(short* wav, int count, espeak_EVENT* events) {
-    auto* samples = static_cast<std::vector<short>*>(events->user_data);
-    if (wav != nullptr && count > 0) samples->insert(samples->end(), wav, wav + count);
-    return 0;
+    auto* spoken = static_cast<SpokenText*>(events->user_data);
+    if (wav != nullptr && count > 0)
+        spoken->samples.insert(spoken->samples.end(), wav, wav + count);
+    if (spoken->samples.size() <= spoken->limit) return 0;
+    spoken->cut = true;
+    return 1;  // stops the synthesis
 }
 
 // The engine's sample rate, or 0 when it cannot start. Started once.
@@ -105,45 +115,26 @@ int StartEngine() {
     return rate;
 }
 
-std::optional<std::vector<short>> Speak(const std::string& text) {
-    std::vector<short> samples;
+std::optional<SpokenText> Speak(const std::string& text, int rate) {
+    SpokenText spoken;
+    // A prompt's length at the engine's rate, and a little for the resampler.
+    spoken.limit = kMaxPromptSamples * static_cast<std::size_t>(rate) / kPromptSampleRate + 1024;
     const espeak_ERROR e = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                        espeakCHARS_UTF8, nullptr, &samples);
+                                        espeakCHARS_UTF8, nullptr, &spoken);
     if (e != EE_OK || espeak_Synchronize() != EE_OK) return std::nullopt;
-    return samples;
+    return spoken;
 }
 
-bool WriteSpokenFile(const fs::path& file, const std::vector<short>& samples, int rate) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
-    if (out == nullptr) return false;
-    const auto written =
-        sf_write_short(out, samples.data(), static_cast<sf_count_t>(samples.size()));
-    return sf_close(out) == 0 && written == static_cast<sf_count_t>(samples.size());
+// Blanks and punctuation take (next to) no time to speak; everything else
+// counts as one letter.
+bool IsSpokenLetter(char32_t c) {
+    if (c < 0x80) return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    const bool punctuation = (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) ||
+                             (c >= 0xFF00 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
+                             (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65) ||
+                             c == 0x00A0;
+    return !punctuation;
 }
-
-// A private folder for the spoken texts, removed with the object.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "parlo-say-XXXXXX").string();
-        if (!ec && ::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 }  // namespace
 
@@ -176,15 +167,38 @@ std::string UnspeakableCharacters(std::string_view line, int languageId) {
     return Utf16ToUtf8(out);
 }
 
+std::size_t SpokenLetters(std::string_view line) {
+    std::size_t letters = 0;
+    const std::u16string units = Utf8ToUtf16(line);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        }
+        if (IsSpokenLetter(c)) ++letters;
+    }
+    return letters;
+}
+
+std::size_t MaxSpokenLetters() {
+    return static_cast<std::size_t>(static_cast<double>(kMaxPromptSamples) / kPromptSampleRate *
+                                    kMaxSpokenLettersPerSecond);
+}
+
 Outcome<PromptTexts> ParsePromptTexts(std::string_view text, int languageId,
-                                      const std::string& source) {
+                                      const std::string& source, TextOrigin origin) {
     const std::vector<std::string> lines = SplitLines(std::string(text));
-    if (lines.size() != kPromptCount)
-        return Problem::Text(kTextSayLineCount, source, std::to_string(lines.size()) + " lines");
+    if (lines.size() != kPromptCount) {
+        const int problem =
+            origin == TextOrigin::kFile ? kTextSayLineCount : kTextSayTypedLineCount;
+        return Problem::Text(problem, source, std::to_string(lines.size()) + " lines");
+    }
     PromptTexts texts;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string where = source + ":" + std::to_string(i + 1);
         if (Blank(lines[i])) return Problem::Text(kTextSayEmptyLine, where);
+        if (SpokenLetters(lines[i]) > MaxSpokenLetters())
+            return Problem::Text(kTextSayLineTooLong, where);
         const std::string bad = UnspeakableCharacters(lines[i], languageId);
         if (!bad.empty()) return Problem::Text(kTextSayWrongScript, where, bad);
         texts[i] = lines[i];
@@ -201,35 +215,43 @@ Outcome<PromptTexts> ReadPromptTexts(const fs::path& file, int languageId) {
     if (!bytes) return Problem::Text(kTextReadFailed, path, error);
     return ParsePromptTexts(
         DecodeTextFile({reinterpret_cast<const char*>(bytes->data()), bytes->size()}), languageId,
-        path);
+        path, TextOrigin::kFile);
 }
 
-Outcome<SayReport> SayPrompts(const PromptTexts& texts, int languageId, const fs::path& outFolder) {
+// Everything is spoken into memory and prepared there: no temporary file is
+// ever made, so nothing is left behind however the run ends.
+Outcome<SayReport> SayPrompts(const PromptTexts& texts, int languageId, const fs::path& outFolder,
+                              const SayOptions& options) {
     SayReport report;
     report.voice = VoiceForLanguage(languageId);
-    ScratchFolder scratch;
-    if (scratch.Path().empty()) return Problem::Text(kTextSpeechFailed, {}, "no temporary folder");
-    std::vector<fs::path> spoken;
-    {
-        std::lock_guard lock(EngineMutex());
-        const int rate = StartEngine();
-        if (rate == 0) return Problem::Text(kTextSpeechFailed, {}, "eSpeak NG did not start");
-        if (espeak_SetVoiceByName(report.voice.voice.c_str()) != EE_OK) {
-            report.voice = {kFallbackVoice, true};
-            if (espeak_SetVoiceByName(kFallbackVoice) != EE_OK)
-                return Problem::Text(kTextSpeechFailed, {}, "no voice could be loaded");
-        }
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const auto samples = Speak(texts[i]);
-            const fs::path file = scratch.Path() / (std::to_string(i + 1) + ".wav");
-            if (!samples || !WriteSpokenFile(file, *samples, rate))
-                return Problem::Text(kTextSpeechFailed, {}, "line " + std::to_string(i + 1));
-            spoken.push_back(file);
-        }
+    const std::string source = options.source.empty() ? std::string("line") : options.source;
+    PrepareOptions prepare;
+    prepare.normalize = true;
+    std::vector<PreparedFile> files;
+    std::vector<std::vector<std::int16_t>> prompts;
+    std::lock_guard lock(EngineMutex());
+    const int rate = StartEngine();
+    if (rate == 0) return Problem::Text(kTextSpeechFailed, {}, "eSpeak NG did not start");
+    if (espeak_SetVoiceByName(report.voice.voice.c_str()) != EE_OK) {
+        report.voice = {kFallbackVoice, true};
+        if (espeak_SetVoiceByName(kFallbackVoice) != EE_OK)
+            return Problem::Text(kTextSpeechFailed, {}, "no voice could be loaded");
     }
-    PrepareOptions options;
-    options.normalize = true;
-    report.prepared = PrepareAudioFiles(spoken, outFolder, options);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string where = source + ":" + std::to_string(i + 1);
+        const std::optional<SpokenText> spoken = Speak(texts[i], rate);
+        if (!spoken) return Problem::Text(kTextSpeechFailed, {}, where);
+        DecodedPrompt prompt = SamplesToPrompt(spoken->samples, rate, prepare, where);
+        if (spoken->cut || (prompt.problem && prompt.problem->text == kTextPromptTooLong))
+            return Problem::Text(kTextSayLineTooLong, where);
+        if (prompt.problem) return *prompt.problem;
+        files.push_back({{},
+                         outFolder / (std::to_string(i + 1) + ".wav"),
+                         prompt.samples.size(),
+                         std::nullopt});
+        prompts.push_back(std::move(prompt.samples));
+    }
+    report.prepared = WritePreparedPrompts(std::move(files), prompts, outFolder, options.replace);
     return report;
 }
 

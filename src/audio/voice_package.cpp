@@ -88,8 +88,19 @@ void PutLanguageAndPromptTables(std::vector<std::uint8_t>& image,
 void ReadNativeName(Bytes image, std::uint32_t entryAt, PackageLanguageEntry& language) {
     auto length = GetU32LE(image, entryAt);
     auto offset = GetU32LE(image, static_cast<std::size_t>(entryAt) + 4);
-    if (!length || !offset || *length % 2 != 0) return;
-    if (std::uint64_t{*offset} + *length > image.size()) return;
+    if (!length || !offset) {
+        language.nameFault = NameFault::kEntryOutside;
+        return;
+    }
+    language.nameLength = *length;
+    if (*length % 2 != 0) {
+        language.nameFault = NameFault::kOddLength;
+        return;
+    }
+    if (std::uint64_t{*offset} + *length > image.size()) {
+        language.nameFault = NameFault::kOutside;
+        return;
+    }
     std::u16string units;
     for (std::uint32_t k = 0; k < *length; k += 2) units.push_back(*GetU16LE(image, *offset + k));
     language.nativeName = Utf16ToUtf8(units);

@@ -96,10 +96,20 @@ struct PackagePrompt {
     std::uint32_t offset = 0;
 };
 
+// Why a language's native name could not be read.
+enum class NameFault {
+    kNone,
+    kEntryOutside,  // its name entry lies outside the image
+    kOddLength,     // its byte length is odd, so it is no UTF-16 text
+    kOutside,       // the name lies outside the image
+};
+
 struct PackageLanguageEntry {
     int id = 0;
     std::string nativeName;     // empty when its name entry is unusable
     std::uint64_t nameEnd = 0;  // end of the name and its terminator; 0 when unusable
+    NameFault nameFault = NameFault::kNone;
+    std::uint32_t nameLength = 0;  // the name's byte length as stored
     std::uint32_t promptTableOffset = 0;
     std::array<PackagePrompt, kPromptCount> prompts{};
 };

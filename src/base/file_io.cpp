@@ -202,6 +202,31 @@ std::optional<std::filesystem::path> FindSameFile(const std::filesystem::path& o
     return std::nullopt;
 }
 
+FdHandle OpenForAppend(const std::filesystem::path& file, std::string* error) {
+    FdHandle fd(::open(file.c_str(),
+                       O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
+    struct stat st {};
+    if (!fd.IsOpen()) {
+        // A FIFO without a reader cannot be opened at all; it is no file either.
+        const int err = errno;
+        if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            SetError(error, kNotRegularFile);
+        else
+            Failed(error, err);
+        return {};
+    }
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        SetError(error, kNotRegularFile);
+        return {};
+    }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        Failed(error);
+        return {};
+    }
+    return fd;
+}
+
 std::optional<InputFile> InputFile::FromDescriptor(FdHandle fd, std::string* error) {
     if (!fd.IsOpen()) {
         Failed(error);

@@ -58,6 +58,12 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                          std::string* error = nullptr);
 
+// A log the program appends to (a protocol trace), created when missing.
+// Opened without blocking and refused unless it is a regular file, so a FIFO
+// or a device named as the log can neither stall the program nor take its
+// lines. A closed handle on failure, with the reason in `error`.
+FdHandle OpenForAppend(const std::filesystem::path& file, std::string* error = nullptr);
+
 // True when both paths name the same existing file (the same device and
 // inode, after following symbolic links), so that writing one would destroy
 // the other. False when either does not exist.

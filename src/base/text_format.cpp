@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/text_format.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 
 namespace parlo {
 
@@ -45,6 +47,22 @@ int ClampToInt(long long value) {
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
+}
+
+std::string FormatDecimal(double value, int decimals) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    // Halves round away from zero, as people round.
+    const double scale = std::pow(10.0, decimals);
+    if (std::isfinite(value * scale)) value = std::round(value * scale) / scale;
+    char text[400];
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc()) return "nan";
+    std::string out(text, written.ptr);
+    // A value that rounds to zero is zero, whichever side it came from.
+    if (out.starts_with('-') && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+    return out;
 }
 
 }  // namespace parlo

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Texts made from texts: filling a template from the language file, and
-// reading a number at the start of a text the way the C library's "%d" does.
+// Texts made from texts and numbers: filling a template from the language
+// file, reading a number at the start of a text the way the C library's "%d"
+// does, and writing a measured value with a fixed number of decimals.
 
 #include <cstddef>
 #include <optional>
@@ -27,5 +28,11 @@ std::optional<LeadingInt> ReadLeadingInt(std::string_view text, std::size_t pos 
 
 // The value clamped to the range of int.
 int ClampToInt(long long value);
+
+// The value rounded to `decimals` places ("-1.0", "0.00"; halves away from
+// zero), whatever the locale says: a value that rounds to zero is "0.0", never "-0.0"; the
+// infinities are "-inf" and "inf" (a silent level), not a number "nan".
+// The one way levels and durations are written, in the window and the CLI.
+std::string FormatDecimal(double value, int decimals);
 
 }  // namespace parlo

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <iostream>
-
 #include "cli/cli.h"
+#include "cli/cli_support.h"
 #include "i18n/xstring_file.h"
 #include "radio/trace.h"
 
@@ -44,12 +43,13 @@ int Main(int argc, char** argv) {
         int code = app.exit(e);
         return code == 0 ? kExitOk : kExitUsage;
     }
+    // A trace file that cannot be used stops a command that asked for it;
+    // one from the environment is only warned about.
     if (!traceFile.empty()) {
-        std::string error;
-        if (!radio::SetTraceFile(traceFile, &error)) {
-            std::cerr << error << '\n';
-            return kExitFailure;
-        }
+        Problem problem;
+        if (!radio::SetTraceFile(traceFile, &problem)) return Fail(problem);
+    } else if (auto problem = radio::TraceEnvironmentProblem()) {
+        Warn(*problem);
     }
     return action ? action() : kExitUsage;
 }

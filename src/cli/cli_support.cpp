@@ -6,9 +6,11 @@
 
 #include "base/file_io.h"
 #include "base/text_encoding.h"
+#include "base/text_format.h"
 #include "cli/cli.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
+#include "project/output_problem.h"
 
 namespace parlo::cli {
 
@@ -20,13 +22,41 @@ LanguageMaps ChosenLanguageMaps() {
     return InstalledLanguageMaps(TheStringFile());
 }
 
+void PrintLine(const std::string& text) {
+    std::cout << Safe(text) << '\n';
+}
+
+void PrintErrorLine(const std::string& text) {
+    std::cerr << Safe(text) << '\n';
+}
+
+std::vector<std::string> ProblemLines(const Problem& problem) {
+    Problem head = problem;
+    head.notes.clear();
+    std::vector<std::string> lines{DescribeProblem(head, Text)};
+    for (const ProblemNote& note : problem.notes)
+        lines.push_back(FormatText(Text(note.text), note.argument));
+    return lines;
+}
+
 int Fail(const Problem& problem) {
     Warn(problem);
     return kExitFailure;
 }
 
 void Warn(const Problem& problem) {
-    std::cerr << Safe(DescribeProblem(problem, Text)) << '\n';
+    for (const std::string& line : ProblemLines(problem)) PrintErrorLine(line);
+}
+
+int ReportUnwritten(const std::optional<Problem>& problem,
+                    const std::vector<std::filesystem::path>& inTheWay,
+                    const std::vector<std::filesystem::path>& leftBehind, bool saysNothingWritten) {
+    if (problem) Warn(*problem);
+    for (const std::filesystem::path& file : inTheWay) PrintErrorLine("  " + file.string());
+    for (const Problem& left : LeftBehindProblems(leftBehind)) Warn(left);
+    if (leftBehind.empty() && saysNothingWritten) PrintErrorLine(Text(kTextNothingWritten));
+    if (!inTheWay.empty()) PrintErrorLine(Text(kTextGiveForce));
+    return kExitFailure;
 }
 
 std::optional<Problem> CheckOutputFile(const std::filesystem::path& output,

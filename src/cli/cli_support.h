@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/problem.h"
 #include "project/language_table.h"
@@ -20,13 +21,31 @@ std::string Text(int number);
 // other installed language files as well.
 LanguageMaps ChosenLanguageMaps();
 
-// Prints the problem as one line on stderr and returns kExitFailure. Like
-// every line the commands print, it is escaped for the terminal: paths and
-// names come from files and may hold control characters.
+// The one printer of the commands: every line they print goes through it
+// and is escaped for the terminal (paths, names and texts come from files,
+// the radio and the device folder, and may hold control characters; a line
+// break inside `text` is one of them).
+void PrintLine(const std::string& text);       // stdout
+void PrintErrorLine(const std::string& text);  // stderr
+
+// The lines of a problem as they are printed: its text (with the subject
+// and the detail), then each note.
+std::vector<std::string> ProblemLines(const Problem& problem);
+
+// Prints the problem on stderr and returns kExitFailure.
 int Fail(const Problem& problem);
 
-// Prints the problem as one line on stderr (a warning; the command goes on).
+// Prints the problem on stderr (a warning; the command goes on).
 void Warn(const Problem& problem);
+
+// Why a command that writes several files wrote none of them: its problem
+// (when given), the files in the way one a line, whatever a failure left
+// behind, "Nothing was written." when it left nothing, and the hint for
+// --force when files were in the way. Returns kExitFailure.
+int ReportUnwritten(const std::optional<Problem>& problem,
+                    const std::vector<std::filesystem::path>& inTheWay,
+                    const std::vector<std::filesystem::path>& leftBehind,
+                    bool saysNothingWritten = true);
 
 // Why `output` cannot be written by a command reading `inputs`: it is a
 // folder (language text 8575), or the same file as one of the inputs (8570).

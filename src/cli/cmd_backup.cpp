@@ -41,18 +41,16 @@ int RunBackups() {
     const fs::path dir = radio::DefaultBackupDir();
     const std::vector<BackupInfo> backups = radio::ListBackups(dir);
     if (backups.empty()) {
-        std::cout << DescribeProblem(Problem::Text(kTextNoBackups, dir.string()), Text) << '\n';
+        PrintLine(DescribeProblem(Problem::Text(kTextNoBackups, dir.string()), Text));
         return kExitOk;
     }
     const LanguageMaps maps = ChosenLanguageMaps();
     for (const BackupInfo& backup : backups) {
-        std::cout << radio::BackupTimeText(backup.time) << "  " << backup.model << "  ";
-        if (backup.holdsPackage) {
-            std::cout << backup.packageSize << " bytes  " << LanguageNames(backup, maps) << '\n';
-        } else {
-            std::cout << Text(kTextBackupNoPackage) << '\n';
-        }
-        std::cout << "    " << backup.file.string() << '\n';
+        const std::string holds = backup.holdsPackage ? std::to_string(backup.packageSize) +
+                                                            " bytes  " + LanguageNames(backup, maps)
+                                                      : Text(kTextBackupNoPackage);
+        PrintLine(radio::BackupTimeText(backup.time) + "  " + backup.model + "  " + holds);
+        PrintLine("    " + backup.file.string());
     }
     return kExitOk;
 }
@@ -97,7 +95,8 @@ int RunRestore(const RestoreOptions& opt) {
     if (!file) return exitCode;
     auto image = radio::LoadBurnFile(*file);
     if (!image) return Fail(image.problem());
-    std::cout << "Backup: " << file->string() << std::endl;
+    PrintLine("Backup: " + file->string());
+    std::cout.flush();
     InterruptGuard guard(engine);
     TransferOutcome outcome;
     {

@@ -2,7 +2,6 @@
 // parlo-cli convert: a project file, or folders of prompts, into a voice
 // package file.
 
-#include <iostream>
 #include <memory>
 #include <set>
 #include <vector>
@@ -96,9 +95,9 @@ int RunConvert(const ConvertOptions& opt) {
     if (!WriteFileAtomically(opt.output, *image, &error)) {
         return Fail(Problem::Text(kTextWriteFailed, opt.output, error));
     }
-    std::cout << Safe(opt.output) << ": voice package of " << image->size() << " bytes, "
-              << project.m_nLangCount
-              << (project.m_nLangCount == 1 ? " language\n" : " languages\n");
+    PrintLine(opt.output + ": voice package of " + std::to_string(image->size()) + " bytes, " +
+              std::to_string(project.m_nLangCount) +
+              (project.m_nLangCount == 1 ? " language" : " languages"));
     return kExitOk;
 }
 

@@ -2,13 +2,14 @@
 // parlo-cli extract: a saved flash image or package file taken apart into
 // FOLDER/Resource/<language>/<p>.wav, with a project file that opens them.
 
-#include <iostream>
 #include <memory>
+#include <optional>
 
 #include "audio/convert.h"
 #include "audio/read_back.h"
 #include "audio/voice_package.h"
 #include "base/file_io.h"
+#include "base/text_format.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "cli/radio_session.h"
@@ -28,17 +29,22 @@ struct ExtractOptions {
     bool imageJustSaved = false;  // by `read`: then the image itself was written
 };
 
-// Why nothing (or what) was written: the files in the way and how to
-// replace them, or the failure and whatever it left behind.
-int ReportBatchFailure(const OutputBatch::Result& result, bool imageJustSaved) {
-    Warn(OutputBatchProblem(result));
-    for (const fs::path& file : result.inTheWay) std::cerr << "  " << Safe(file.string()) << '\n';
-    for (const Problem& problem : LeftBehindProblems(result.leftBehind)) Warn(problem);
-    if (result.leftBehind.empty() && !imageJustSaved)
-        std::cerr << Safe(Text(kTextNothingWritten)) << '\n';
-    if (result.failure == OutputBatch::Failure::kInTheWay)
-        std::cerr << Safe(Text(kTextGiveForce)) << '\n';
-    return kExitFailure;
+// The name the extracted project is saved under: <image>.ipc, unless that
+// file holds another project (the user's own, say), which no extract
+// replaces; then the first of <image>-2.ipc, <image>-3.ipc, ... that is
+// free or already holds this project. Nothing when no name is free.
+std::optional<fs::path> ProjectFileName(const fs::path& folder, const std::string& stem,
+                                        const std::vector<std::uint8_t>& bytes) {
+    constexpr int kMaxTries = 1000;
+    for (int n = 1; n <= kMaxTries; ++n) {
+        const fs::path name = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".ipc";
+        OutputBatch probe(folder);
+        probe.Add(name, bytes);
+        const OutputBatch::Result survey = probe.Survey();
+        // A link or another failure is told when the whole batch is written.
+        if (survey.failure != OutputBatch::Failure::kInTheWay) return folder / name;
+    }
+    return std::nullopt;
 }
 
 int RunExtract(const ExtractOptions& opt) {
@@ -56,18 +62,27 @@ int RunExtract(const ExtractOptions& opt) {
         return Fail(problem);
     }
     if (plan->result.languagesCut) Warn(Problem::Text(kTextLanguagesCut, opt.image));
+    for (const std::string& repeated : plan->result.repeatedLanguages)
+        Warn(Problem::Text(kTextLanguageRepeated, opt.image, repeated));
     // The project file goes with the prompts: all of them are written, or none.
-    const fs::path project = folder / (imagePath.stem().string() + ".ipc");
-    plan->files.Add(
-        project.filename(),
-        WriteConfigFile({plan->result.project, kDataStructureVersion, plan->result.packVersion}));
+    const std::vector<std::uint8_t> projectBytes =
+        WriteConfigFile({plan->result.project, kDataStructureVersion, plan->result.packVersion});
+    const fs::path usual = folder / (imagePath.stem().string() + ".ipc");
+    const std::optional<fs::path> project =
+        ProjectFileName(folder, imagePath.stem().string(), projectBytes);
+    if (!project) return Fail(Problem::Text(kTextWriteFailed, usual.string(), "no free name"));
+    plan->files.Add(project->filename(), projectBytes);
     plan->files.Protect(imagePath);
     const OutputBatch::Result written = plan->files.Commit(opt.force);
-    if (!written.ok()) return ReportBatchFailure(written, opt.imageJustSaved);
+    if (!written.ok()) {
+        return ReportUnwritten(OutputBatchProblem(written), written.inTheWay, written.leftBehind,
+                               !opt.imageJustSaved);
+    }
     const int count = plan->result.project.m_nLangCount;
-    std::cout << "Extracted " << count << (count == 1 ? " language" : " languages") << " into "
-              << Safe(plan->result.resourceFolder.string())
-              << "\nProject file: " << Safe(project.string()) << '\n';
+    PrintLine("Extracted " + std::to_string(count) + (count == 1 ? " language" : " languages") +
+              " into " + plan->result.resourceFolder.string());
+    PrintLine("Project file: " + project->string());
+    if (*project != usual) PrintLine(FormatText(Text(kTextProjectFileKept), usual.string()));
     return kExitOk;
 }
 
@@ -84,8 +99,11 @@ void AddExtractCommand(CLI::App& app, Action& action) {
         "Take a saved flash image or package apart into FOLDER/Resource/<language>/1.wav..16.wav "
         "and a project file FOLDER/<image name>.ipc");
     sub->footer(
-        "Existing files that differ from the ones to be written are listed and left alone "
-        "unless --force is given; symbolic links inside FOLDER are never followed.\n");
+        "Existing prompt files that differ from the ones to be written are listed and left "
+        "alone unless --force is given. A project file FOLDER/<image name>.ipc that holds "
+        "another project is never replaced: the extracted project is then saved as "
+        "<image name>-2.ipc (or -3, ...), and the output says so. Symbolic links inside FOLDER "
+        "are never followed.\n");
     sub->add_option("image", opt->image, "Flash image or package file (.bin)")->required();
     sub->add_option("-o,--output", opt->folder,
                     "Folder to extract into (default: the image's folder)");

@@ -3,7 +3,6 @@
 // folder or prompt file holds, with the length and levels of every prompt.
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -48,88 +47,92 @@ fs::path PromptPathOf(const fs::path& projectFolder, const std::string& path) {
     return p.is_relative() ? projectFolder / p : p;
 }
 
+std::string Number(std::uint64_t n) {
+    return std::to_string(n);
+}
+
 void PrintPackageText(const PackageTables& t, const LanguageMaps& maps,
                       std::span<const std::uint8_t> image) {
-    std::cout << "Structure version: " << Safe(t.dataVersion)
-              << "\nPackage version: " << Safe(t.packVersion) << "\nSize field: " << t.sizeField
-              << "\nLanguages: " << t.languages.size() << '\n';
+    PrintLine("Structure version: " + t.dataVersion);
+    PrintLine("Package version: " + t.packVersion);
+    PrintLine("Size field: " + Number(t.sizeField));
+    PrintLine("Languages: " + Number(t.languages.size()));
     int n = 0;
     for (const PackageLanguageEntry& language : t.languages) {
-        std::cout << "  " << ++n << ". " << Safe(maps.DisplayNameOf(language.id)) << ": identifier "
-                  << language.id << " (" << Hex(language.id) << "), native name \""
-                  << Safe(language.nativeName) << "\"\n";
+        PrintLine("  " + std::to_string(++n) + ". " + maps.DisplayNameOf(language.id) +
+                  ": identifier " + std::to_string(language.id) + " (" + Hex(language.id) +
+                  "), native name \"" + language.nativeName + "\"");
         for (int p = 0; p < kPromptCount; ++p) {
             const PackagePrompt& prompt = language.prompts[p];
-            std::cout << "     prompt " << (p + 1) << ": " << prompt.size << " bytes at "
-                      << prompt.offset << ", " << LevelsText(MeasureInImage(image, prompt)) << '\n';
+            PrintLine("     prompt " + std::to_string(p + 1) + ": " + Number(prompt.size) +
+                      " bytes at " + Number(prompt.offset) + ", " +
+                      LevelsText(MeasureInImage(image, prompt)));
         }
     }
 }
 
-void PrintPackageJson(const PackageTables& t, const LanguageMaps& maps,
-                      std::span<const std::uint8_t> image) {
-    std::cout << ",\"dataVersion\":" << JsonString(t.dataVersion)
-              << ",\"packVersion\":" << JsonString(t.packVersion)
-              << ",\"sizeField\":" << t.sizeField << ",\"languages\":[";
+std::string PackageJson(const PackageTables& t, const LanguageMaps& maps,
+                        std::span<const std::uint8_t> image) {
+    std::string json = ",\"dataVersion\":" + JsonString(t.dataVersion) +
+                       ",\"packVersion\":" + JsonString(t.packVersion) +
+                       ",\"sizeField\":" + Number(t.sizeField) + ",\"languages\":[";
     for (size_t i = 0; i < t.languages.size(); ++i) {
         const PackageLanguageEntry& language = t.languages[i];
-        std::cout << (i ? "," : "") << "{\"name\":" << JsonString(maps.DisplayNameOf(language.id))
-                  << ",\"id\":" << language.id
-                  << ",\"nativeName\":" << JsonString(language.nativeName) << ",\"prompts\":[";
+        json += (i ? "," : "") + std::string("{\"name\":") +
+                JsonString(maps.DisplayNameOf(language.id)) +
+                ",\"id\":" + std::to_string(language.id) +
+                ",\"nativeName\":" + JsonString(language.nativeName) + ",\"prompts\":[";
         for (int p = 0; p < kPromptCount; ++p) {
             const PackagePrompt& prompt = language.prompts[p];
-            std::cout << (p ? "," : "") << "{\"prompt\":" << (p + 1) << ",\"size\":" << prompt.size
-                      << ",\"offset\":" << prompt.offset
-                      << LevelsJson(MeasureInImage(image, prompt)) << '}';
+            json += (p ? "," : "") + std::string("{\"prompt\":") + std::to_string(p + 1) +
+                    ",\"size\":" + Number(prompt.size) + ",\"offset\":" + Number(prompt.offset) +
+                    LevelsJson(MeasureInImage(image, prompt)) + '}';
         }
-        std::cout << "]}";
+        json += "]}";
     }
-    std::cout << ']';
+    return json + ']';
 }
 
 void PrintProjectText(const ConfigFile& f, const fs::path& folder) {
-    std::cout << "Structure version: " << Safe(f.dataVersion)
-              << "\nPackage version: " << Safe(f.packVersion)
-              << "\nLanguages: " << f.project.m_nLangCount << '\n';
+    PrintLine("Structure version: " + f.dataVersion);
+    PrintLine("Package version: " + f.packVersion);
+    PrintLine("Languages: " + std::to_string(f.project.m_nLangCount));
     for (int i = 0; i < f.project.m_nLangCount; ++i) {
         const LanguageSlot& slot = f.project.m_langSlots[i];
-        std::cout << "  " << (i + 1) << ". " << Safe(slot.strName) << '\n';
+        PrintLine("  " + std::to_string(i + 1) + ". " + slot.strName);
         for (int p = 0; p < kPromptCount; ++p) {
-            std::cout << "     prompt " << (p + 1) << ": "
-                      << (slot.arrWavPath[p].empty() ? "(none)" : Safe(slot.arrWavPath[p]));
-            if (!slot.arrSizeText[p].empty() || !slot.arrStateText[p].empty()) {
-                std::cout << "  " << Safe(slot.arrSizeText[p]) << "  "
-                          << Safe(slot.arrStateText[p]);
-            }
+            std::string line = "     prompt " + std::to_string(p + 1) + ": " +
+                               (slot.arrWavPath[p].empty() ? "(none)" : slot.arrWavPath[p]);
+            if (!slot.arrSizeText[p].empty() || !slot.arrStateText[p].empty())
+                line += "  " + slot.arrSizeText[p] + "  " + slot.arrStateText[p];
+            PrintLine(line);
             if (!slot.arrWavPath[p].empty()) {
-                std::cout << "\n       "
-                          << LevelsText(
-                                 AnalyzePromptFile(PromptPathOf(folder, slot.arrWavPath[p])));
+                PrintLine("       " +
+                          LevelsText(AnalyzePromptFile(PromptPathOf(folder, slot.arrWavPath[p]))));
             }
-            std::cout << '\n';
         }
     }
 }
 
-void PrintProjectJson(const ConfigFile& f, const fs::path& folder) {
-    std::cout << ",\"dataVersion\":" << JsonString(f.dataVersion)
-              << ",\"packVersion\":" << JsonString(f.packVersion) << ",\"languages\":[";
+std::string ProjectJson(const ConfigFile& f, const fs::path& folder) {
+    std::string json = ",\"dataVersion\":" + JsonString(f.dataVersion) +
+                       ",\"packVersion\":" + JsonString(f.packVersion) + ",\"languages\":[";
     for (int i = 0; i < f.project.m_nLangCount; ++i) {
         const LanguageSlot& slot = f.project.m_langSlots[i];
-        std::cout << (i ? "," : "") << "{\"name\":" << JsonString(slot.strName) << ",\"prompts\":[";
+        json += (i ? "," : "") + std::string("{\"name\":") + JsonString(slot.strName) +
+                ",\"prompts\":[";
         for (int p = 0; p < kPromptCount; ++p) {
-            std::cout << (p ? "," : "") << "{\"prompt\":" << (p + 1)
-                      << ",\"path\":" << JsonString(slot.arrWavPath[p])
-                      << ",\"sizeText\":" << JsonString(slot.arrSizeText[p])
-                      << ",\"stateText\":" << JsonString(slot.arrStateText[p]);
+            json += (p ? "," : "") + std::string("{\"prompt\":") + std::to_string(p + 1) +
+                    ",\"path\":" + JsonString(slot.arrWavPath[p]) +
+                    ",\"sizeText\":" + JsonString(slot.arrSizeText[p]) +
+                    ",\"stateText\":" + JsonString(slot.arrStateText[p]);
             if (!slot.arrWavPath[p].empty())
-                std::cout << LevelsJson(
-                    AnalyzePromptFile(PromptPathOf(folder, slot.arrWavPath[p])));
-            std::cout << '}';
+                json += LevelsJson(AnalyzePromptFile(PromptPathOf(folder, slot.arrWavPath[p])));
+            json += '}';
         }
-        std::cout << "]}";
+        json += "]}";
     }
-    std::cout << ']';
+    return json + ']';
 }
 
 // A project file is recognised when its records fill exactly the bytes after
@@ -139,13 +142,13 @@ bool LooksLikeConfigFile(std::span<const std::uint8_t> bytes) {
     return *GetU32LE(bytes, config_file::kDataSizeAt) == bytes.size() - config_file::kHeaderSize;
 }
 
-void PrintHead(const InspectOptions& opt, const char* kind, size_t size) {
+// The first line of the text, or the start of the JSON object.
+std::string Head(const InspectOptions& opt, const char* kind, size_t size) {
     if (opt.json) {
-        std::cout << "{\"file\":" << JsonString(opt.file) << ",\"kind\":" << JsonString(kind)
-                  << ",\"size\":" << size;
-    } else {
-        std::cout << Safe(opt.file) << ": " << kind << ", " << size << " bytes\n";
+        return "{\"file\":" + JsonString(opt.file) + ",\"kind\":" + JsonString(kind) +
+               ",\"size\":" + std::to_string(size);
     }
+    return opt.file + ": " + kind + ", " + std::to_string(size) + " bytes";
 }
 
 int InspectImage(const InspectOptions& opt, std::span<const std::uint8_t> bytes, const char* kind) {
@@ -158,11 +161,10 @@ int InspectImage(const InspectOptions& opt, std::span<const std::uint8_t> bytes,
     if (static_cast<std::int32_t>(tables->storedLanguageCount) > kMaxLanguages)
         Warn(Problem::Text(kTextLanguagesCut, opt.file));
     const LanguageMaps maps = ChosenLanguageMaps();
-    PrintHead(opt, kind, bytes.size());
     if (opt.json) {
-        PrintPackageJson(*tables, maps, bytes);
-        std::cout << "}\n";
+        PrintLine(Head(opt, kind, bytes.size()) + PackageJson(*tables, maps, bytes) + "}");
     } else {
+        PrintLine(Head(opt, kind, bytes.size()));
         PrintPackageText(*tables, maps, bytes);
     }
     return kExitOk;
@@ -177,12 +179,11 @@ int InspectProject(const InspectOptions& opt, std::span<const std::uint8_t> byte
         return Fail(problem);
     }
     if (languagesCut) Warn(Problem::Text(kTextLanguagesCut, opt.file));
-    PrintHead(opt, "project file", bytes.size());
     const fs::path folder = fs::path(opt.file).parent_path();
     if (opt.json) {
-        PrintProjectJson(*contents, folder);
-        std::cout << "}\n";
+        PrintLine(Head(opt, "project file", bytes.size()) + ProjectJson(*contents, folder) + "}");
     } else {
+        PrintLine(Head(opt, "project file", bytes.size()));
         PrintProjectText(*contents, folder);
     }
     return kExitOk;
@@ -190,29 +191,25 @@ int InspectProject(const InspectOptions& opt, std::span<const std::uint8_t> byte
 
 // A folder of prompts 1.wav .. 16.wav, as Add Files and convert take it.
 int InspectFolder(const InspectOptions& opt) {
-    if (opt.json) {
-        std::cout << "{\"file\":" << JsonString(opt.file)
-                  << ",\"kind\":\"prompt folder\",\"prompts\":[";
-    } else {
-        std::cout << Safe(opt.file) << ": prompt folder\n";
-    }
+    std::string json =
+        "{\"file\":" + JsonString(opt.file) + ",\"kind\":\"prompt folder\",\"prompts\":[";
+    if (!opt.json) PrintLine(opt.file + ": prompt folder");
     for (int p = 1; p <= kPromptCount; ++p) {
         const fs::path file = fs::path(opt.file) / (std::to_string(p) + ".wav");
         std::error_code ec;
         const bool present = fs::exists(file, ec);
         if (opt.json) {
-            std::cout << (p > 1 ? "," : "") << "{\"prompt\":" << p
-                      << ",\"path\":" << JsonString(present ? file.string() : "");
-            if (present) std::cout << LevelsJson(AnalyzePromptFile(file));
-            std::cout << '}';
+            json += (p > 1 ? "," : "") + std::string("{\"prompt\":") + std::to_string(p) +
+                    ",\"path\":" + JsonString(present ? file.string() : "");
+            if (present) json += LevelsJson(AnalyzePromptFile(file));
+            json += '}';
         } else {
-            std::cout << "  prompt " << p << ": "
-                      << (present ? Safe(file.string()) + "  " + LevelsText(AnalyzePromptFile(file))
-                                  : std::string("(none)"))
-                      << '\n';
+            PrintLine("  prompt " + std::to_string(p) + ": " +
+                      (present ? file.string() + "  " + LevelsText(AnalyzePromptFile(file))
+                               : std::string("(none)")));
         }
     }
-    if (opt.json) std::cout << "]}\n";
+    if (opt.json) PrintLine(json + "]}");
     return kExitOk;
 }
 
@@ -220,11 +217,11 @@ int InspectFolder(const InspectOptions& opt) {
 int InspectPromptFile(const InspectOptions& opt, std::size_t size) {
     const Outcome<PromptAnalysis> analysis = AnalyzePromptFile(opt.file);
     if (!analysis) return Fail(analysis.problem());
-    PrintHead(opt, "prompt file", size);
     if (opt.json) {
-        std::cout << LevelsJson(analysis) << "}\n";
+        PrintLine(Head(opt, "prompt file", size) + LevelsJson(analysis) + "}");
     } else {
-        std::cout << "  " << LevelsText(analysis) << '\n';
+        PrintLine(Head(opt, "prompt file", size));
+        PrintLine("  " + LevelsText(analysis));
     }
     return kExitOk;
 }

@@ -2,7 +2,6 @@
 // parlo-cli lang: shows which language file the program would use and checks
 // it for missing texts, so translators can test a file before shipping it.
 
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -34,30 +33,29 @@ int RunLang(const LangOptions& opt) {
         if (!strings.LanguageFileError().empty()) return unusable();
     }
     if (opt.text >= 0 || opt.caption >= 0) {
-        std::cout << Safe(strings.GetLangString(opt.text >= 0 ? opt.text : opt.caption,
-                                                opt.caption >= 0))
-                  << '\n';
+        PrintLine(strings.GetLangString(opt.text >= 0 ? opt.text : opt.caption, opt.caption >= 0));
         return kExitOk;
     }
 
-    std::cout << "Language file: " << Safe(strings.LanguageFilePath().string()) << '\n'
-              << "Language: " << Safe(strings.LanguageName()) << '\n';
+    PrintLine("Language file: " + strings.LanguageFilePath().string());
+    PrintLine("Language: " + strings.LanguageName());
     if (!strings.LanguageFileError().empty()) return unusable();
     int missing = 0;
     auto check = [&](int number, bool caption) {
         if (!strings.GetLangString(number, caption).empty()) return;
         ++missing;
-        std::cout << "missing " << (caption ? "caption" : "language") << " text " << number
-                  << " (key " << TextKey(caption ? "S02" : "S01", number) << ")\n";
+        PrintLine(std::string("missing ") + (caption ? "caption" : "language") + " text " +
+                  std::to_string(number) + " (key " + TextKey(caption ? "S02" : "S01", number) +
+                  ")");
     };
     for (int n : kLanguageTextNumbers) check(n, false);
     for (int n : kCaptionTextNumbers) check(n, true);
     const size_t total = kLanguageTextNumbers.size() + kCaptionTextNumbers.size();
     if (missing > 0) {
-        std::cout << missing << " of " << total << " texts missing\n";
+        PrintLine(std::to_string(missing) + " of " + std::to_string(total) + " texts missing");
         return kExitFailure;
     }
-    std::cout << "all " << total << " texts present\n";
+    PrintLine("all " + std::to_string(total) + " texts present");
     return kExitOk;
 }
 

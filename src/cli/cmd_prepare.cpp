@@ -2,17 +2,14 @@
 // parlo-cli prepare: turns audio a user already has into prompt files the
 // radio takes (8000 Hz, 16-bit, mono), ready for a project or convert.
 
-#include <algorithm>
-#include <cstdio>
-#include <iostream>
 #include <memory>
 #include <vector>
 
 #include "audio/prepare.h"
+#include "base/text_format.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "i18n/text_numbers.h"
-#include "project/output_problem.h"
 
 namespace parlo::cli {
 namespace {
@@ -21,37 +18,32 @@ struct PrepareCliOptions {
     std::vector<std::string> inputs;
     std::string outFolder;
     bool normalize = false;
+    bool force = false;
 };
 
 std::string Seconds(std::size_t samples) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(samples) / kPromptSampleRate);
-    return text;
+    return FormatDecimal(static_cast<double>(samples) / kPromptSampleRate, 2) + " s";
 }
 
 int RunPrepare(const PrepareCliOptions& opt) {
     std::vector<std::filesystem::path> inputs(opt.inputs.begin(), opt.inputs.end());
     PrepareOptions options;
     options.normalize = opt.normalize;
+    options.replace = opt.force;
     PrepareReport report = PrepareAudioFiles(inputs, opt.outFolder, options);
-
-    for (const PreparedFile& f : report.files) {
-        if (f.problem)
-            Warn(*f.problem);
-        else if (report.written)
-            std::cout << Safe(f.input.string()) << " -> " << Safe(f.output.string()) << " ("
-                      << Seconds(f.samples) << ")\n";
-    }
-    // A problem of one file is already on its own line.
-    const bool fileProblem = std::any_of(report.files.begin(), report.files.end(),
-                                         [](const PreparedFile& f) { return bool(f.problem); });
-    if (report.problem && !fileProblem) Warn(*report.problem);
     if (!report.ok()) {
-        for (const Problem& problem : LeftBehindProblems(report.leftBehind)) Warn(problem);
-        if (report.leftBehind.empty()) std::cerr << Safe(Text(kTextNothingWritten)) << '\n';
-        return kExitFailure;
+        // A problem of one file is told on its own line.
+        bool fileProblem = false;
+        for (const PreparedFile& f : report.files) {
+            if (f.problem) Warn(*f.problem);
+            fileProblem = fileProblem || f.problem.has_value();
+        }
+        return ReportUnwritten(fileProblem ? std::nullopt : report.problem, report.inTheWay,
+                               report.leftBehind);
     }
-    std::cout << Safe(opt.outFolder + Text(kTextPrepared)) << '\n';
+    for (const PreparedFile& f : report.files)
+        PrintLine(f.input.string() + " -> " + f.output.string() + " (" + Seconds(f.samples) + ")");
+    PrintLine(opt.outFolder + Text(kTextPrepared));
     return kExitOk;
 }
 
@@ -66,13 +58,17 @@ void AddPrepareCommand(CLI::App& app, Action& action) {
     sub->footer(
         "Naming: a list of files becomes 1.wav, 2.wav, ... in the order given (at most 16). "
         "A single file keeps its own name with .wav (3.flac becomes 3.wav). Nothing is written "
-        "unless every file decodes; a file that would replace one of the inputs is refused.\n");
+        "unless every file decodes; a file that would replace one of the inputs is refused, "
+        "and files of the folder that hold other audio are replaced only with --force.\n");
     sub->add_option("inputs", opt->inputs, "Audio files, one per prompt")->required();
     sub->add_option("-o,--output", opt->outFolder,
                     "Folder for the prompt files (created if missing)")
         ->required();
     sub->add_flag("--normalize", opt->normalize,
                   "Scale each file so that its loudest sample reaches -1 dBFS");
+    sub->add_flag("--force", opt->force,
+                  "Replace files of the folder that hold other audio (without it they are listed "
+                  "and nothing is written)");
     sub->callback([opt, &action] { action = [opt] { return RunPrepare(*opt); }; });
 }
 

@@ -64,7 +64,7 @@ void AddWriteModeOptions(CLI::App* sub, RadioOptions& opt) {
 
 int RunPorts() {
     TransferEngine engine;
-    for (const auto& entry : engine.ScanPorts()) std::cout << entry.text << '\n';
+    for (const auto& entry : engine.ScanPorts()) PrintLine(entry.text);
     return kExitOk;
 }
 
@@ -78,13 +78,13 @@ int RunInfo(const RadioOptions& opt) {
     const bool answered =
         check.end == radio::TransferEnd::kDone || check.end == radio::TransferEnd::kRefused;
     if (!answered) return Report(OutcomeOf(check));
-    std::cout << "Port: " << radio::PortEntryText(*port) << '\n'
-              << "Model: " << radio::ModelTextForDisplay(check.modelText) << '\n';
+    PrintLine("Port: " + radio::PortEntryText(*port));
+    PrintLine("Model: " + radio::ModelTextForDisplay(check.modelText));
     if (check.end == radio::TransferEnd::kRefused) {
-        std::cout << "Refused: " << Text(kTextModelRefused) << '\n';
+        PrintLine("Refused: " + Text(kTextModelRefused));
         return kExitRefused;
     }
-    std::cout << "Accepted\n";
+    PrintLine("Accepted");
     return kExitOk;
 }
 
@@ -103,10 +103,8 @@ int RunRead(const RadioOptions& opt) {
     }
     if (outcome.exitCode != kExitOk) return Report(outcome);
     std::string error;
-    if (!WriteFileAtomically(opt.output, image, &error)) {
-        std::cerr << opt.output << Text(kTextWriteFailed) << "\n" << error << '\n';
-        return kExitFailure;
-    }
+    if (!WriteFileAtomically(opt.output, image, &error))
+        return Fail(Problem::Text(kTextWriteFailed, opt.output, error));
     Report(outcome);
     if (opt.extract) return ExtractImageFile(opt.output, opt.force);
     return kExitOk;

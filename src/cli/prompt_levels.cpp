@@ -2,37 +2,28 @@
 #include "cli/prompt_levels.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "base/text_format.h"
 #include "cli/cli_support.h"
 
 namespace parlo::cli {
 namespace {
 
-std::string Fixed(double value, int decimals) {
-    // Rounded first, so that a level just below zero does not print as "-0.0".
-    const double scale = std::pow(10.0, decimals);
-    value = std::round(value * scale) / scale + 0.0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string Dbfs(double level) {
-    return std::isinf(level) ? std::string("silent") : Fixed(level, 1) + " dBFS";
+    return std::isinf(level) ? std::string("silent") : FormatDecimal(level, 1) + " dBFS";
 }
 
 std::string JsonNumber(double value, int decimals) {
-    return std::isfinite(value) ? Fixed(value, decimals) : std::string("null");
+    return std::isfinite(value) ? FormatDecimal(value, decimals) : std::string("null");
 }
 
 }  // namespace
 
 std::string LevelsText(const Outcome<PromptAnalysis>& analysis) {
-    if (!analysis) return Safe(DescribeProblem(analysis.problem(), Text));
+    if (!analysis) return DescribeProblem(analysis.problem(), Text);
     const PromptAnalysis& a = *analysis;
-    std::string text =
-        Fixed(a.DurationSeconds(), 2) + " s, peak " + Dbfs(a.peakDbfs) + ", RMS " + Dbfs(a.rmsDbfs);
+    std::string text = FormatDecimal(a.DurationSeconds(), 2) + " s, peak " + Dbfs(a.peakDbfs) +
+                       ", RMS " + Dbfs(a.rmsDbfs);
     const auto warnings = a.Warnings();
     for (std::size_t i = 0; i < warnings.size(); ++i)
         text += (i == 0 ? " [" : ", ") + std::string(WarningName(warnings[i]));

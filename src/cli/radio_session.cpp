@@ -53,7 +53,7 @@ std::optional<radio::PortEntry> ChoosePort(TransferEngine& engine, const std::st
     if (auto entry = radio::FindPortEntry(list, portText)) return entry;
     std::string known;
     for (const auto& e : list) known += (known.empty() ? "" : ", ") + e.text;
-    std::cerr << portText << ": no such port (ports: " << known << ")\n";
+    PrintErrorLine(portText + ": no such port (ports: " + known + ")");
     return std::nullopt;
 }
 
@@ -71,7 +71,7 @@ void ProgressBar::Update(const std::string& label, int position, int maximum) {
     constexpr int kWidth = 40;
     const int filled = percent * kWidth / 100;
     // A shorter label than the last one leaves nothing of it behind.
-    std::cerr << "\r\x1b[K" << label << " [" << std::string(filled, '#')
+    std::cerr << "\r\x1b[K" << Safe(label) << " [" << std::string(filled, '#')
               << std::string(kWidth - filled, '.') << "] " << percent << "%" << std::flush;
     m_lastPercent = percent;
     m_label = label;
@@ -109,15 +109,13 @@ bool InterruptGuard::Interrupted() {
 }
 
 TransferOutcome OutcomeOf(const radio::TransferReport& report) {
-    return {static_cast<int>(radio::ExitStatusOf(report)),
-            DescribeProblem(radio::DescribeTransfer(report), Text)};
+    return {static_cast<int>(radio::ExitStatusOf(report)), radio::DescribeTransfer(report)};
 }
 
 namespace {
 
 TransferOutcome StartFailure(StartResult result) {
-    return {static_cast<int>(radio::ExitStatusOf(result)),
-            DescribeProblem(radio::DescribeStart(result), Text)};
+    return {static_cast<int>(radio::ExitStatusOf(result)), radio::DescribeStart(result)};
 }
 
 }  // namespace
@@ -146,7 +144,8 @@ radio::WriteOptions CliWriteOptions(bool verify, bool full, bool noBackup) {
 }
 
 int Report(const TransferOutcome& outcome) {
-    (outcome.exitCode == kExitOk ? std::cout : std::cerr) << outcome.message << '\n';
+    for (const std::string& line : ProblemLines(outcome.message))
+        outcome.exitCode == kExitOk ? PrintLine(line) : PrintErrorLine(line);
     return outcome.exitCode;
 }
 

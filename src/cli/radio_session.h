@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/problem.h"
 #include "radio/transfer_engine.h"
 #include "radio/transfer_progress.h"
 
@@ -63,7 +64,7 @@ private:
 // Outcome of a transfer, with the exit code and the message already chosen.
 struct TransferOutcome {
     int exitCode = 0;
-    std::string message;  // what went wrong, or the success text
+    Problem message;  // what went wrong, or the success text
 };
 
 // The message and exit code of a transfer's end or of a model check.

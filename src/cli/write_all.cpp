@@ -59,14 +59,14 @@ private:
         if (!m_terminal) return;
         if (m_drawn) std::cerr << "\x1b[" << m_lines.size() << "A";
         for (const RadioLine& line : m_lines) {
-            std::cerr << "\r\x1b[K" << std::left << std::setw(12) << line.port;
+            std::cerr << "\r\x1b[K" << std::left << std::setw(12) << Safe(line.port);
             if (line.outcome) {
                 std::cerr << (line.outcome->exitCode == kExitOk ? "done" : "FAILED");
             } else {
                 const int percent = line.maximum > 0 ? line.position * 100 / line.maximum : 0;
                 const int filled = percent * 30 / 100;
                 std::cerr << "[" << std::string(filled, '#') << std::string(30 - filled, '.')
-                          << "] " << std::setw(3) << percent << "% " << line.phase;
+                          << "] " << std::setw(3) << percent << "% " << Safe(line.phase);
             }
             std::cerr << '\n';
         }
@@ -80,16 +80,20 @@ private:
     bool m_drawn = false;
 };
 
+// The text left-aligned in a column of `width` characters.
+std::string Column(const std::string& text, std::size_t width) {
+    return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+}
+
 void PrintSummary(const std::vector<RadioLine>& lines) {
-    std::cout << std::left << std::setw(12) << "Port" << std::setw(8) << "Result"
-              << "Message\n";
+    PrintLine(Column("Port", 12) + Column("Result", 8) + "Message");
     for (const RadioLine& line : lines) {
         const TransferOutcome& o = *line.outcome;
-        std::string message = o.message;
-        for (char& c : message)
-            if (c == '\n') c = ' ';
-        std::cout << std::setw(12) << line.port << std::setw(8)
-                  << (o.exitCode == kExitOk ? "ok" : "FAILED") << message << '\n';
+        std::string message;
+        for (const std::string& part : ProblemLines(o.message))
+            message += (message.empty() ? "" : " ") + part;
+        PrintLine(Column(line.port, 12) + Column(o.exitCode == kExitOk ? "ok" : "FAILED", 8) +
+                  message);
     }
 }
 
@@ -102,7 +106,7 @@ int WriteToAllPorts(const std::vector<std::uint8_t>& image, const radio::WriteOp
         ports = scanner.ScanPorts();
     }
     if (ports.size() == 1 && ports[0].entry.kind == radio::kPortKindNone) {
-        std::cerr << Text(kTextNoConnection) << '\n';
+        PrintErrorLine(Text(kTextNoConnection));
         return kExitNoConnection;
     }
     std::vector<RadioLine> lines;

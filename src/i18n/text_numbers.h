@@ -136,6 +136,18 @@ inline constexpr int kTextPlayTip = 8614;          // tooltip of the play contro
 inline constexpr int kTextSayLabel = 8615;         // + language: what to type for prompts from text
 inline constexpr int kTextCannotPlay = 8616;       // path + text: the prompt could not be played
 
+// Texts that keep the user's files and tell what really happened.
+inline constexpr int kTextSayTypedLineCount = 8650;  // language + text (+ the number of lines)
+inline constexpr int kTextSayLineTooLong = 8651;     // path:line + text: longer than a prompt
+inline constexpr int kTextFormatChunkLater = 8652;   // format of a WAV file, format chunk not first
+inline constexpr int kTextPortAbsent = 8653;         // "%s": the chosen port, no longer connected
+inline constexpr int kTextPhaseConnect = 8654;       // the bar before the first phase
+inline constexpr int kTextInfoFailed = 8655;         // the radio information could not be read
+inline constexpr int kTextLanguageRepeated = 8656;   // path + text (+ the language, its entries)
+inline constexpr int kTextProjectFileKept = 8657;    // "%s": a project file left alone by extract
+inline constexpr int kTextAskReplace = 8658;         // after the files in the way: replace them?
+inline constexpr int kTextPromptsUnusable = 8659;    // "%s": the project file; its problems follow
+
 // Editing in the window: prompt formats, languages, the project document.
 inline constexpr int kTextNotPromptFormat = 8540;  // path + text: "%s" is the file's format
 inline constexpr int kTextFormatNotWav = 8541;     // format of a file too short for a header
@@ -314,6 +326,16 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextPlayTip,
     kTextSayLabel,
     kTextCannotPlay,
+    kTextSayTypedLineCount,
+    kTextSayLineTooLong,
+    kTextFormatChunkLater,
+    kTextPortAbsent,
+    kTextPhaseConnect,
+    kTextInfoFailed,
+    kTextLanguageRepeated,
+    kTextProjectFileKept,
+    kTextAskReplace,
+    kTextPromptsUnusable,
     kTextNotPromptFormat,
     kTextFormatNotWav,
     kTextFormatRate,

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/prompt_header.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "base/byte_order.h"
 #include "base/file_io.h"
 #include "i18n/text_numbers.h"
@@ -13,12 +16,28 @@ std::optional<PromptHeaderFields> ReadPromptHeaderFields(const std::filesystem::
     return ReadPromptHeaderFields(*in);
 }
 
+namespace {
+
+bool HasTag(const std::vector<std::uint8_t>& head, std::size_t at, std::string_view tag) {
+    return head.size() >= at + tag.size() &&
+           std::equal(tag.begin(), tag.end(), head.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+PromptLayout LayoutOf(const std::vector<std::uint8_t>& head) {
+    if (!HasTag(head, wav::kRiffIdAt, "RIFF") || !HasTag(head, wav::kWaveIdAt, "WAVE"))
+        return PromptLayout::kNotWav;
+    return HasTag(head, wav::kFirstChunkAt, "fmt ") ? PromptLayout::kPlainWav
+                                                    : PromptLayout::kFormatLater;
+}
+
+}  // namespace
+
 std::optional<PromptHeaderFields> ReadPromptHeaderFields(const InputFile& in) {
     constexpr std::size_t kFieldsEnd = wav::kBitsAt + 2;
     std::optional<std::vector<std::uint8_t>> head = in.ReadAt(0, kFieldsEnd);
     if (!head || head->size() < kFieldsEnd) return std::nullopt;
     return PromptHeaderFields{*GetU32LE(*head, wav::kSampleRateAt), *GetU16LE(*head, wav::kBitsAt),
-                              *GetU16LE(*head, wav::kChannelsAt)};
+                              *GetU16LE(*head, wav::kChannelsAt), LayoutOf(*head)};
 }
 
 bool PassesAssignmentCheck(const PromptHeaderFields& f) {
@@ -28,8 +47,12 @@ bool PassesAssignmentCheck(const PromptHeaderFields& f) {
 Problem PromptFormatProblem(const std::string& path,
                             const std::optional<PromptHeaderFields>& fields) {
     Problem problem = Problem::Text(kTextNotPromptFormat, path);
-    if (!fields) {
+    if (!fields || fields->layout == PromptLayout::kNotWav) {
         problem.parts = {{kTextFormatNotWav, {}}};
+        return problem;
+    }
+    if (fields->layout == PromptLayout::kFormatLater) {
+        problem.parts = {{kTextFormatChunkLater, {}}};
         return problem;
     }
     const int channelText = fields->channels == 1   ? kTextFormatMono

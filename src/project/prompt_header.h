@@ -46,16 +46,25 @@ inline constexpr std::size_t kFmtFieldsSize = 16;  // format tag .. bits per sam
 inline constexpr std::size_t kCanonicalFmtSize = 16;
 }  // namespace wav
 
+// What the first bytes of a file say it is. Only the fields of a plain WAV
+// file (its format chunk first) describe its audio.
+enum class PromptLayout {
+    kPlainWav,     // "RIFF", "WAVE" and the format chunk at byte 12
+    kFormatLater,  // a WAV file with another chunk before its format chunk
+    kNotWav,       // no "RIFF" ... "WAVE" at the start
+};
+
 struct PromptHeaderFields {
     std::uint32_t sampleRate = 0;
     std::uint16_t bitsPerSample = 0;
     std::uint16_t channels = 0;
+    PromptLayout layout = PromptLayout::kPlainWav;
 };
 
 // Reads the channel count, the sample rate and the bits per sample at their
-// offsets; nothing
-// when the file cannot be opened or is too short to hold them (such a file
-// is refused like a wrong header).
+// offsets, and what the file's first bytes say it is; nothing when the file
+// cannot be opened or is too short to hold them (such a file is refused like
+// a wrong header).
 std::optional<PromptHeaderFields> ReadPromptHeaderFields(const std::filesystem::path& file);
 // The same for a file already open.
 std::optional<PromptHeaderFields> ReadPromptHeaderFields(const InputFile& file);
@@ -64,8 +73,11 @@ std::optional<PromptHeaderFields> ReadPromptHeaderFields(const InputFile& file);
 bool PassesAssignmentCheck(const PromptHeaderFields& fields);
 
 // A prompt file that is not 8000 Hz, 16-bit: its path and language text
-// 8540 with what it is ("16000 Hz, 16-bit, mono"; "not a WAV file" when
-// there are no fields), pointing to where prompt files are made.
+// 8540 with what it is: "16000 Hz, 16-bit, mono" for a plain WAV file, "not
+// a WAV file" (8541) when there are no fields or no WAV header, language
+// text 8652 for a WAV file whose format chunk does not come first (its
+// fields at the fixed offsets are no format at all). It points to where
+// prompt files are made.
 Problem PromptFormatProblem(const std::string& path,
                             const std::optional<PromptHeaderFields>& fields);
 

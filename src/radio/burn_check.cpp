@@ -14,13 +14,24 @@ BurnImage Damaged(std::string detail) {
 }
 
 // What the tables of a package lack for burning: languages the reader did
-// not take, or a name that does not lie within the bytes.
+// not take, or a name that cannot be read, said as it is.
 std::string MissingParts(const PackageTables& tables) {
     if (tables.storedLanguageCount > kMaxLanguages)
         return std::to_string(tables.storedLanguageCount) + " languages";
     for (std::size_t k = 0; k < tables.languages.size(); ++k) {
-        if (tables.languages[k].nameEnd == 0)
-            return "the name of language " + std::to_string(k + 1) + " lies outside the file";
+        const PackageLanguageEntry& language = tables.languages[k];
+        const std::string which = "language " + std::to_string(k + 1);
+        switch (language.nameFault) {
+            case NameFault::kEntryOutside:
+                return "the name entry of " + which + " lies outside the file";
+            case NameFault::kOddLength:
+                return "the name of " + which + " has an odd length of " +
+                       std::to_string(language.nameLength) + " bytes";
+            case NameFault::kOutside:
+                return "the name of " + which + " lies outside the file";
+            case NameFault::kNone:
+                break;
+        }
     }
     return {};
 }

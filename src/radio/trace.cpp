@@ -8,6 +8,9 @@
 #include <memory>
 #include <mutex>
 
+#include "base/file_io.h"
+#include "i18n/text_numbers.h"
+
 namespace parlo::radio {
 namespace {
 
@@ -22,6 +25,7 @@ struct TraceState {
     std::mutex mutex;
     std::unique_ptr<std::FILE, FileCloser> file;
     bool envChecked = false;
+    std::optional<Problem> envProblem;  // why the environment's file is not used
 };
 
 TraceState& State() {
@@ -29,22 +33,27 @@ TraceState& State() {
     return state;
 }
 
-bool OpenLocked(TraceState& s, const std::filesystem::path& file, std::string* error) {
+bool OpenLocked(TraceState& s, const std::filesystem::path& file, Problem* problem) {
     s.file.reset();
     if (file.empty()) return true;
-    s.file.reset(std::fopen(file.c_str(), "a"));
+    std::string reason;
+    FdHandle fd = OpenForAppend(file, &reason);
+    if (fd.IsOpen()) s.file.reset(::fdopen(fd.Get(), "a"));
     if (!s.file) {
-        if (error) *error = file.string() + ": cannot open the trace file";
+        if (problem != nullptr) *problem = Problem::Text(kTextWriteFailed, file.string(), reason);
         return false;
     }
+    fd.Release();
     return true;
 }
 
 void CheckEnvironmentLocked(TraceState& s) {
     if (s.envChecked) return;
     s.envChecked = true;
-    if (const char* env = std::getenv(kTraceEnvVar); env != nullptr && *env != '\0')
-        OpenLocked(s, env, nullptr);
+    if (const char* env = std::getenv(kTraceEnvVar); env != nullptr && *env != '\0') {
+        Problem problem;
+        if (!OpenLocked(s, env, &problem)) s.envProblem = std::move(problem);
+    }
 }
 
 // Wall-clock time with microseconds, so a trace can be matched with other logs.
@@ -74,11 +83,19 @@ void WriteLine(std::string_view port, std::string_view direction, std::string_vi
 
 }  // namespace
 
-bool SetTraceFile(const std::filesystem::path& file, std::string* error) {
+bool SetTraceFile(const std::filesystem::path& file, Problem* problem) {
     TraceState& s = State();
     std::lock_guard lock(s.mutex);
     s.envChecked = true;
-    return OpenLocked(s, file, error);
+    s.envProblem.reset();
+    return OpenLocked(s, file, problem);
+}
+
+std::optional<Problem> TraceEnvironmentProblem() {
+    TraceState& s = State();
+    std::lock_guard lock(s.mutex);
+    CheckEnvironmentLocked(s);
+    return s.envProblem;
 }
 
 bool TraceEnabled() {

@@ -39,6 +39,7 @@ std::pair<int, int> FinalMessage(TransferKind kind, TransferEnd end, std::size_t
         case TransferEnd::kNoConnection:
             return {kMsgNoConnection, 0};
         case TransferEnd::kNoAnswer:
+        case TransferEnd::kInfoFailed:
             return {kMsgNoAnswer, 0};
         case TransferEnd::kEraseFailed:
             return {kMsgEraseFailed, 0};
@@ -139,14 +140,18 @@ void TransferEngine::CloseLink(std::uint8_t endFlag) {
 }
 
 // ReadRadioInfo in the given mode on the open link. Every reply that carries
-// a model text is checked: a refused model is never erased or written.
+// a model text is checked: a refused model is never erased or written. Only
+// a radio that has not answered anything yet and stays silent "did not
+// answer"; any other failure says what happened (the cause).
 TransferEnd TransferEngine::ReadInfo(std::uint8_t infoMode) {
     if (m_cancel) return TransferEnd::kCancelled;
     InfoBlock block{};
     if (ReadRadioInfo(*m_pLink, infoMode, kZeroBlock, block) == kInfoStatusRefused) {
         m_report.cause = m_pLink->LastFailure();
-        return TransferEnd::kNoAnswer;
+        const bool silent = m_report.cause == CommandFailure::kNoReply && !m_answered;
+        return silent ? TransferEnd::kNoAnswer : TransferEnd::kInfoFailed;
     }
+    m_answered = true;
     m_report.modelText = radio::ModelText(block);
     return IsRefusedModel(m_report.modelText) ? TransferEnd::kRefused : TransferEnd::kDone;
 }
@@ -170,6 +175,7 @@ TransferReport TransferEngine::CheckRadioModel(PortEntry port) {
     JoinWorker();
     m_report = TransferReport{};
     m_report.port = PortEntryText(port);
+    m_answered = false;
     m_report.end = ModelCheck(port);
     return m_report;
 }
@@ -229,6 +235,7 @@ void TransferEngine::RunTransfer() {
     m_report.port = PortEntryText(m_port);
     m_touched = false;
     m_written = false;
+    m_answered = false;
     Finish(m_kind == TransferKind::kRead ? ReadSequence() : WriteSequence());
 }
 

@@ -10,7 +10,7 @@
 //
 //   1134 read chunk done (chunks so far)     1142 model refused (0)
 //   1135 write chunk done (blocks + chunks)  1143 no connection (0)
-//   1136 read complete (chunks read)         1144 the radio did not answer (0)
+//   1136 read complete (chunks read)         1144 an information request failed (0)
 //   1137 write complete (0)                  1145 chunk read back and compared (chunks so far)
 //   1138 ReadFlash failed (0)                1146 the read-back failed or differs (0)
 //   1139 WriteFlash failed (0)               1147 cancelled (0)
@@ -205,8 +205,9 @@ private:
     WritePlan m_plan;
     MessageCallback m_callback;
     TransferReport m_report;
-    bool m_touched = false;  // an erase or write may have changed the flash
-    bool m_written = false;  // every chunk of the image was written
+    bool m_touched = false;   // an erase or write may have changed the flash
+    bool m_written = false;   // every chunk of the image was written
+    bool m_answered = false;  // the radio has answered an information request
 
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};

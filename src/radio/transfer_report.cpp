@@ -20,6 +20,8 @@ int MainText(const TransferReport& report) {
             return kTextNoConnection;
         case TransferEnd::kNoAnswer:
             return kTextRadioSilent;
+        case TransferEnd::kInfoFailed:
+            return kTextInfoFailed;
         case TransferEnd::kEraseFailed:
         case TransferEnd::kWriteFailed:
             return kTextFlashWriteFailed;

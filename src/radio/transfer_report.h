@@ -22,7 +22,7 @@ enum class ExitStatus : int {
     kRefused = 3,         // the radio model is refused
     kNoConnection = 4,    // no connection to the radio
     kTransferFailed = 5,  // a flash command failed, the verify found a difference, or cancelled
-    kNoAnswer = 6,        // the radio did not answer its information request
+    kNoAnswer = 6,        // the radio answered nothing, not even its first request
 };
 
 // Why a start did not start a transfer; everything that needs the port
@@ -39,7 +39,9 @@ enum class TransferEnd {
     kDone,              // read, or written (and read back equal when verified)
     kRefused,           // the radio's model is one Parlo does not write to
     kNoConnection,      // the port could not be opened
-    kNoAnswer,          // the radio did not answer its information request
+    kNoAnswer,          // the radio answered nothing, not even its first information request
+    kInfoFailed,        // an information request failed otherwise (cause: refused, damaged
+                        // reply, no reply after earlier answers, link lost)
     kEraseFailed,       // an EraseFlash failed (at: the block)
     kWriteFailed,       // a WriteFlash failed (at: the chunk)
     kReadFailed,        // a ReadFlash of a read failed (at: the chunk)

@@ -2,6 +2,8 @@
 // Convert, Export File and Import File through the real window.
 
 #include <QLineEdit>
+#include <QProgressBar>
+#include <algorithm>
 #include <functional>
 
 #include "base/byte_order.h"
@@ -86,6 +88,27 @@ TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
     EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
 }
 
+// The bar belongs to the building of the package: it is gone before the
+// save dialog opens and before the outcome is told, whatever it is.
+TEST_F(FilesTest, ConvertsBarIsGoneBeforeItsDialogAndMessage) {
+    BuildDemoProject();
+    std::vector<std::pair<bool, int>> seen;  // the bar's visibility and value at each
+    m_prompts->onShown = [this, &seen] {
+        auto* bar = static_cast<QProgressBar*>(Control(IDC_PROGRESS));
+        seen.emplace_back(bar->isVisible(), bar->value());
+    };
+    Convert();  // the save dialog cancelled: "built but not saved"
+    m_prompts->answers.push_back(QString::fromStdString((m_dir / "pack.bin").string()));
+    Convert();  // saved
+    m_prompts->onShown = nullptr;
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8406), GetLangString(8407)}));
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [visible, value] : seen) {
+        EXPECT_FALSE(visible);
+        EXPECT_EQ(value, 0);
+    }
+}
+
 TEST_F(FilesTest, ExportAndImportRoundTrip) {
     CParloDlg& w = Window();
     BuildDemoProject();
@@ -112,7 +135,9 @@ TEST_F(FilesTest, ExportAndImportRoundTrip) {
     EXPECT_EQ(static_cast<QLineEdit*>(Control(IDC_PACK_VER))->text(), "T1.00.01");
 }
 
-TEST_F(FilesTest, ImportReportsEachUnusablePromptAndKeepsTheRest) {
+// Every prompt that cannot be used is named, all in one message (not one
+// box per prompt), and the others are kept.
+TEST_F(FilesTest, ImportListsEveryUnusablePromptInOneMessageAndKeepsTheRest) {
     CParloDlg& w = Window();
     const auto folder = m_dir / "p";
     WritePromptFolder(folder, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
@@ -125,14 +150,26 @@ TEST_F(FilesTest, ImportReportsEachUnusablePromptAndKeepsTheRest) {
 
     m_prompts->answers.push_back(QString::fromStdString(ipc.string()));
     Command(0, ID_FILE_IMPORT);
-    ASSERT_EQ(m_prompts->messages.size(), 2u);
-    EXPECT_EQ(m_prompts->messages[0].text, (folder / "3.wav").string() + GetLangString(8414));
-    EXPECT_EQ(
-        m_prompts->messages[1].text,
-        (folder / "9.wav").string() + FormatText(GetLangString(8540), "11025 Hz, 8-bit, mono"));
+    ASSERT_EQ(m_prompts->messages.size(), 1u);
+    EXPECT_EQ(m_prompts->messages[0].text,
+              FormatText(GetLangString(kTextPromptsUnusable), ipc.string()) + "\n" +
+                  (folder / "3.wav").string() + GetLangString(8414) + "\n" +
+                  (folder / "9.wav").string() +
+                  FormatText(GetLangString(8540), "11025 Hz, 8-bit, mono"));
+    EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[2], "");
     EXPECT_EQ(w.Project().m_langSlots[0].arrSizeText[8], "");
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[15], (folder / "16.wav").string());
+
+    // With every prompt gone, still one message: all 16 of them.
+    m_prompts->messages.clear();
+    std::filesystem::remove_all(folder);
+    m_prompts->answers.push_back(QString::fromStdString(ipc.string()));
+    Command(0, ID_FILE_IMPORT);
+    ASSERT_EQ(m_prompts->messages.size(), 1u);
+    const std::string& all = m_prompts->messages[0].text;
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), kPromptCount);
+    EXPECT_NE(all.find((folder / "16.wav").string() + GetLangString(8414)), std::string::npos);
 
     // A file that is no project file leaves the project alone.
     m_prompts->messages.clear();

@@ -120,6 +120,30 @@ TEST_F(PromptViewTest, TheSelectedPromptIsDrawnMeasuredAndPlayedWithSpace) {
     EXPECT_TRUE(m_prompts->messages.empty());
 }
 
+// Levels read as the command line writes them: full scale is "0.0", never
+// ".0"; silence has no level.
+TEST_F(PromptViewTest, LevelsAreWrittenWithTheirDecimals) {
+    CParloDlg& w = Window();
+    const fs::path folder = m_dir / "levels";
+    WritePromptFolder(folder, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    std::vector<std::int16_t> full = Square(false);
+    full[10] = INT16_MIN;
+    WriteFile(folder / "1.wav", PromptWav(full));
+    WriteFile(folder / "2.wav", PromptWav(Square(false)));
+    WriteFile(folder / "3.wav", PromptWav(std::vector<std::int16_t>(800, 0)));
+    ChooseLanguageWithPrompts(folder);
+    const char* peaks[] = {"0.0", "-6.0", "-inf"};
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        Select(row);
+        const std::string info = w.PromptInfo()->text().toStdString();
+        EXPECT_NE(info.find(FormatText(GetLangString(kTextPromptPeak), peaks[row - 1])),
+                  std::string::npos)
+            << info;
+        EXPECT_EQ(info.find(" .0"), std::string::npos) << info;
+    }
+}
+
 // Rows whose prompts have warnings carry a sign and the warnings as their
 // tooltip before anyone selects them; a good prompt carries nothing.
 TEST_F(PromptViewTest, WarningsAreMarkedOnTheirRows) {
@@ -260,6 +284,81 @@ TEST_F(PromptsFromTextTest, SixteenLinesBecomeTheShownLanguagesPrompts) {
     EXPECT_EQ(Cell(1, 1), "");
 }
 
+// The folder offered is a new one beside the prompts used last. Prompts a
+// chosen folder holds (here another language's) are replaced only when the
+// user says so, and then every row showing them shows what they hold now.
+TEST_F(PromptsFromTextTest, PromptsAlreadyThereAreReplacedOnlyWhenTheUserSaysSo) {
+    CParloDlg& w = Window();
+    const fs::path english = m_dir / "English";
+    WritePromptFolder(english, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    ChooseLanguageWithPrompts(english);
+    const std::string english1 = ReadFile(english / "1.wav");
+    ChooseLanguage(0);
+    const std::string second = w.Project().m_langSlots[1].strName;
+    QString lines;
+    for (int p = 1; p <= kPromptCount; ++p) lines += QStringLiteral("prompt %1\n").arg(p);
+
+    // The folder offered: new and empty while the dialog is open; taken
+    // away again when another folder is chosen.
+    std::string offered;
+    bool offeredEmpty = false;
+    m_prompts->onShown = [&] {
+        const ShownDialog& d = m_prompts->dialogs.back();
+        if (d.kind != "folder") return;
+        offered = d.startFolder;
+        offeredEmpty = fs::is_directory(offered) && fs::is_empty(offered);
+    };
+    m_prompts->textAnswers.push_back(lines);
+    m_prompts->answers.push_back(QString::fromStdString(english.string()));
+    m_prompts->yesNoAnswers.push_back(false);
+    Generate();
+    EXPECT_TRUE(offeredEmpty) << offered;
+    EXPECT_EQ(fs::path(offered).parent_path(), m_dir.path());
+    EXPECT_FALSE(fs::exists(offered));
+    const ShownDialog& asked = m_prompts->dialogs.back();
+    ASSERT_EQ(asked.kind, "question");
+    EXPECT_TRUE(asked.start.starts_with(english.string() + GetLangString(kTextFilesInTheWay) +
+                                        "\n  1.wav\n"))
+        << asked.start;
+    EXPECT_TRUE(asked.start.ends_with(GetLangString(kTextAskReplace))) << asked.start;
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextNothingWritten)}));
+    EXPECT_EQ(ReadFile(english / "1.wav"), english1);
+    EXPECT_EQ(Cell(1, 1), "");
+
+    // Yes: replaced, assigned to the language shown, and English's rows
+    // show the new files.
+    m_prompts->textAnswers.push_back(lines);
+    m_prompts->answers.push_back(QString::fromStdString(english.string()));
+    m_prompts->yesNoAnswers.push_back(true);
+    Generate();
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_NE(ReadFile(english / "1.wav"), english1);
+    const std::string size = std::to_string(fs::file_size(english / "1.wav")) + "bytes";
+    EXPECT_EQ(w.Project().m_langSlots[0].arrSizeText[0], size);
+    EXPECT_EQ(w.Project().m_langSlots[1].arrWavPath[0], (english / "1.wav").string());
+    w.TabLang()->setCurrentIndex(0);
+    EXPECT_EQ(Cell(1, 2),
+              FormatText(GetLangString(kTextSizeOnScreen), size.substr(0, size.size() - 5)));
+
+    // The folder offered, taken: nothing in the way, nothing asked.
+    w.TabLang()->setCurrentIndex(1);
+    m_prompts->textAnswers.push_back(lines);
+    m_prompts->answers.push_back(QString());
+    m_prompts->onShown = [&] {
+        const ShownDialog& d = m_prompts->dialogs.back();
+        if (d.kind == "folder") m_prompts->answers.front() = QString::fromStdString(d.startFolder);
+    };
+    const std::size_t asked2 = m_prompts->dialogs.size();
+    Generate();
+    m_prompts->onShown = nullptr;
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(m_prompts->dialogs.size(), asked2 + 2);  // the texts and the folder
+    const fs::path made(m_prompts->dialogs.back().startFolder);
+    EXPECT_TRUE(fs::exists(made / "16.wav"));
+    EXPECT_EQ(w.Project().m_langSlots[1].arrWavPath[15], (made / "16.wav").string());
+    EXPECT_EQ(second, w.Project().m_langSlots[1].strName);
+}
+
 TEST_F(PromptsFromTextTest, RefusedTextIsToldAndKeptForTheNextTry) {
     Window();
     Generate();
@@ -270,7 +369,9 @@ TEST_F(PromptsFromTextTest, RefusedTextIsToldAndKeptForTheNextTry) {
     Generate();
     const std::vector<std::string> texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find(GetLangString(kTextSayLineCount)), std::string::npos) << texts[0];
+    // Typed text is no file: it says what to type.
+    EXPECT_NE(texts[0].find(GetLangString(kTextSayTypedLineCount)), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0].find(GetLangString(kTextSayLineCount)), std::string::npos) << texts[0];
     EXPECT_EQ(m_prompts->dialogs.back().kind, "text");  // no folder asked for
 
     m_prompts->textAnswers.push_back(QString());

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,14 +44,19 @@ public:
     std::vector<TableChoice> tables;  // every table offered
     int aboutShown = 0;
     bool noticeOpen = false;
+    // Called as every message, notice and file or folder dialog opens, to
+    // look at the window behind it.
+    std::function<void()> onShown;
 
     void ShowMessage(QWidget*, const QString& text, MessageIcon icon) override {
         messages.push_back({text.toStdString(), icon});
+        if (onShown) onShown();
     }
     // A notice is recorded like a message and stays open until closed.
     void ShowNotice(QWidget*, const QString& text, MessageIcon icon) override {
         messages.push_back({text.toStdString(), icon});
         noticeOpen = true;
+        if (onShown) onShown();
     }
     void CloseNotice() override { noticeOpen = false; }
     bool AskYesNo(QWidget*, const QString& text) override {
@@ -73,9 +79,9 @@ public:
         return Answer("save", filter, start);
     }
     QString ChooseFolder(QWidget*, const QString& title, const QString& start) override {
-        QString answer = Answer("folder", {}, title);
-        dialogs.back().startFolder = start.toStdString();
-        return answer;
+        dialogs.push_back({"folder", {}, title.toStdString(), start.toStdString()});
+        if (onShown) onShown();
+        return NextOf(answers, QString{});
     }
     std::optional<QString> EditText(QWidget*, const QString& title, const QString& label,
                                     const QString& text) override {
@@ -95,6 +101,7 @@ public:
 private:
     QString Answer(const char* kind, const QString& filter, const QString& start) {
         dialogs.push_back({kind, filter.toStdString(), start.toStdString()});
+        if (onShown) onShown();
         return NextOf(answers, QString{});
     }
     template <typename T>

@@ -38,12 +38,22 @@ protected:
         args.insert(args.begin(), {"--flash", (m_dir / "flash.bin").string()});
         m_radio = std::make_unique<VirtualRadioProcess>(m_devices, args);
         ASSERT_TRUE(m_radio->Started());
-        ASSERT_TRUE(WaitUntil([&] { return PortText().starts_with("USB"); })) << PortText();
+        ASSERT_TRUE(WaitUntil([&] { return RadioListed(); })) << PortText();
     }
 
     std::string PortText() {
         return static_cast<QComboBox*>(Control(IDC_PORT))->currentText().toStdString();
     }
+    // The selector's entry for a chosen port that is gone.
+    static std::string Absent(const std::string& port) {
+        return FormatText(GetLangString(kTextPortAbsent), port);
+    }
+    // A radio is shown and there: not "None", not a chosen port that is gone.
+    bool RadioListed() {
+        const std::string text = PortText();
+        return text.starts_with("USB") && text.find(Absent("")) == std::string::npos;
+    }
+    bool RadioGone() { return PortText() == "None" || PortText().ends_with(Absent("")); }
 
     bool WaitForEnd() { return WaitForIdle(); }
     QProgressBar* Progress() { return static_cast<QProgressBar*>(Control(IDC_PROGRESS)); }
@@ -263,8 +273,21 @@ TEST_F(TransferTest, TheWindowStaysLiveWhileTheRadioIsSlowOrSilent) {
         ExpectCleanWindow();
         EXPECT_EQ(w.Project().m_nLangCount, 2);
         m_radio.reset();
-        ASSERT_TRUE(WaitUntil([&] { return PortText() == "None"; }));
+        ASSERT_TRUE(WaitUntil([&] { return RadioGone(); }));
     }
+}
+
+// From the start the bar says what is under way: connecting to the radio,
+// until the first phase reports.
+TEST_F(TransferTest, TheBarNamesTheConnectionBeforeTheFirstPhase) {
+    Window();
+    StartRadio({"--fail", "no-reply:info:*"});
+    Click(IDC_READ);
+    EXPECT_TRUE(Progress()->isVisible());
+    EXPECT_EQ(Progress()->text().toStdString(), GetLangString(kTextPhaseConnect));
+    ASSERT_TRUE(WaitForEnd());
+    ExpectMessage(GetLangString(kTextRadioSilent));
+    ExpectCleanWindow();
 }
 
 TEST_F(TransferTest, FailuresAreReportedAndLoseNothing) {
@@ -298,10 +321,10 @@ TEST_F(TransferTest, FailuresAreReportedAndLoseNothing) {
          IDC_WRITE,
          kTextRadioSilent,
          {text(8491)}},
-        {"no answer at the start",
+        {"information refused at the start",
          {"--fail", "status:info:2"},
          IDC_WRITE,
-         kTextRadioSilent,
+         kTextInfoFailed,
          {text(8486), text(8491)}},
         {"erase fails",
          {"--fail", "status:erase:3"},
@@ -328,7 +351,7 @@ TEST_F(TransferTest, FailuresAreReportedAndLoseNothing) {
         EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English", "Chinese"}));
         ExpectTransferControls(true);
         m_radio.reset();
-        ASSERT_TRUE(WaitUntil([&] { return PortText() == "None"; }));
+        ASSERT_TRUE(WaitUntil([&] { return RadioGone(); }));
         EXPECT_FALSE(Control(IDC_WRITE)->isEnabled());
     }
     // Write on an empty project: 8403, and nothing is sent.
@@ -539,14 +562,19 @@ TEST_F(TransferTest, PortListFollowsRadiosComingAndGoing) {
     EXPECT_EQ(PortText(), "USB3");
     EXPECT_TRUE(Control(IDC_READ)->isEnabled());
     m_radio.reset();
-    EXPECT_TRUE(WaitUntil([&] { return PortText() == "None"; }));
+    EXPECT_TRUE(WaitUntil([&] { return PortText() == Absent("USB3"); })) << PortText();
     EXPECT_FALSE(Control(IDC_READ)->isEnabled());
+    StartRadio({"--port-number", "3"});
+    EXPECT_EQ(PortText(), "USB3");
+    EXPECT_TRUE(Control(IDC_READ)->isEnabled());
 }
 
-// Radios coming and going leave the user's choice alone while its port is
-// listed.
-TEST_F(TransferTest, ThePortChoiceStaysWhileItsPortIsListed) {
-    Window();
+// The port chosen is the one written to: radios coming and going leave the
+// choice alone, one that goes is shown gone (nothing can start, even with
+// another radio there) and is chosen again when it comes back; only the
+// user moves the choice.
+TEST_F(TransferTest, TheChosenPortStaysChosenWhileItIsGone) {
+    CParloDlg& w = Window();
     auto* combo = static_cast<QComboBox*>(Control(IDC_PORT));
     const auto radio = [&](int number) {
         return std::make_unique<VirtualRadioProcess>(
@@ -554,19 +582,52 @@ TEST_F(TransferTest, ThePortChoiceStaysWhileItsPortIsListed) {
             std::vector<std::string>{"--flash", (m_dir / ("f" + std::to_string(number))).string(),
                                      "--port-number", std::to_string(number)});
     };
+    const auto texts = [combo] {
+        std::vector<std::string> all;
+        for (int i = 0; i < combo->count(); ++i) all.push_back(combo->itemText(i).toStdString());
+        return all;
+    };
     auto usb1 = radio(1);
-    auto usb3 = radio(3);
+    auto usb2 = radio(2);
     ASSERT_TRUE(WaitUntil([&] { return combo->count() == 2; }));
-    combo->setCurrentIndex(combo->findText("USB3"));
+    EXPECT_EQ(PortText(), "USB1") << "the first radio is taken while none is chosen";
+    combo->setCurrentIndex(combo->findText("USB2"));
     auto usb5 = radio(5);
     ASSERT_TRUE(WaitUntil([&] { return combo->count() == 3; }));
-    EXPECT_EQ(PortText(), "USB3");
+    EXPECT_EQ(PortText(), "USB2");
+
+    // The chosen radio goes while Write converts: the write goes to it or
+    // nowhere (its connection fails and says so), never to another radio.
+    const std::string flash1 = ReadFile(m_dir / "f1");
+    const std::string flash5 = ReadFile(m_dir / "f5");
+    BuildDemoProject();
+    Click(IDC_WRITE);
+    usb2.reset();
+    ASSERT_TRUE(WaitForEnd());
+    ExpectMessage(GetLangString(kTextNoConnection), {"USB2"});
+    EXPECT_EQ(ReadFile(m_dir / "f1"), flash1);
+    EXPECT_EQ(ReadFile(m_dir / "f5"), flash5);
+
+    // It shows as gone, and nothing that needs a radio can start.
+    ASSERT_TRUE(WaitUntil([&] { return PortText() == Absent("USB2"); })) << PortText();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"USB1", "USB5", Absent("USB2")}));
+    for (int id : {IDC_READ, IDC_WRITE}) EXPECT_FALSE(Control(id)->isEnabled()) << id;
+    EXPECT_FALSE(Command(1, ID_OPERATE_BURN)->isEnabled());
+
+    usb2 = radio(2);
+    ASSERT_TRUE(WaitUntil([&] { return PortText() == "USB2"; })) << PortText();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"USB1", "USB2", "USB5"}));
+    EXPECT_TRUE(Control(IDC_READ)->isEnabled());
+
+    // The user's choice of another radio is taken, also while the chosen one is gone.
+    usb2.reset();
+    ASSERT_TRUE(WaitUntil([&] { return PortText() == Absent("USB2"); })) << PortText();
+    combo->setCurrentIndex(combo->findText("USB5"));
+    EXPECT_TRUE(Control(IDC_READ)->isEnabled());
     usb1.reset();
-    ASSERT_TRUE(WaitUntil([&] { return combo->count() == 2; }));
-    EXPECT_EQ(PortText(), "USB3");
-    usb3.reset();
     ASSERT_TRUE(WaitUntil([&] { return combo->count() == 1; }));
-    EXPECT_EQ(PortText(), "USB5") << "the chosen port is gone: the first one is taken";
+    EXPECT_EQ(PortText(), "USB5");
+    EXPECT_EQ(w.Project().m_nLangCount, 2);
 }
 
 }  // namespace

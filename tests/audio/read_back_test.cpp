@@ -73,6 +73,32 @@ TEST(ReadBack, WritesOneFolderPerLanguageAndLoadsTheProject) {
     }
 }
 
+// A language the image names twice (or more) is taken from its last entry;
+// the others are not dropped without a word but listed, with their entries.
+TEST(ReadBack, ALanguageNamedTwiceIsTakenOnceAndTheOthersAreListed) {
+    TempDir dir;
+    const auto image = MakeImage({1033, 2052, 1033, 4242, 4242, 4242});
+    auto result = ExtractFlashImage(image, dir.path(), Maps(), StateText);
+    ASSERT_TRUE(result) << result.problem().detail;
+    EXPECT_EQ(result->project.m_arrProjectLangs,
+              (std::vector<std::string>{"English", "Chinese", IdentifierName(4242)}));
+    EXPECT_EQ(result->extractedLanguages, 3);
+    EXPECT_EQ(result->repeatedLanguages,
+              (std::vector<std::string>{"English: entries 1 and 3",
+                                        IdentifierName(4242) + ": entries 4, 5 and 6"}));
+    for (int p = 1; p <= kPromptCount; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(ReadFile(dir / "Resource" / "English" / (std::to_string(p) + ".wav")),
+                  ExpectedPrompt(2, p));
+        EXPECT_EQ(ReadFile(dir / "Resource" / IdentifierName(4242) / (std::to_string(p) + ".wav")),
+                  ExpectedPrompt(5, p));
+    }
+    auto once =
+        ExtractFlashImage(MakeImage({1033, 2052}), (dir / "once").string(), Maps(), StateText);
+    ASSERT_TRUE(once);
+    EXPECT_TRUE(once->repeatedLanguages.empty());
+}
+
 TEST(ReadBack, MergesIntoTheProjectAndNamesUnknownLanguages) {
     TempDir dir;
     VoiceProject project;

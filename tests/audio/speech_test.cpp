@@ -45,6 +45,12 @@ TEST(Speech, TextFilesAreCheckedLineByLine) {
     };
     std::string withEmpty = Lines(16);
     withEmpty.replace(withEmpty.find("channel 3"), 9, "   ");
+    // More letters than any voice speaks in the 32.8 seconds a prompt holds.
+    const std::string tooLong =
+        Lines(6) + std::string(MaxSpokenLetters() + 1, 'a') + "\n" + Lines(9);
+    // As many letters as may be spoken, with blanks and punctuation between.
+    std::string longest;
+    for (std::size_t i = 0; i < MaxSpokenLetters(); ++i) longest += i % 5 == 4 ? "e, " : "e";
     const Case cases[] = {
         {"ok.txt", Lines(16), kEnglish, 0, "", ""},
         {"crlf-bom.txt", "\xEF\xBB\xBF" + Lines(15, "один") + "Канал 16\r\n", kRussian, 0, "", ""},
@@ -54,6 +60,8 @@ TEST(Speech, TextFilesAreCheckedLineByLine) {
         {"long.txt", Lines(17), kEnglish, kTextSayLineCount, "", "17 lines"},
         {"empty.txt", "", kEnglish, kTextSayLineCount, "", "0 lines"},
         {"blank-line.txt", withEmpty, kEnglish, kTextSayEmptyLine, ":3", ""},
+        {"too-long.txt", tooLong, kEnglish, kTextSayLineTooLong, ":7", ""},
+        {"longest.txt", longest + "\n" + Lines(15), kEnglish, 0, "", ""},
         {"kanji.txt", Lines(4) + "音量\n" + Lines(11), kJapanese, kTextSayWrongScript, ":5",
          "音量"},
         {"cyrillic-in-english.txt", Lines(9) + "Да да\n" + Lines(6), kEnglish, kTextSayWrongScript,
@@ -74,6 +82,62 @@ TEST(Speech, TextFilesAreCheckedLineByLine) {
         EXPECT_EQ(texts.problem().subject, (dir / c.name).string() + c.where);
         EXPECT_EQ(texts.problem().detail, c.detail);
     }
+}
+
+// Typed into the window there is no text file to speak of.
+TEST(Speech, TypedTextWithTheWrongLineCountSaysWhatToType) {
+    const Outcome<PromptTexts> typed = ParsePromptTexts(Lines(15), kEnglish, "English");
+    ASSERT_FALSE(typed);
+    EXPECT_EQ(typed.problem().text, kTextSayTypedLineCount);
+    EXPECT_EQ(typed.problem().subject, "English");
+    EXPECT_EQ(typed.problem().detail, "15 lines");
+    const Outcome<PromptTexts> file =
+        ParsePromptTexts(Lines(15), kEnglish, "texts.txt", TextOrigin::kFile);
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.problem().text, kTextSayLineCount);
+}
+
+// The letter limit rests on the fastest speaking measured: no voice speaks
+// more letters a second, even for a line of one-letter words, so no line
+// that fits into a prompt is refused for its length. A line that passes the
+// limit but speaks longer than a prompt (a drawn-out kana sound mark) is
+// stopped as soon as it is too long, named by its line, and nothing is
+// written.
+TEST(Speech, TheLetterLimitHoldsAndALongSpokenLineIsStopped) {
+    const std::array<std::string, 8> fast = {
+        "I I I I I I I I I I I I I I I I I I I I",
+        "a a a a a a a a a a a a a a a a a a a a a a a a a a a a",
+        "the the the the the the the the the the the the the",
+        "1 2 3 4 5 6 7 8 9 10 11 12",
+        "a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p",
+        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaaaaaa",
+        "Channel one is now active. The battery is low, please charge the radio soon.",
+        "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"};
+    PromptTexts texts;
+    for (int i = 0; i < kPromptCount; ++i) texts[i] = fast[i % fast.size()];
+    test::TempDir dir;
+    const Outcome<SayReport> said = SayPrompts(texts, kEnglish, dir / "fast");
+    ASSERT_TRUE(said) << DescribeProblem(said.problem(), {});
+    ASSERT_TRUE(said->prepared.ok());
+    for (int i = 0; i < kPromptCount; ++i) {
+        SCOPED_TRACE(texts[i]);
+        const double seconds =
+            static_cast<double>(said->prepared.files[i].samples) / kPromptSampleRate;
+        EXPECT_LE(SpokenLetters(texts[i]) / seconds, kMaxSpokenLettersPerSecond);
+    }
+
+    std::string drawnOut;
+    for (int i = 0; i < 60; ++i) drawnOut += "\u30FC";  // about 1 s each
+    ASSERT_LE(SpokenLetters(drawnOut), MaxSpokenLetters());
+    PromptTexts kana;
+    kana.fill("\u30C1\u30E3\u30F3\u30CD\u30EB");
+    kana[4] = drawnOut;
+    const Outcome<SayReport> stopped =
+        SayPrompts(kana, kJapanese, dir / "kana", {"kana.txt", false});
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.problem().text, kTextSayLineTooLong);
+    EXPECT_EQ(stopped.problem().subject, "kana.txt:5");
+    EXPECT_FALSE(std::filesystem::exists(dir / "kana"));
 }
 
 TEST(Speech, SixteenTextsBecomeSixteenSpokenPromptsInTheRadiosFormat) {

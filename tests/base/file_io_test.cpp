@@ -55,9 +55,10 @@ std::vector<std::string> Entries(const std::filesystem::path& dir) {
     return names;
 }
 
-// A FIFO with no writer would block an ordinary open for ever; a folder, a
-// device and a socket are no files either. Each is refused at once.
-TEST(FileIo, ReadsRefuseWhatIsNotARegularFile) {
+// A FIFO with no writer (or, for a log, no reader) would block an ordinary
+// open for ever; a folder, a device and a socket are no files either. Each
+// is refused at once, for reading and for appending to a log.
+TEST(FileIo, ReadsAndLogsRefuseWhatIsNotARegularFile) {
     test::TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     std::filesystem::create_directory(dir / "folder");
@@ -76,8 +77,23 @@ TEST(FileIo, ReadsRefuseWhatIsNotARegularFile) {
         EXPECT_EQ(error, kNotRegularFile);
         EXPECT_FALSE(InputFile::Open(path, &error));
         EXPECT_EQ(error, kNotRegularFile);
+        EXPECT_FALSE(OpenForAppend(path, &error).IsOpen());
+        EXPECT_EQ(error, kNotRegularFile);
     }
     ::close(sock);
+    // A FIFO someone reads from is no log either.
+    FdHandle reader(::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK));
+    ASSERT_TRUE(reader.IsOpen());
+    std::string error;
+    EXPECT_FALSE(OpenForAppend(dir / "fifo", &error).IsOpen());
+    EXPECT_EQ(error, kNotRegularFile);
+    // A log is made when missing and appended to.
+    for (const char* line : {"one\n", "two\n"}) {
+        FdHandle log = OpenForAppend(dir / "log.txt", &error);
+        ASSERT_TRUE(log.IsOpen()) << error;
+        ASSERT_EQ(::write(log.Get(), line, 4), 4);
+    }
+    EXPECT_EQ(test::ReadFile(dir / "log.txt"), "one\ntwo\n");
 
     // A link to a file is followed by Open, refused by OpenAt.
     test::WriteFile(dir / "file", "abc");

@@ -61,6 +61,38 @@ TEST(FileCommands, DemoConvertsExtractsAndConvertsBackToTheSameBytes) {
     EXPECT_EQ(ReadFile(dir / "c.bin"), expected);
 }
 
+// extract writes <image>.ipc beside the prompts, but a file of that name
+// holding another project is the user's: no extract replaces it, not even
+// with --force (which is about prompt files). The extracted project gets the
+// next free name, and the output says which file holds it and why.
+TEST(FileCommands, ExtractNeverReplacesAProjectFileHoldingAnotherProject) {
+    TempDir dir;
+    ASSERT_EQ(RunCli("convert " + DemoLanguages() + " -o " + (dir / "demo.bin").string()).status,
+              0);
+    const std::string mine = ReadFile(SourceDir() / "examples" / "demo" / "demo.ipc");
+    WriteFile(dir / "demo.ipc", mine);
+    const std::string kept = (dir / "demo.ipc").string() + " holds another project";
+    for (const char* force : {"", " --force"}) {
+        SCOPED_TRACE(force);
+        auto run = RunCli("extract " + (dir / "demo.bin").string() + force);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(Contains(run.output, "Project file: " + (dir / "demo-2.ipc").string() + "\n"))
+            << run.output;
+        EXPECT_TRUE(Contains(run.output, kept)) << run.output;
+        EXPECT_EQ(ReadFile(dir / "demo.ipc"), mine);
+        auto inspect = RunCli("inspect " + (dir / "demo-2.ipc").string());
+        EXPECT_TRUE(Contains(inspect.output, (dir / "Resource" / "English" / "1.wav").string()))
+            << inspect.output;
+    }
+    // Without the user's file in the way the usual name is taken.
+    fs::remove(dir / "demo.ipc");
+    auto run = RunCli("extract " + (dir / "demo.bin").string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Contains(run.output, "Project file: " + (dir / "demo.ipc").string() + "\n"));
+    EXPECT_FALSE(Contains(run.output, "holds another project")) << run.output;
+    EXPECT_EQ(ReadFile(dir / "demo.ipc"), ReadFile(dir / "demo-2.ipc"));
+}
+
 TEST(FileCommands, FailuresNameTheFileAndLeaveNoOutput) {
     TempDir dir;
     fs::create_directories(dir / "empty");

@@ -81,6 +81,28 @@ TEST(LevelsCommands, SayMakesSixteenPromptsAndRefusesABadTextFile) {
     EXPECT_FALSE(Contains(inspect.output, "near-silent"));
     EXPECT_FALSE(Contains(inspect.output, "silent,"));
 
+    // A line far longer than a prompt is refused by its length, before it is
+    // spoken; no temporary file is ever made (TMPDIR naming a file would
+    // stop any attempt).
+    std::string huge;
+    for (int i = 0; i < 12000; ++i) huge += "word ";
+    WriteFile(dir / "long.txt",
+              "one\ntwo\n" + huge + "\n" + lines.substr(lines.find("Prompt number 4")));
+    WriteFile(dir / "tmpfile", "");
+    auto longLine = RunCli("say --language English --texts " + (dir / "long.txt").string() +
+                           " -o " + (dir / "out4").string());
+    EXPECT_EQ(longLine.status, 1);
+    EXPECT_TRUE(Contains(longLine.output,
+                         (dir / "long.txt").string() + ":3: this line is too long for a prompt"))
+        << longLine.output;
+    EXPECT_FALSE(fs::exists(dir / "out4"));
+    auto noTemporary =
+        RunCommand("TMPDIR='" + (dir / "tmpfile").string() + "' " +
+                   (BinDir() / "parlo-cli").string() + " say --language English --texts " +
+                   (dir / "texts.txt").string() + " -o " + (dir / "out5").string());
+    EXPECT_EQ(noTemporary.status, 0) << noTemporary.output;
+    EXPECT_TRUE(fs::exists(dir / "out5" / "16.wav"));
+
     WriteFile(dir / "short.txt", "one\ntwo\n");
     auto bad = RunCli("say --language English --texts " + (dir / "short.txt").string() + " -o " +
                       (dir / "out2").string());

@@ -67,5 +67,50 @@ TEST(PrepareCommand, BadInputFailsWithTheFileNameAndWritesNothing) {
     EXPECT_NE(help.output.find("1.wav, 2.wav"), std::string::npos) << help.output;
 }
 
+// prepare and say write into a folder the user names: files there holding
+// other audio are listed and kept unless --force is given; files that
+// already hold the same audio are no obstacle.
+TEST(PrepareCommand, FilesHoldingOtherAudioAreReplacedOnlyWithForce) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteAudioFile(
+        dir / "hello.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 0.5, {{{440, 0.5}}}}));
+    std::string lines;
+    for (int i = 1; i <= 16; ++i) lines += "Prompt " + std::to_string(i) + "\n";
+    test::WriteFile(dir / "texts.txt", lines);
+    const std::string hello = (dir / "hello.flac").string();
+    struct Case {
+        const char* name;
+        std::string args;  // the output folder follows
+    };
+    const Case cases[] = {
+        {"prepare", "prepare " + hello + " " + hello + " -o "},
+        {"say", "say --language English --texts " + (dir / "texts.txt").string() + " -o "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir / c.name;
+        fs::create_directories(out);
+        test::WriteFile(out / "1.wav", "the user's own recording");
+
+        auto run = RunCli(c.args + out.string());
+        EXPECT_EQ(run.status, 1) << run.output;
+        for (const std::string& part :
+             {out.string() + ": already holds prompt files that differ",
+              "  " + (out / "1.wav").string() + "\n", std::string("Nothing was written."),
+              std::string("Give --force to replace them.")})
+            EXPECT_NE(run.output.find(part), std::string::npos) << part << "\n" << run.output;
+        EXPECT_EQ(test::ReadFile(out / "1.wav"), "the user's own recording");
+        EXPECT_FALSE(fs::exists(out / "2.wav"));
+
+        run = RunCli(c.args + out.string() + " --force");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(test::ReadFile(out / "1.wav"), "the user's own recording");
+        EXPECT_TRUE(fs::exists(out / "2.wav"));
+        // The same audio again is in nobody's way.
+        run = RunCli(c.args + out.string());
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
+}
+
 }  // namespace
 }  // namespace parlo

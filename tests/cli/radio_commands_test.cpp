@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -211,9 +212,10 @@ TEST(RadioCli, FailuresGiveTheirExitCodeAndLoseNothing) {
         {"radio information refused at the start",
          {"--fail", "status:info:2"},
          "write PKG",
-         kExitNoAnswer,
-         {English(8481), English(8486), English(8491)},
-         true},
+         kExitTransferFailed,
+         {English(8655), English(8486), English(8491)},
+         true,
+         English(8481)},
         {"refused model, model check unanswered",
          {"--model", kModel, "--fail", "no-reply:info:1"},
          "write PKG",
@@ -221,18 +223,25 @@ TEST(RadioCli, FailuresGiveTheirExitCodeAndLoseNothing) {
          {English(8481)},
          true,
          English(8413)},
+        {"the radio vanishes after the backup read",
+         {"--fail", "vanish:662"},
+         "write PKG",
+         kExitTransferFailed,
+         {English(8655), English(8487), English(8491)},
+         true,
+         English(8481)},
         {"refused model, model check refused",
          {"--model", kModel, "--fail", "status:info:1"},
          "write PKG",
-         kExitNoAnswer,
-         {English(8481)},
+         kExitTransferFailed,
+         {English(8655), English(8486)},
          true,
          English(8413)},
         {"refused model, model check damaged",
          {"--model", kModel, "--fail", "bad-crc:info:1"},
          "burn PKG",
-         kExitNoAnswer,
-         {English(8481), English(8485)},
+         kExitTransferFailed,
+         {English(8655), English(8485)},
          true,
          English(8413)},
         {"info on a silent radio",
@@ -355,6 +364,64 @@ TEST(RadioCli, TraceRecordsEveryFrameWithATimestamp) {
         EXPECT_EQ(frames, 4u) << trace;
         EXPECT_NE(trace.find("TX 25 bytes: A5 5A C5 01 11 00 04"), std::string::npos) << trace;
     }
+}
+
+// What the radio sends and what the device folder holds are printed as
+// every other line from outside: control characters escaped, so a radio or
+// a device name cannot rewrite the terminal.
+TEST(RadioCli, TheRadiosTextsAndDeviceNamesArePrintedEscaped) {
+    const std::string evil = "PV\x1b]0;owned\x07\x9bX";
+    CliRig rig({"--model", evil});
+    test::WriteFile(rig.dir / "ttyUSB\x1b[2J\x07", "no device");
+    struct Case {
+        std::string args;
+        int status;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"info --port USB0", kExitOk, "Model: PV\\x1b]0;owned\\x07\\xc2\\x9bX"},
+        {"info --port 'USB1 (1.0)'", kExitNoConnection, "ttyUSB\\x1b[2J\\x07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto result = rig.Cli(c.args);
+        EXPECT_EQ(result.status, c.status) << result.output;
+        EXPECT_NE(result.output.find(c.shown), std::string::npos) << result.output;
+        for (const char* raw : {"\x1b", "\x07", "\xc2\x9b"})
+            EXPECT_EQ(result.output.find(raw), std::string::npos) << result.output;
+    }
+}
+
+// A trace file is an output: a FIFO (or a device) named as one is refused
+// at once instead of blocking the command for ever. Named on the command
+// line it stops the command; named by PARLO_TRACE it is warned about and the
+// command goes on without a trace.
+TEST(RadioCli, ATraceFileThatIsNoRegularFileIsRefusedAtOnce) {
+    CliRig rig;
+    const std::filesystem::path fifo = rig.dir / "trace.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string refused = fifo.string() + English(8460) + " (not a regular file)";
+    struct Case {
+        std::string args;
+        std::string env;
+        int status;
+    };
+    const Case cases[] = {
+        {"--trace '" + fifo.string() + "' info", "", kExitFailure},
+        {"info", "PARLO_TRACE='" + fifo.string() + "' ", kExitOk},
+        {"--trace /dev/null info", "", kExitFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env + c.args);
+        // The kill after 60 s only ends a hang; the command takes a second.
+        const auto result = rig.Cli(c.args, "timeout -s KILL 60 env " + c.env);
+        EXPECT_EQ(result.status, c.status) << result.output;
+        const std::string named = c.args.find("/dev/null") != std::string::npos
+                                      ? "/dev/null" + English(8460) + " (not a regular file)"
+                                      : refused;
+        EXPECT_NE(result.output.find(named), std::string::npos) << result.output;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(RadioCli, AllPortsWritesEveryRadioAndOneFailureStopsNoOther) {

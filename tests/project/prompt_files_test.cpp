@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "base/file_io.h"
 #include "support/test_support.h"
 
 namespace parlo {
 namespace {
 
+using namespace std::string_literals;
+
+// A canonical header with the given fields (cut to `size` bytes).
 std::string Header(std::uint32_t rate, std::uint16_t bits, size_t size = 44,
                    std::uint16_t channels = 1) {
-    std::string h(size, '\0');
+    std::string h(std::max<size_t>(size, 16), '\0');
+    h.replace(0, 4, "RIFF");
+    h.replace(8, 8, "WAVEfmt ");
+    h.resize(size);
     if (size > 23) h[22] = static_cast<char>(channels);
     for (int i = 0; i < 4; ++i) h[24 + i] = static_cast<char>((rate >> (8 * i)) & 0xFF);
     if (size > 35) {
@@ -83,6 +91,8 @@ std::string Look(int number) {
             return "stereo";
         case 8546:
             return "%s channels";
+        case 8652:
+            return "a WAV file with its format chunk later";
         case 8549:
             return "Refused in %s:";
         case 8550:
@@ -99,6 +109,14 @@ TEST(PromptFiles, ARefusedFileSaysWhatItIs) {
         {Header(44100, 24, 44, 2), ": is 44100 Hz, 24-bit, stereo; use Prepare."},
         {Header(8000, 8, 44, 6), ": is 8000 Hz, 8-bit, 6 channels; use Prepare."},
         {Header(8000, 16, 35), ": is not a WAV file; use Prepare."},
+        // Text where the fields would be is no format.
+        {"This is a text file, not audio: line after line of it.\n",
+         ": is not a WAV file; use Prepare."},
+        // A valid WAV file whose "fmt " chunk follows another chunk: the
+        // fixed offsets hold no format, so no numbers are made up from them.
+        {"RIFF\x40\0\0\0WAVELIST\x04\0\0\0INFOfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0"
+         "\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0"s,
+         ": is a WAV file with its format chunk later; use Prepare."},
     };
     for (const auto& [bytes, text] : cases) {
         SCOPED_TRACE(text);

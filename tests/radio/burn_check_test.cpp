@@ -39,6 +39,7 @@ TEST(BurnCheck, BurnsOnlyWholePackages) {
         const char* name;
         Bytes bytes;
         BurnCheck check;
+        std::string detail = {};  // what the refusal says is wrong, when it matters
     };
     const Case cases[] = {
         {"package", package, BurnCheck::kOk},
@@ -53,7 +54,12 @@ TEST(BurnCheck, BurnsOnlyWholePackages) {
         {"cut inside the prompt table", Cut(package, 300), BurnCheck::kDamaged},
         {"prompt table outside", With(package, 96, 0xFFFFFF00), BurnCheck::kDamaged},
         {"prompt beyond the file", With(package, 152 + 12 * 15, 100000), BurnCheck::kDamaged},
-        {"name outside", With(package, 144, 0xFFFFFF00), BurnCheck::kDamaged},
+        {"name outside", With(package, 144, 0xFFFFFF00), BurnCheck::kDamaged,
+         "the name of language 1 lies outside the file"},
+        {"odd name length", With(package, 140, 7), BurnCheck::kDamaged,
+         "the name of language 1 has an odd length of 7 bytes"},
+        {"name entry outside", With(package, 92, 0xFFFFFF00), BurnCheck::kDamaged,
+         "the name entry of language 1 lies outside the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +72,9 @@ TEST(BurnCheck, BurnsOnlyWholePackages) {
         }
         if (c.check == BurnCheck::kDamaged) {
             EXPECT_FALSE(result.detail.empty());
+        }
+        if (!c.detail.empty()) {
+            EXPECT_EQ(result.detail, c.detail);
         }
     }
 }

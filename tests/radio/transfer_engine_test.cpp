@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "i18n/text_numbers.h"
 #include "radio/radio_rig.h"
 #include "radio/trace.h"
 
@@ -313,6 +314,63 @@ TEST(TransferEngine, ARadioThatDoesNotAnswerTheModelCheckIsNeverWritten) {
         EXPECT_EQ(rig.Flash(), Bytes(0x100000, 0x00));
         // Its next answer carries the model text, and that is refused.
         EXPECT_EQ(rig.engine->CheckRadioModel(rig.Port()).end, TransferEnd::kRefused);
+    }
+}
+
+// A failed information request says what happened: only a radio that has
+// answered nothing at all "did not answer" (exit 6); a refusal, a damaged
+// reply, silence after earlier answers and a radio gone (here after the 662
+// requests of a write's model check, connection and backup read) are told
+// as such, as a failed transfer.
+TEST(TransferEngine, AFailedInformationRequestSaysWhatHappened) {
+    struct Case {
+        const char* fault;
+        bool write;
+        TransferEnd end;
+        CommandFailure cause;
+        ExitStatus exit;
+    };
+    const Case cases[] = {
+        {"no-reply:info:1", true, TransferEnd::kNoAnswer, CommandFailure::kNoReply,
+         ExitStatus::kNoAnswer},
+        {"status:info:1", true, TransferEnd::kInfoFailed, CommandFailure::kRefused,
+         ExitStatus::kTransferFailed},
+        {"wrong-length:info:1", false, TransferEnd::kInfoFailed, CommandFailure::kDamagedReply,
+         ExitStatus::kTransferFailed},
+        {"no-reply:info:2", false, TransferEnd::kInfoFailed, CommandFailure::kNoReply,
+         ExitStatus::kTransferFailed},
+        {"vanish:662", true, TransferEnd::kInfoFailed, CommandFailure::kLinkLost,
+         ExitStatus::kTransferFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        RadioRig rig({"--fail", c.fault}, Bytes(0x100000, 0x00));
+        MessageLog log;
+        const WriteOptions options{true, false, rig.dir / "backups"};
+        ASSERT_EQ(c.write
+                      ? rig.engine->StartWrite(rig.Port(), Bytes(3000, 7), log.Callback(),
+                                               TransferEngine::Threading::kWorkerThread, options)
+                      : rig.engine->StartRead(rig.Port(), log.Callback()),
+                  StartResult::kStarted);
+        ASSERT_TRUE(log.WaitForEnd());
+        EXPECT_EQ(log.Messages().back(), (std::pair<int, int>{kMsgNoAnswer, 0}));
+        const TransferReport& report = rig.engine->LastReport();
+        EXPECT_EQ(report.end, c.end);
+        EXPECT_EQ(report.cause, c.cause);
+        EXPECT_EQ(report.radio, RadioState::kUntouched);
+        EXPECT_EQ(ExitStatusOf(report), c.exit);
+        const Problem told = DescribeTransfer(report);
+        EXPECT_EQ(told.text, c.end == TransferEnd::kNoAnswer ? kTextRadioSilent : kTextInfoFailed);
+        const int causeText = c.cause == CommandFailure::kRefused        ? kTextCauseRefused
+                              : c.cause == CommandFailure::kDamagedReply ? kTextCauseDamaged
+                              : c.cause == CommandFailure::kLinkLost     ? kTextCauseLinkLost
+                                                                         : kTextCauseNoReply;
+        const bool causeTold =
+            std::any_of(told.notes.begin(), told.notes.end(),
+                        [&](const ProblemNote& n) { return n.text == causeText; });
+        // "Did not answer" says all there is to say.
+        EXPECT_EQ(causeTold, c.end != TransferEnd::kNoAnswer);
+        EXPECT_EQ(rig.Flash(), Bytes(0x100000, 0x00));
     }
 }
 
