@@ -177,17 +177,18 @@ void CParloDlg::ExtractFlashImage(std::vector<std::uint8_t> image) {
             ShowLoadedProject(readBack.project);
             m_undo->clear();
             BeginDocument({}, readBack.project.m_nLangCount > 0);
-            if (readBack.languagesCut) {
-                Problem cut = Problem::Text(kTextLanguagesCut, chosen.toStdString());
-                cut.errorIcon = false;
-                ShowProblem(cut);
-            }
+            // What the image held that did not become the project, in one message.
+            std::vector<Problem> notTaken;
+            if (readBack.languagesCut)
+                notTaken.push_back(Problem::Text(kTextLanguagesCut, chosen.toStdString()));
             for (const std::string& repeated : readBack.repeatedLanguages) {
-                Problem twice =
-                    Problem::Text(kTextLanguageRepeated, chosen.toStdString(), repeated);
-                twice.errorIcon = false;
-                ShowProblem(twice);
+                notTaken.push_back(
+                    Problem::Text(kTextLanguageRepeated, chosen.toStdString(), repeated));
             }
+            std::string text;
+            for (const Problem& problem : notTaken)
+                text += (text.empty() ? "" : "\n") + DescribeProblem(problem, &LookUp);
+            if (!text.empty()) Message(text, MessageIcon::None);
         }
     }
     m_tabLang->show();

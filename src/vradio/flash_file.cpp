@@ -26,10 +26,16 @@ bool FlashFile::Open(const std::filesystem::path& file, std::string* error) {
         if (error) *error = file.string() + ": " + what;
         return false;
     };
-    FdHandle fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd.IsOpen()) return fail(std::string("cannot open: ") + std::strerror(errno));
+    // Without waiting: a FIFO named as the flash would stall the radio.
+    FdHandle fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
     struct stat st {};
+    if (!fd.IsOpen()) {
+        const int err = errno;
+        if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(kNotRegularFile);
+        return fail(std::string("cannot open: ") + std::strerror(err));
+    }
     if (::fstat(fd.Get(), &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(kNotRegularFile);
     if (st.st_size == 0) {
         const std::vector<std::uint8_t> erased(kFlashFileSize, 0xFF);
         if (::write(fd.Get(), erased.data(), erased.size()) != static_cast<ssize_t>(erased.size()))

@@ -26,7 +26,8 @@ public:
     FlashFile(const FlashFile&) = delete;
     FlashFile& operator=(const FlashFile&) = delete;
 
-    // Opens or creates the file; an existing file must have the flash's size.
+    // Opens or creates the file; an existing file must be a regular file of
+    // the flash's size.
     bool Open(const std::filesystem::path& file, std::string* error);
 
     // The bytes of [address, address + length), or nothing when the range is

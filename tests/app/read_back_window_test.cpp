@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "audio/voice_package.h"
 #include "base/byte_order.h"
+#include "i18n/text_numbers.h"
 #include "editing_fixture.h"
 #include "support/package_fixture.h"
 
@@ -110,6 +112,25 @@ TEST_F(ReadBackWindowTest, AnUnknownLanguageGoesBackAsItCame) {
     for (std::uint32_t k = 0; k < *GetU32LE(written, 140); k += 2)
         name.push_back(static_cast<char16_t>(*GetU16LE(written, nameAt + k)));
     EXPECT_EQ(name, u"Klingon");
+}
+
+// A radio holding a language twice: the read-back takes it once and says so
+// in one message, naming the entries.
+TEST_F(ReadBackWindowTest, ALanguageHeldTwiceIsToldAfterTheRead) {
+    SizeTable sizes{};
+    for (auto& language : sizes) language.fill(200);
+    const std::vector<std::uint8_t> audio(2 * kPromptCount * 200, 0x11);
+    const auto package =
+        AssembleVoicePackage({{"English", 1033, "English"}, {"English", 1033, "English"}},
+                             "V1.00.03.002", "T1.00.01", sizes, audio);
+    ASSERT_TRUE(package);
+    Window();
+    StartRadio(*package);
+    const auto image = m_dir / "image.bin";
+    EXPECT_EQ(Read(image), (std::vector<std::string>{image.string() +
+                                                     GetLangString(kTextLanguageRepeated) +
+                                                     " (English: entries 1 and 2)"}));
+    EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English"}));
 }
 
 }  // namespace
