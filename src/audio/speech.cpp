@@ -229,27 +229,28 @@ Outcome<SayReport> SayPrompts(const PromptTexts& texts, int languageId, const fs
     prepare.normalize = true;
     std::vector<PreparedFile> files;
     std::vector<std::vector<std::int16_t>> prompts;
-    std::lock_guard lock(EngineMutex());
-    const int rate = StartEngine();
-    if (rate == 0) return Problem::Text(kTextSpeechFailed, {}, "eSpeak NG did not start");
-    if (espeak_SetVoiceByName(report.voice.voice.c_str()) != EE_OK) {
-        report.voice = {kFallbackVoice, true};
-        if (espeak_SetVoiceByName(kFallbackVoice) != EE_OK)
-            return Problem::Text(kTextSpeechFailed, {}, "no voice could be loaded");
-    }
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::string where = source + ":" + std::to_string(i + 1);
-        const std::optional<SpokenText> spoken = Speak(texts[i], rate);
-        if (!spoken) return Problem::Text(kTextSpeechFailed, {}, where);
-        DecodedPrompt prompt = SamplesToPrompt(spoken->samples, rate, prepare, where);
-        if (spoken->cut || (prompt.problem && prompt.problem->text == kTextPromptTooLong))
-            return Problem::Text(kTextSayLineTooLong, where);
-        if (prompt.problem) return *prompt.problem;
-        files.push_back({{},
-                         outFolder / (std::to_string(i + 1) + ".wav"),
-                         prompt.samples.size(),
-                         std::nullopt});
-        prompts.push_back(std::move(prompt.samples));
+    {
+        std::lock_guard lock(EngineMutex());
+        const int rate = StartEngine();
+        if (rate == 0) return Problem::Text(kTextSpeechFailed, {}, "eSpeak NG did not start");
+        if (espeak_SetVoiceByName(report.voice.voice.c_str()) != EE_OK) {
+            report.voice = {kFallbackVoice, true};
+            if (espeak_SetVoiceByName(kFallbackVoice) != EE_OK)
+                return Problem::Text(kTextSpeechFailed, {}, "no voice could be loaded");
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::string where = source + ":" + std::to_string(i + 1);
+            const std::optional<SpokenText> spoken = Speak(texts[i], rate);
+            if (!spoken) return Problem::Text(kTextSpeechFailed, {}, where);
+            if (spoken->cut) return Problem::Text(kTextSayLineTooLong, where);
+            DecodedPrompt prompt = SamplesToPrompt(spoken->samples, rate, prepare, where);
+            if (prompt.problem && prompt.problem->text == kTextPromptTooLong)
+                return Problem::Text(kTextSayLineTooLong, where);
+            if (prompt.problem) return *prompt.problem;
+            files.push_back({{}, outFolder / (std::to_string(i + 1) + ".wav"),
+                             prompt.samples.size(), std::nullopt});
+            prompts.push_back(std::move(prompt.samples));
+        }
     }
     report.prepared = WritePreparedPrompts(std::move(files), prompts, outFolder, options.replace);
     return report;

@@ -14,6 +14,7 @@
 #include "app/parlo_app.h"
 #include "base/byte_order.h"
 #include "editing_fixture.h"
+#include "i18n/text_numbers.h"
 #include "project/config_file.h"
 
 namespace parlo::test {
@@ -80,7 +81,8 @@ TEST_F(InterfaceLanguageTest, AProjectSavedUnderAnotherLanguageFileKeepsItsLangu
 TEST_F(InterfaceLanguageTest, ALanguageWithoutIdentifierNeverReachesAPackage) {
     CParloDlg& w = Window();
     Import(ProjectNaming({"Klingon", "English", "英语"}));
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Klingon" + Text(8547), "英语" + Text(8472)}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"Klingon" + Text(8547) + "\n" + "英语" + Text(8472)}));
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"Klingon", "English"}));
     EXPECT_EQ(w.Project().m_nLangCount, 2);
     const std::vector<std::string> known = Rows(w.ListAll(), 1);
@@ -111,9 +113,11 @@ TEST_F(InterfaceLanguageTest, APromptThatIsNot8000Hz16BitNeverReachesAPackage) {
 
     WriteFile(folder / "5.wav", MakeWav(8000, 8, 1, 300));
     Import(m_dir / "p.ipc");
+    // One message for every prompt that cannot be used.
     EXPECT_EQ(Texts(), (std::vector<std::string>{
-                           refusal, (folder / "5.wav").string() +
-                                        FormatText(Text(8540), "8000 Hz, 8-bit, mono")}));
+                           FormatText(Text(kTextPromptsUnusable), (m_dir / "p.ipc").string()) +
+                           "\n" + refusal + "\n" + (folder / "5.wav").string() +
+                           FormatText(Text(8540), "8000 Hz, 8-bit, mono")}));
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[2], "");
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[4], "");
 }

@@ -195,10 +195,9 @@ TEST_F(PrepareAudioWindowTest, EveryOpenFilterMatchesTheFilesItNames) {
         auto* model = dialog.findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
         std::vector<std::string> listed;
-        for (const std::string& file : {"a.wav", "a.flac", "a.ogg", "a.oga", "a.opus", "a.mp3",
-                                        "a.aif", "a.aiff", "a.bin", "a.ipc", "a.txt"}) {
-            if (QDir::match(model->nameFilters(), QString::fromStdString(file)))
-                listed.push_back(file);
+        for (const char* file : {"a.wav", "a.flac", "a.ogg", "a.oga", "a.opus", "a.mp3", "a.aif",
+                                 "a.aiff", "a.bin", "a.ipc", "a.txt"}) {
+            if (QDir::match(model->nameFilters(), QString::fromLatin1(file))) listed.push_back(file);
         }
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, c.listed);
