@@ -247,8 +247,10 @@ Outcome<SayReport> SayPrompts(const PromptTexts& texts, int languageId, const fs
             if (prompt.problem && prompt.problem->text == kTextPromptTooLong)
                 return Problem::Text(kTextSayLineTooLong, where);
             if (prompt.problem) return *prompt.problem;
-            files.push_back({{}, outFolder / (std::to_string(i + 1) + ".wav"),
-                             prompt.samples.size(), std::nullopt});
+            files.push_back({{},
+                             outFolder / (std::to_string(i + 1) + ".wav"),
+                             prompt.samples.size(),
+                             std::nullopt});
             prompts.push_back(std::move(prompt.samples));
         }
     }

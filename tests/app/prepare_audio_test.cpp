@@ -197,7 +197,8 @@ TEST_F(PrepareAudioWindowTest, EveryOpenFilterMatchesTheFilesItNames) {
         std::vector<std::string> listed;
         for (const char* file : {"a.wav", "a.flac", "a.ogg", "a.oga", "a.opus", "a.mp3", "a.aif",
                                  "a.aiff", "a.bin", "a.ipc", "a.txt"}) {
-            if (QDir::match(model->nameFilters(), QString::fromLatin1(file))) listed.push_back(file);
+            if (QDir::match(model->nameFilters(), QString::fromLatin1(file)))
+                listed.push_back(file);
         }
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, c.listed);

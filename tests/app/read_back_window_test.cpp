@@ -11,8 +11,8 @@
 
 #include "audio/voice_package.h"
 #include "base/byte_order.h"
-#include "i18n/text_numbers.h"
 #include "editing_fixture.h"
+#include "i18n/text_numbers.h"
 #include "support/package_fixture.h"
 
 namespace parlo::test {
@@ -127,9 +127,9 @@ TEST_F(ReadBackWindowTest, ALanguageHeldTwiceIsToldAfterTheRead) {
     Window();
     StartRadio(*package);
     const auto image = m_dir / "image.bin";
-    EXPECT_EQ(Read(image), (std::vector<std::string>{image.string() +
-                                                     GetLangString(kTextLanguageRepeated) +
-                                                     " (English: entries 1 and 2)"}));
+    EXPECT_EQ(Read(image),
+              (std::vector<std::string>{image.string() + GetLangString(kTextLanguageRepeated) +
+                                        " (English: entries 1 and 2)"}));
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English"}));
 }
 
