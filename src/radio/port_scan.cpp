@@ -30,16 +30,18 @@ std::string PortEntryText(PortEntry entry) {
 // The port objects are asked for lists of their own size, never through a
 // buffer of fixed size, so no number of device names can overrun anything.
 std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbPort10) {
-    std::vector<PortListEntry> list;
-    for (unsigned char number : usbPort20.PortNumbers()) {
-        const PortEntry entry{kPortKindUsb20, number};
-        list.push_back({PortEntryText(entry), entry});
-    }
+    std::vector<PortEntry> entries;
+    for (unsigned char number : usbPort20.PortNumbers())
+        entries.push_back({kPortKindUsb20, number});
     const std::size_t m = usbPort10.Devices().size();
-    for (std::size_t k = 1; k <= m && k <= kMaxPortNumber; ++k) {
-        const PortEntry entry{kPortKindUsb10, static_cast<std::uint8_t>(k)};
-        list.push_back({PortEntryText(entry), entry});
-    }
+    for (std::size_t k = 1; k <= m && k <= kMaxPortNumber; ++k)
+        entries.push_back({kPortKindUsb10, static_cast<std::uint8_t>(k)});
+    return SortedPortList(entries);
+}
+
+std::vector<PortListEntry> SortedPortList(const std::vector<PortEntry>& entries) {
+    std::vector<PortListEntry> list;
+    for (const PortEntry& entry : entries) list.push_back({PortEntryText(entry), entry});
     if (list.empty()) list.push_back({PortEntryText({}), {}});
     // A sorted list compares texts without regard to letter case.
     std::stable_sort(list.begin(), list.end(), [](const PortListEntry& a, const PortListEntry& b) {

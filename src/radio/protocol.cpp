@@ -52,8 +52,7 @@ bool ProtocolLink::SendFrame(std::uint16_t opcode, std::uint16_t length,
 // Reads until a whole intact frame is decoded, the timeout passes or the
 // port fails. The frame is left in m_reply.
 bool ProtocolLink::AwaitFrame(std::chrono::milliseconds timeout) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = m_port->Now() + timeout;
     const std::size_t droppedBefore = m_decoder.DroppedFrames();
     std::size_t droppedSeen = droppedBefore;
     for (;;) {
@@ -70,7 +69,7 @@ bool ProtocolLink::AwaitFrame(std::chrono::milliseconds timeout) {
             TraceNote(m_port->PortName(), "dropped a frame with a bad checksum");
         }
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - m_port->Now());
         if (left.count() <= 0) {
             TraceNote(m_port->PortName(),
                       "no reply within " + std::to_string(timeout.count()) + " ms");

@@ -89,12 +89,12 @@ ProgressPlan WritePlanAtStart(std::size_t length, const WriteOptions& options) {
 
 }  // namespace
 
-// Both port objects exist from the start, so a scan on the owner's thread
-// never creates one while the worker uses them.
 TransferEngine::TransferEngine(std::filesystem::path deviceDir)
-    : m_deviceDir(std::move(deviceDir)),
-      m_pUsbPort20(std::make_unique<CNuk_uplink>(1, m_deviceDir)),
-      m_pUsbPort10(std::make_unique<CNuk_uplink10>(m_deviceDir)) {}
+    : TransferEngine(std::make_shared<SerialPortProvider>(std::move(deviceDir))) {}
+
+TransferEngine::TransferEngine(std::shared_ptr<PortProvider> ports,
+                               std::chrono::milliseconds replyTimeout)
+    : m_ports(std::move(ports)), m_replyTimeout(replyTimeout) {}
 
 TransferEngine::~TransferEngine() {
     Cancel();
@@ -103,7 +103,7 @@ TransferEngine::~TransferEngine() {
 }
 
 std::vector<PortListEntry> TransferEngine::ScanPorts() {
-    return radio::ScanPorts(*m_pUsbPort20, *m_pUsbPort10);
+    return m_ports->ScanPorts();
 }
 
 ProgressPlan TransferEngine::Plan() const {
@@ -116,19 +116,12 @@ void TransferEngine::SetPlan(const ProgressPlan& plan) {
     m_progressPlan = plan;
 }
 
-// A new link on the port object of the entry's kind, connected. "None"
-// names no port, so it connects to none, whatever has appeared since.
-bool TransferEngine::Connect(PortEntry port) {
-    m_pLink.reset();
-    if (port.kind == kPortKindNone) {
-        m_report.connectionError = PortEntryText(port) + ": no radio is connected";
-        return false;
-    }
-    m_pActivePort = port.kind == kPortKindUsb10 ? static_cast<CBaseComm*>(m_pUsbPort10.get())
-                                                : static_cast<CBaseComm*>(m_pUsbPort20.get());
-    m_pLink = std::make_unique<CUSBCOMReadWrite>(port.number, m_pActivePort, port.kind);
+// A new link on the transfer's port, connected.
+bool TransferEngine::Connect(CBaseComm& port, PortEntry entry) {
+    m_pLink = std::make_unique<CUSBCOMReadWrite>(entry.number, &port, entry.kind);
+    m_pLink->Protocol().SetReplyTimeout(m_replyTimeout);
     if (m_pLink->OpenPortConnect() == 0) return true;
-    m_report.connectionError = PortEntryText(port) + ": " + m_pActivePort->LastError();
+    m_report.connectionError = PortEntryText(entry) + ": " + port.LastError();
     m_pLink.reset();
     return false;
 }
@@ -158,10 +151,17 @@ TransferEnd TransferEngine::ReadInfo(std::uint8_t infoMode) {
 
 // A connection of its own: connect, the radio information (mode 4), end
 // with flag 1, close. A radio that does not answer is not taken for one
-// that may be written.
-TransferEnd TransferEngine::ModelCheck(PortEntry port) {
+// that may be written. The port is asked for here, once for the whole
+// transfer. "None" names no port, so it connects to none, whatever has
+// appeared since.
+TransferEnd TransferEngine::ModelCheck() {
     if (m_cancel) return TransferEnd::kCancelled;
-    if (!Connect(port)) return TransferEnd::kNoConnection;
+    m_pActivePort = m_ports->PortFor(m_port);
+    if (!m_pActivePort) {
+        m_report.connectionError = PortEntryText(m_port) + ": no radio is connected";
+        return TransferEnd::kNoConnection;
+    }
+    if (!Connect(*m_pActivePort, m_port)) return TransferEnd::kNoConnection;
     const TransferEnd end = ReadInfo(kInfoModeWrite);
     CloseLink(kEndAfterFailure);
     return end;
@@ -176,16 +176,18 @@ TransferReport TransferEngine::CheckRadioModel(PortEntry port) {
     m_report = TransferReport{};
     m_report.port = PortEntryText(port);
     m_answered = false;
-    m_report.end = ModelCheck(port);
+    m_port = port;
+    m_report.end = ModelCheck();
+    m_pActivePort.reset();
     return m_report;
 }
 
 // Everything before the flash traffic: the model check, the transfer's
 // connection and its radio information.
 TransferEnd TransferEngine::OpenTransfer(std::uint8_t infoMode) {
-    if (const TransferEnd end = ModelCheck(m_port); end != TransferEnd::kDone) return end;
+    if (const TransferEnd end = ModelCheck(); end != TransferEnd::kDone) return end;
     if (m_cancel) return TransferEnd::kCancelled;
-    if (!Connect(m_port)) return TransferEnd::kNoConnection;
+    if (!Connect(*m_pActivePort, m_port)) return TransferEnd::kNoConnection;
     return ReadInfo(infoMode);
 }
 
@@ -246,7 +248,9 @@ TransferEnd TransferEngine::ReadSequence() {
 
 // The phases of a write, in order; each reports its own progress. A backup
 // folder that cannot be made stops the write before the radio is asked
-// anything.
+// anything. Every change to the flash goes through EraseBlocks and
+// WriteChunks, after the backup and before Finish: the places a record of
+// the write (a journal) would be kept.
 TransferEnd TransferEngine::WriteSequence() {
     if (!m_options.backupDir.empty()) {
         if (auto problem = PrepareBackupDir(m_options.backupDir)) {
@@ -394,6 +398,7 @@ void TransferEngine::Finish(TransferEnd end) {
     m_report.end = end;
     m_report.radio = StateAfter(end);
     if (m_pLink) CloseLink(end == TransferEnd::kDone ? kEndAfterSuccess : kEndAfterFailure);
+    m_pActivePort.reset();
     if (m_kind == TransferKind::kWrite || end != TransferEnd::kDone) {
         m_image.clear();
         m_image.shrink_to_fit();

@@ -25,6 +25,10 @@
 // backup is on disk. The last message comes after the connection has been
 // ended (flag 0 after success, 1 otherwise) and the port closed; LastReport()
 // then tells how the transfer ended.
+//
+// The engine takes its ports from a PortProvider (the serial devices of a
+// device folder unless it is given another), and every request waits for
+// its reply as long as the engine was told.
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +42,9 @@
 #include <thread>
 #include <vector>
 
+#include "radio/port_provider.h"
 #include "radio/port_scan.h"
+#include "radio/protocol.h"
 #include "radio/radio_link.h"
 #include "radio/transfer_report.h"
 #include "radio/usb_port.h"
@@ -110,8 +116,13 @@ public:
     using MessageCallback = std::function<void(int message, int wParam)>;
     enum class Threading { kWorkerThread, kCallerThread };
 
-    // Ports are looked for in `deviceDir` (empty: DeviceDir() at each use).
+    // Ports are looked for in `deviceDir` (empty: DeviceDir() at each use);
+    // replies are waited for as ReplyTimeout() says.
     explicit TransferEngine(std::filesystem::path deviceDir = {});
+    // Ports come from `ports`; each request waits `replyTimeout` for its
+    // reply (an erase kEraseTimeoutFactor times as long).
+    explicit TransferEngine(std::shared_ptr<PortProvider> ports,
+                            std::chrono::milliseconds replyTimeout = ReplyTimeout());
     // Stops a running worker at its next command and waits for it (its last
     // message still goes through the callback, so destroy the engine before
     // what the callback uses).
@@ -167,7 +178,7 @@ private:
     TransferEnd WriteSequence();
     TransferEnd ReadBeforeWrite();
     TransferEnd KeepBackup();
-    TransferEnd ModelCheck(PortEntry port);
+    TransferEnd ModelCheck();
     TransferEnd OpenTransfer(std::uint8_t infoMode);
     TransferEnd ReadInfo(std::uint8_t infoMode);
     TransferEnd EraseBlocks();
@@ -179,25 +190,26 @@ private:
     TransferEnd Failed(TransferEnd end, std::size_t at);
     void Finish(TransferEnd end);
     RadioState StateAfter(TransferEnd end) const;
-    bool Connect(PortEntry port);
+    bool Connect(CBaseComm& port, PortEntry entry);
     void CloseLink(std::uint8_t endFlag);
     void Post(int message, int wParam);
     void JoinWorker();
 
-    std::filesystem::path m_deviceDir;
-    std::unique_ptr<CNuk_uplink> m_pUsbPort20;
-    std::unique_ptr<CNuk_uplink10> m_pUsbPort10;
+    // Scanned by the owner at any time, asked for a port by the worker.
+    const std::shared_ptr<PortProvider> m_ports;
+    const std::chrono::milliseconds m_replyTimeout;
     int m_progressMax = 0;
 
     // Shared with the worker: the owner sets everything below but m_cancel
     // and m_running before the worker starts and leaves it alone until the
     // worker's last message; LastReport and TakeImage join the worker before
-    // they read. The port objects above are only scanned (never opened) by
-    // the owner while a worker runs.
+    // they read.
     TransferKind m_kind = TransferKind::kRead;
     PortEntry m_port;
     WriteOptions m_options;
-    CBaseComm* m_pActivePort = nullptr;
+    // The transfer's port, asked for once at its start; every connection of
+    // the transfer is made on it.
+    std::unique_ptr<CBaseComm> m_pActivePort;
     std::unique_ptr<CUSBCOMReadWrite> m_pLink;
     std::vector<std::uint8_t> m_image;
     std::size_t m_transferLen = 0;

@@ -54,6 +54,12 @@ public:
     // Why the last OpenPort failed, for messages; empty when unknown.
     virtual std::string LastError() const { return {}; }
 
+    // The clock the waits on this port are measured by: the system's steady
+    // clock, or a test port's own clock (on which a wait may take no time).
+    virtual std::chrono::steady_clock::time_point Now() const {
+        return std::chrono::steady_clock::now();
+    }
+
     void SetReadTimeout(std::chrono::milliseconds timeout) { m_readTimeout = timeout; }
     std::chrono::milliseconds ReadTimeout() const { return m_readTimeout; }
 

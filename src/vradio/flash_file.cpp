@@ -15,7 +15,7 @@
 namespace parlo::vradio {
 
 FlashFile::~FlashFile() {
-    if (m_data != nullptr) {
+    if (m_mapped) {
         ::msync(m_data, m_size, MS_SYNC);
         ::munmap(m_data, m_size);
     }
@@ -47,6 +47,21 @@ bool FlashFile::Open(const std::filesystem::path& file, std::string* error) {
     if (map == MAP_FAILED) return fail(std::string("cannot map: ") + std::strerror(errno));
     m_data = static_cast<std::uint8_t*>(map);
     m_size = kFlashFileSize;
+    m_mapped = true;
+    return true;
+}
+
+bool FlashFile::OpenInMemory(std::span<const std::uint8_t> contents, std::string* error) {
+    if (m_mapped || (!contents.empty() && contents.size() != kFlashFileSize)) {
+        if (error) *error = "a flash must be " + std::to_string(kFlashFileSize) + " bytes long";
+        return false;
+    }
+    if (contents.empty())
+        m_memory.assign(kFlashFileSize, 0xFF);
+    else
+        m_memory.assign(contents.begin(), contents.end());
+    m_data = m_memory.data();
+    m_size = m_memory.size();
     return true;
 }
 

@@ -2,8 +2,9 @@
 #pragma once
 // The virtual radio's flash, kept in a file mapped into memory so every
 // change is in the file at once (a test can look at it while the radio runs,
-// and nothing is lost when the radio is killed). It covers the package area
-// from 0xB00000; a new file starts erased (all FF).
+// and nothing is lost when the radio is killed), or only in memory for a
+// radio in a test's own process. It covers the package area from 0xB00000;
+// a new file starts erased (all FF).
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "radio/radio_constants.h"
 
@@ -29,15 +31,21 @@ public:
     // Opens or creates the file; an existing file must be a regular file of
     // the flash's size.
     bool Open(const std::filesystem::path& file, std::string* error);
+    // Keeps the flash in memory only, holding `contents` (the flash's size;
+    // empty: erased).
+    bool OpenInMemory(std::span<const std::uint8_t> contents, std::string* error);
 
     // The bytes of [address, address + length), or nothing when the range is
     // not inside the flash.
     std::optional<std::span<std::uint8_t>> Range(std::uint32_t address, std::size_t length);
     std::span<std::uint8_t> Bytes() { return {m_data, m_size}; }
+    std::span<const std::uint8_t> Bytes() const { return {m_data, m_size}; }
 
 private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
+    bool m_mapped = false;
+    std::vector<std::uint8_t> m_memory;
 };
 
 }  // namespace parlo::vradio

@@ -6,7 +6,6 @@
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,17 +35,6 @@ bool IsFree(const fs::path& link) {
     const auto st = fs::symlink_status(link, ec);
     if (ec || !fs::exists(st)) return true;
     return fs::is_symlink(st) && !fs::exists(link, ec);
-}
-
-void SleepUntil(Clock::time_point when) {
-    const auto left = when - Clock::now();
-    if (left <= Clock::duration::zero()) return;
-    timespec ts{};
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    ts.tv_sec = static_cast<time_t>(ns / 1000000000);
-    ts.tv_nsec = static_cast<long>(ns % 1000000000);
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
 }
 
 }  // namespace
@@ -127,11 +115,8 @@ bool PtyDevice::Reply(const Response& response) {
 int PtyDevice::Serve(VirtualRadio& radio) {
     radio::FrameDecoder decoder;
     std::array<std::uint8_t, 8192> buffer{};
-    // When the last reply was due by the link model. The next one is timed
-    // from there rather than from when it really went out, so a wake-up that
-    // comes late on a busy machine is made up and a long transfer keeps the
-    // model's pace.
-    Clock::time_point lastDue{};
+    SystemClock clock;
+    ReplyPacer pacer(m_linkSpeed);
     for (;;) {
         std::array<pollfd, 2> fds{{{m_master.Get(), POLLIN, 0}, {m_signals.Get(), POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -142,29 +127,16 @@ int PtyDevice::Serve(VirtualRadio& radio) {
         if (!(fds[0].revents & POLLIN)) continue;
         const ssize_t n = ::read(m_master.Get(), buffer.data(), buffer.size());
         if (n <= 0) continue;
-        const auto arrived = Clock::now();
+        const auto arrived = clock.Now();
         decoder.Feed(std::span(buffer.data(), static_cast<std::size_t>(n)));
         while (auto frame = decoder.Next()) {
             const Response response = radio.Handle(*frame);
             if (response.vanish) return 0;
             if (!response.bytes) continue;
-            if (!m_linkSpeed) {
-                SleepUntil(arrived + response.busy);
-                Reply(response);
-                continue;
-            }
-            // A reply is due one command's wire time after the previous one,
-            // and never before its own bytes could have crossed the link; the
-            // flash's own time for the command comes on top.
-            const std::size_t requestPayload = frame->payload.size();
-            const std::size_t replyPayload = response.bytes->size() - radio::kFrameOverhead;
-            const auto due =
-                std::max(arrived + m_linkSpeed->ByteTime(requestPayload, replyPayload),
-                         lastDue + m_linkSpeed->WireTime(requestPayload, replyPayload)) +
-                response.busy;
-            SleepUntil(due);
+            clock.SleepUntil(pacer.Due(arrived, frame->payload.size(),
+                                       response.bytes->size() - radio::kFrameOverhead,
+                                       response.busy));
             Reply(response);
-            lastDue = due;
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "base/file_io.h"
 #include "radio/link_model.h"
+#include "vradio/reply_pacer.h"
 #include "vradio/virtual_radio.h"
 
 namespace parlo::vradio {

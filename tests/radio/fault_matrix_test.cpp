@@ -114,7 +114,6 @@ struct FaultCase {
     CommandFailure Cause() const {
         if (what == "no-reply") return CommandFailure::kNoReply;
         if (what == "status" || what == "status2") return CommandFailure::kRefused;
-        // A radio that vanishes is found gone, or silent when it goes slowly.
         if (what == "vanish") return CommandFailure::kLinkLost;
         if (what == "lose") return CommandFailure::kNone;
         return CommandFailure::kDamagedReply;
@@ -235,19 +234,14 @@ TEST_P(FaultMatrix, EndsWithTheFailureMessageAndLeavesTheFlashAsCommanded) {
 
     const TransferReport& report = rig.engine->LastReport();
     EXPECT_EQ(report.at, c.at);
-    if (c.what == "vanish" && report.cause == CommandFailure::kNoReply) {
-        SUCCEED() << "the radio was still going when its reply was due";
-    } else {
-        EXPECT_EQ(report.cause, c.Cause());
-    }
+    EXPECT_EQ(report.cause, c.Cause());
     EXPECT_EQ(report.radio, c.State());
     // The engine ends the connection with flag 1 itself. A radio that
     // vanished cannot confirm the end.
     EXPECT_EQ(report.connectionEnded, c.what != "vanish");
     if (c.what == "vanish") {
-        EXPECT_EQ(rig.radio->WaitForExit(5000), 0);
-        EXPECT_FALSE(std::filesystem::exists(rig.dir / "ttyACM0"))
-            << "the radio removes its device";
+        EXPECT_TRUE(rig.radio->Vanished());
+        EXPECT_EQ(rig.engine->ScanPorts().front().entry, PortEntry{}) << "the port is gone";
     }
     EXPECT_EQ(rig.Flash(), ExpectedFlash(c));
 
@@ -284,10 +278,7 @@ Bytes FlashHolding(const Bytes& package) {
 
 // Restarts the radio on the same flash without faults.
 void RestartRadio(RadioRig& rig) {
-    rig.radio.reset();
-    rig.radio = std::make_unique<test::VirtualRadioProcess>(
-        rig.dir.path(), std::vector<std::string>{"--flash", rig.FlashPath().string()});
-    ASSERT_TRUE(rig.radio->Started());
+    rig.radio->Restart({});
 }
 
 // Faults in the middle of a write that changes blocks 1 and 3 only: the

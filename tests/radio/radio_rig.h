@@ -1,46 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A virtual radio in a temporary device folder with a transfer engine on it,
-// and a recorder for the engine's messages.
+// A virtual radio in the test's own process with a transfer engine on it,
+// and a recorder for the engine's messages. The radio keeps time on a
+// virtual clock: its link speed, its flash timing and every reply timeout
+// (the programs' own, 3 s) cost no real time.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "radio/transfer_engine.h"
 #include "support/test_support.h"
-#include "vradio/flash_file.h"
+#include "vradio/in_process_radio.h"
 
 namespace parlo::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
 struct RadioRig {
-    // Starts a radio whose flash file holds `flash` (1 MiB; empty: created erased).
-    explicit RadioRig(std::vector<std::string> args = {}, const Bytes& flash = {}) {
-        // Silence costs little in tests; erases wait four times as long.
-        ::setenv("PARLO_REPLY_TIMEOUT_MS", "150", 1);
-        if (!flash.empty()) WriteFile(FlashPath(), std::string(flash.begin(), flash.end()));
-        args.insert(args.begin(), {"--flash", FlashPath().string()});
-        radio = std::make_unique<VirtualRadioProcess>(dir.path(), args);
-        EXPECT_TRUE(radio->Started());
-        engine = std::make_unique<radio::TransferEngine>(dir.path());
+    // Starts a radio set up by parlo-vradio's options in `args` whose flash
+    // holds `flash` (1 MiB; empty: erased).
+    explicit RadioRig(const std::vector<std::string>& args = {}, const Bytes& flash = {}) {
+        std::string error;
+        const auto setup = vradio::ParseRadioSetup(args, &error);
+        EXPECT_TRUE(setup) << error;
+        radio = std::make_shared<vradio::InProcessRadio>(setup.value_or(vradio::RadioSetup{}),
+                                                         flash, clock);
+        ports->Add(radio);
+        engine = std::make_unique<radio::TransferEngine>(ports, radio::kDefaultReplyTimeout);
     }
 
-    std::filesystem::path FlashPath() const { return dir / "flash.bin"; }
-    Bytes Flash() const {
-        const std::string s = ReadFile(FlashPath());
-        return Bytes(s.begin(), s.end());
-    }
+    Bytes Flash() const { return radio->Flash(); }
     radio::PortEntry Port() const { return engine->ScanPorts().front().entry; }
 
-    TempDir dir;
-    std::unique_ptr<VirtualRadioProcess> radio;
+    TempDir dir;  // for backups and traces
+    std::shared_ptr<vradio::VirtualClock> clock = std::make_shared<vradio::VirtualClock>();
+    std::shared_ptr<vradio::InProcessRadio> radio;
+    std::shared_ptr<vradio::InProcessPorts> ports = std::make_shared<vradio::InProcessPorts>();
     std::unique_ptr<radio::TransferEngine> engine;
 };
 
