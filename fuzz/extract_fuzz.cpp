@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzzes extract: an image is taken apart into a scratch folder, and nothing
-// may land outside it, whatever its tables and the language names say. The
-// display names are hostile too, so folder names made from them are tried.
-#include <unistd.h>
-
+// Fuzzes extract: an image is taken apart, and nothing may be planned
+// outside the output folder, whatever its tables and the language names
+// say. The display names are hostile too, so folder names made from them are
+// tried. The plan is looked at in memory: writing it is OutputBatch's job,
+// which refuses anything but plain names itself and is tested on its own.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
 
@@ -15,21 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A sandbox for the whole run: the output folder "out" inside it, and
-// nothing else may ever appear there.
-const fs::path& Sandbox() {
-    static const fs::path dir = [] {
-        // Memory-backed where there is such a folder: the fuzzer writes a lot.
-        std::error_code ec;
-        const fs::path base =
-            fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
-        std::string templ = (base / "parlo-extract-fuzz-XXXXXX").string();
-        if (::mkdtemp(templ.data()) == nullptr) std::abort();
-        return fs::path(templ);
-    }();
-    return dir;
-}
 
 const parlo::LanguageMaps& HostileMaps() {
     static const parlo::LanguageMaps maps(parlo::ParseLanguageNames(
@@ -47,22 +33,37 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
+// A path of plain names: each one a single name that is neither "." nor "..".
+bool IsPlain(const fs::path& relative) {
+    if (relative.empty() || relative.is_absolute()) return false;
+    for (const fs::path& part : relative) {
+        const std::string name = part.string();
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path out = Sandbox() / "out";
-    auto result =
-        parlo::ExtractFlashImage(std::span<const std::uint8_t>(data, size), out, HostileMaps(), {});
-    if (result) {
-        Check(result->project.m_nLangCount <= parlo::kMaxLanguages);
-        for (int i = 0; i < result->project.m_nLangCount; ++i) {
-            for (const std::string& path : result->project.m_langSlots[i].arrWavPath)
-                Check(IsInside(path, out / parlo::kResourceFolder) && fs::is_regular_file(path));
-        }
+    static const fs::path out = "/parlo-extract-fuzz/out";
+    auto plan = parlo::PlanFlashImageExtraction(std::span<const std::uint8_t>(data, size), out,
+                                                HostileMaps(), {});
+    if (!plan) return 0;
+    const parlo::ReadBackResult& result = plan->result;
+    Check(result.project.m_nLangCount <= parlo::kMaxLanguages);
+    Check(plan->files.Root() == out);
+    std::set<fs::path> planned;
+    for (const fs::path& file : plan->files.Files()) {
+        Check(IsPlain(file));
+        Check(IsInside(out / file, out / parlo::kResourceFolder));
+        planned.insert(out / file);
     }
-    for (const auto& entry : fs::directory_iterator(Sandbox())) Check(entry.path() == out);
-    std::error_code ec;
-    fs::remove_all(out, ec);
-    Check(!ec);
+    // The project points at the files the plan writes and at nothing else.
+    for (int i = 0; i < result.project.m_nLangCount; ++i) {
+        for (const std::string& path : result.project.m_langSlots[i].arrWavPath)
+            Check(IsInside(path, out / parlo::kResourceFolder) && planned.count(path) == 1);
+    }
     return 0;
 }

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the language-file reader: the bytes are read as a language file (and
 // as Settings.ini), and every lookup the program makes must answer valid
-// UTF-8 within the buffer limits, the first of each key winning.
-#include <unistd.h>
-
+// UTF-8 within the buffer limits, the first of each key winning. The files
+// are held in memory, so an input costs no file system calls.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text_encoding.h"
 #include "i18n/ini_file.h"
@@ -18,22 +17,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using parlo::SanitizeUtf8;
 
-// One scratch folder for the whole run, holding the file under test.
-const fs::path& Scratch() {
-    static const fs::path dir = [] {
-        // Memory-backed where there is such a folder: the fuzzer writes a lot.
-        std::error_code ec;
-        const fs::path base =
-            fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
-        std::string templ = (base / "parlo-lang-fuzz-XXXXXX").string();
-        if (::mkdtemp(templ.data()) == nullptr) std::abort();
-        return fs::path(templ);
-    }();
-    return dir;
-}
+constexpr const char* kProgramDir = "/parlo";
 
 void Check(bool holds) {
     if (!holds) std::abort();
@@ -44,28 +30,42 @@ void CheckText(const std::string& text, std::size_t maxUnits) {
     Check(parlo::Utf16Length(text) <= maxUnits);
 }
 
+// The files every input replaces, and a string file set up once to read
+// them (setting its paths also sets the locale). Each input gets a copy, so
+// nothing of one input is kept for the next.
+struct Setup {
+    std::shared_ptr<parlo::InMemoryLanguageFiles> files =
+        std::make_shared<parlo::InMemoryLanguageFiles>();
+    parlo::CXStringFile strings;
+    std::vector<std::string> keys;  // of the language texts, in their order
+    Setup() {
+        strings.InitLanguagePaths(kProgramDir);
+        strings.UseFileSource(files);
+        for (int number : parlo::kLanguageTextNumbers)
+            keys.push_back(parlo::TextKey("S01", number));
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Setup setup;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const parlo::IniDocument doc = parlo::IniDocument::FromBytes(bytes);
     for (const char* key : {"Language", "LanguageList", "S0108411", "s0208436"}) {
         if (auto value = doc.Find("setting", key)) Check(SanitizeUtf8(*value) == *value);
     }
 
-    for (const char* name : {"VRL_S.lng", "Settings.ini"}) {
-        std::ofstream out(Scratch() / name, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    parlo::CXStringFile strings;
-    strings.InitLanguagePaths(Scratch());
+    for (const char* name : {"VRL_S.lng", "Settings.ini"})
+        setup.files->Set(std::string(kProgramDir) + "/" + name, std::string(bytes));
+    parlo::CXStringFile strings = setup.strings;
     strings.SelectLanguageFile(strings.ReadLanguageIndex());
     CheckText(strings.LanguageName(), parlo::kNameBufferSize - 1);
-    for (int number : parlo::kLanguageTextNumbers) {
-        const std::string text = strings.GetLangString(number, false);
+    for (std::size_t i = 0; i < parlo::kLanguageTextNumbers.size(); ++i) {
+        const std::string text = strings.GetLangString(parlo::kLanguageTextNumbers[i], false);
         CheckText(text, parlo::kTextBufferSize - 1);
         // The file's lookups answer what the text read from memory answers.
-        const auto value = doc.Find("Setting", parlo::TextKey("S01", number));
+        const auto value = doc.Find("Setting", setup.keys[i]);
         if (size <= parlo::kMaxIniFileSize)
             Check(text == parlo::CutToUtf16Units(value.value_or(""), parlo::kTextBufferSize - 1));
     }

@@ -196,6 +196,13 @@ private:
     std::vector<Made> m_created;
 };
 
+std::vector<fs::path> OutputBatch::Files() const {
+    std::vector<fs::path> files;
+    for (const Entry& e : m_entries)
+        if (!e.folder) files.push_back(e.relative);
+    return files;
+}
+
 void OutputBatch::Add(const fs::path& relative, std::vector<std::uint8_t> bytes) {
     for (Entry& e : m_entries) {
         if (!e.folder && e.relative == relative) {

@@ -37,6 +37,8 @@ public:
     void Protect(const std::filesystem::path& input) { m_protected.push_back(input); }
 
     const std::filesystem::path& Root() const { return m_root; }
+    // The files the batch writes, relative to the root, in the order added.
+    std::vector<std::filesystem::path> Files() const;
 
     enum class Failure {
         kNone,

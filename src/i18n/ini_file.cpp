@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "i18n/ini_file.h"
 
+#include <algorithm>
+#include <array>
+
 #include "base/file_io.h"
 #include "base/text_encoding.h"
 #include "base/text_format.h"
@@ -15,16 +18,31 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// ASCII letters in lower case, every other byte as it is: a table, since
+// every lookup of a text runs its key through it.
+constexpr std::array<char, 256> kLowerAscii = [] {
+    std::array<char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] =
+            static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return table;
+}();
+
 char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return kLowerAscii[static_cast<unsigned char>(c)];
+}
+
+// Writes the index key of a section and key to `out` (room for both names
+// and the line break between them).
+void WriteIndexKey(std::string_view section, std::string_view key, char* out) {
+    for (const char c : section) *out++ = LowerAscii(c);
+    *out++ = '\n';
+    for (const char c : key) *out++ = LowerAscii(c);
 }
 
 std::string IndexKey(std::string_view section, std::string_view key) {
-    std::string joined;
-    joined.reserve(section.size() + key.size() + 1);
-    for (char c : section) joined += LowerAscii(c);
-    joined += '\n';
-    for (char c : key) joined += LowerAscii(c);
+    std::string joined(section.size() + key.size() + 1, '\0');
+    WriteIndexKey(section, key, joined.data());
     return joined;
 }
 
@@ -70,7 +88,20 @@ IniDocument IniDocument::Load(const std::filesystem::path& file, std::string* er
 }
 
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
-    const auto found = m_values.find(IndexKey(section, key));
+    // The texts are looked up by the hundred: a short key is put together on
+    // the stack.
+    std::array<char, 64> buffer;
+    const std::size_t length = section.size() + key.size() + 1;
+    std::string joined;
+    std::string_view index;
+    if (length <= buffer.size()) {
+        WriteIndexKey(section, key, buffer.data());
+        index = std::string_view(buffer.data(), length);
+    } else {
+        joined = IndexKey(section, key);
+        index = joined;
+    }
+    const auto found = m_values.find(index);
     if (found == m_values.end()) return std::nullopt;
     return found->second;
 }

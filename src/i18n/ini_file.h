@@ -10,8 +10,10 @@
 // the empty name. Lines starting with ';' are comments. Files may be UTF-8
 // (with or without a byte order mark) or UTF-16LE with a byte order mark.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +39,16 @@ public:
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
 private:
+    // Looked up by a string_view, so a lookup builds no string of its own.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
     // The first value of each section and key, under their names in lower
     // case joined by a line break (which no name can hold).
-    std::unordered_map<std::string, std::string> m_values;
+    std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> m_values;
 };
 
 // The value of a key cut to bufferSize - 1 UTF-16 code units (the platform

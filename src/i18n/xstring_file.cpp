@@ -2,8 +2,8 @@
 #include "i18n/xstring_file.h"
 
 #include <algorithm>
+#include <array>
 #include <clocale>
-#include <cstdio>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -52,11 +52,73 @@ int ListIndexOf(const std::string& list, const std::string& name) {
     return -1;
 }
 
+const LanguageFileSource& DiskFiles() {
+    static const LanguageFileSource files;
+    return files;
+}
+
 }  // namespace
 
+std::vector<std::filesystem::path> LanguageFileSource::LanguageFilesIn(
+    const std::filesystem::path& folder) const {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeError;
+        if (IsLanguageFileName(it->path()) && !it->is_directory(typeError))
+            files.push_back(it->path());
+    }
+    return files;
+}
+
+IniDocument LanguageFileSource::Read(const std::filesystem::path& file, std::string* error) const {
+    return IniDocument::Load(file, error);
+}
+
+void InMemoryLanguageFiles::Set(const std::filesystem::path& file, std::string bytes) {
+    m_files[file] = std::move(bytes);
+}
+
+std::vector<std::filesystem::path> InMemoryLanguageFiles::LanguageFilesIn(
+    const std::filesystem::path& folder) const {
+    std::vector<std::filesystem::path> files;
+    for (const auto& [path, bytes] : m_files)
+        if (path.parent_path() == folder && IsLanguageFileName(path)) files.push_back(path);
+    return files;
+}
+
+IniDocument InMemoryLanguageFiles::Read(const std::filesystem::path& file,
+                                        std::string* error) const {
+    const auto found = m_files.find(file);
+    const char* why = found == m_files.end()                   ? "no such file"
+                      : found->second.size() > kMaxIniFileSize ? "too large"
+                                                               : nullptr;
+    if (why != nullptr) {
+        if (error) *error = file.string() + ": " + why;
+        return {};
+    }
+    return IniDocument::FromBytes(found->second);
+}
+
+// Built by hand rather than with snprintf: the window looks texts up by the
+// hundred each time it is relabelled.
 std::string TextKey(const char* family, int number) {
-    char key[32];
-    std::snprintf(key, sizeof key, "%s%05d", family, number);
+    // The digits, last first; an int has at most ten.
+    std::array<char, 10> digits{};
+    std::size_t count = 0;
+    std::uint32_t value =
+        number < 0 ? 0U - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    // "%05d": at least five characters, a sign included.
+    const std::size_t width = number < 0 ? 4 : 5;
+    std::string key(family);
+    if (number < 0) key += '-';
+    if (count < width) key.append(width - count, '0');
+    while (count > 0) key += digits[--count];
     return key;
 }
 
@@ -81,17 +143,13 @@ void CXStringFile::InitLanguagePaths(const std::filesystem::path& programDir) {
 }
 
 int CXStringFile::ReadLanguageIndex() const {
-    return GetProfileInt(m_settingsPath, kSection, "Language", 0);
+    const auto value = Files().Read(m_settingsPath, nullptr).Find(kSection, "Language");
+    return value ? ParseLeadingInt(*value).value_or(0) : 0;
 }
 
 void CXStringFile::SelectLanguageFile(int languageIndex) {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(m_programDir, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::filesystem::path& file = it->path();
-        std::error_code typeError;
-        if (!IsLanguageFileName(file) || it->is_directory(typeError)) continue;
-        IniDocument doc = IniDocument::Load(file);
+    for (const std::filesystem::path& file : Files().LanguageFilesIn(m_programDir)) {
+        IniDocument doc = Files().Read(file, nullptr);
         const std::string name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
                                                  kNameBufferSize - 1);
         if (name.empty()) continue;
@@ -114,14 +172,10 @@ void CXStringFile::SelectLanguageFile(int languageIndex) {
 
 std::vector<LanguageFileInfo> CXStringFile::ListLanguageFiles() const {
     std::vector<LanguageFileInfo> files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(m_programDir, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code typeError;
-        if (!IsLanguageFileName(it->path()) || it->is_directory(typeError)) continue;
-        const IniDocument doc = IniDocument::Load(it->path());
+    for (const std::filesystem::path& path : Files().LanguageFilesIn(m_programDir)) {
+        const IniDocument doc = Files().Read(path, nullptr);
         LanguageFileInfo file;
-        file.path = it->path();
+        file.path = path;
         file.name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
                                     kNameBufferSize - 1);
         const std::string list =
@@ -151,10 +205,13 @@ void CXStringFile::UseLanguageFile(const std::filesystem::path& file) {
                                  kNameBufferSize - 1);
 }
 
+const LanguageFileSource& CXStringFile::Files() const {
+    return m_files ? *m_files : DiskFiles();
+}
+
 void CXStringFile::LoadLanguageFile() {
     m_langFileError.clear();
-    m_langTexts =
-        std::make_shared<IniDocument>(IniDocument::Load(m_langFilePath, &m_langFileError));
+    m_langTexts = std::make_shared<IniDocument>(Files().Read(m_langFilePath, &m_langFileError));
 }
 
 std::string CXStringFile::GetLangString(int number, bool captionFamily) const {

@@ -12,6 +12,7 @@
 // file or is larger than kMaxIniFileSize counts as missing.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,31 @@ struct LanguageFileInfo {
     std::string missingText;
 };
 
+// Where a CXStringFile reads its files from: the file system, or files held
+// in memory (for tests and fuzzing, which would otherwise put every input
+// through a folder).
+class LanguageFileSource {
+public:
+    virtual ~LanguageFileSource() = default;
+    // The language files of `folder`: its *.lng entries that are no folders.
+    virtual std::vector<std::filesystem::path> LanguageFilesIn(
+        const std::filesystem::path& folder) const;
+    // A file read as IniDocument::Load reads it.
+    virtual IniDocument Read(const std::filesystem::path& file, std::string* error) const;
+};
+
+// Files held in memory under their paths; a path not set is a missing file.
+class InMemoryLanguageFiles : public LanguageFileSource {
+public:
+    void Set(const std::filesystem::path& file, std::string bytes);
+    std::vector<std::filesystem::path> LanguageFilesIn(
+        const std::filesystem::path& folder) const override;
+    IniDocument Read(const std::filesystem::path& file, std::string* error) const override;
+
+private:
+    std::map<std::filesystem::path, std::string> m_files;
+};
+
 class CXStringFile {
 public:
     CXStringFile() = default;
@@ -45,6 +71,11 @@ public:
     // folder holds no language file.
     void InitLanguagePaths();
     void InitLanguagePaths(const std::filesystem::path& programDir);
+
+    // Reads every file through `files` instead of the file system.
+    void UseFileSource(std::shared_ptr<const LanguageFileSource> files) {
+        m_files = std::move(files);
+    }
 
     // Reads the language index from Settings.ini (0 when missing).
     int ReadLanguageIndex() const;
@@ -76,7 +107,9 @@ public:
 private:
     // Reads the chosen file once; lookups use what it held then.
     void LoadLanguageFile();
+    const LanguageFileSource& Files() const;
 
+    std::shared_ptr<const LanguageFileSource> m_files;
     std::filesystem::path m_programDir;
     std::filesystem::path m_settingsPath;
     std::filesystem::path m_langFilePath;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "base/byte_order.h"
 
@@ -64,6 +65,16 @@ void FrameDecoder::Feed(std::span<const std::uint8_t> bytes) {
     // Drop what has been consumed before growing, so the buffer stays small.
     if (m_start > 0 && m_start >= m_buffer.size() / 2) {
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_start));
+        if (m_searchFor == m_start) {
+            m_searchFor = 0;
+            m_searched -= m_start;
+            for (auto& [complete, at] : m_waiting) {
+                complete -= m_start;
+                at -= m_start;
+            }
+        } else {
+            m_searchFor = kNoSearch;
+        }
         m_start = 0;
     }
     m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
@@ -123,18 +134,42 @@ std::optional<Frame> FrameDecoder::Next() {
 
 bool FrameDecoder::FindIntactFrameAfter(std::size_t candidate) {
     const std::span<const std::uint8_t> buf(m_buffer);
-    for (std::size_t at = candidate + 1; at + kFrameOverhead <= buf.size(); ++at) {
-        if (buf[at] == kSync0 && IntactFrameAt(buf, at)) {
-            m_start = at;
-            return true;
+    if (m_searchFor != candidate) {
+        m_searchFor = candidate;
+        m_searched = candidate + 1;
+        m_waiting.clear();
+    }
+    const auto later = std::greater<>();
+    // Waiting frames that are complete now; the first intact one wins, and
+    // it comes before every byte not looked at yet.
+    std::optional<std::size_t> found;
+    while (!m_waiting.empty() && m_waiting.front().first <= buf.size()) {
+        std::pop_heap(m_waiting.begin(), m_waiting.end(), later);
+        const std::size_t at = m_waiting.back().second;
+        m_waiting.pop_back();
+        if (IntactFrameAt(buf, at) && (!found || at < *found)) found = at;
+    }
+    for (; !found && m_searched + kFrameOverhead <= buf.size(); ++m_searched) {
+        const std::size_t at = m_searched;
+        if (buf[at] != kSync0 || buf[at + 1] != kSync1) continue;
+        const std::size_t complete = at + kFrameOverhead + *GetU16LE(buf, at + 4);
+        if (complete > buf.size()) {
+            m_waiting.emplace_back(complete, at);
+            std::push_heap(m_waiting.begin(), m_waiting.end(), later);
+        } else if (IntactFrameAt(buf, at)) {
+            found = at;
         }
     }
-    return false;
+    if (!found) return false;
+    m_start = *found;
+    m_searchFor = kNoSearch;
+    return true;
 }
 
 void FrameDecoder::Clear() {
     m_buffer.clear();
     m_start = 0;
+    m_searchFor = kNoSearch;
 }
 
 }  // namespace parlo::radio

@@ -52,6 +52,17 @@ private:
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_start = 0;  // first byte not yet examined
     std::size_t m_dropped = 0;
+
+    // The search behind an incomplete frame at m_searchFor, kept while more
+    // bytes arrive: the bytes before m_searched have been looked at, and the
+    // frames that start there but are not complete yet wait in m_waiting (a
+    // heap on the buffer size that completes them, then their start). So
+    // each byte is looked at once, and each waiting frame once more when its
+    // last byte has come, however small the pieces the bytes come in.
+    static constexpr std::size_t kNoSearch = static_cast<std::size_t>(-1);
+    std::size_t m_searchFor = kNoSearch;
+    std::size_t m_searched = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> m_waiting;
 };
 
 }  // namespace parlo::radio

@@ -84,15 +84,24 @@ TEST(SelectLanguageFile, ChoosesTheFileNamedAtTheIndex) {
          "VRL_S.lng",
          "English"},
     };
+    // The same files in a folder and held in memory choose alike.
     for (const SelectCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
-        for (const auto& [file, contents] : c.files) test::WriteFile(dir / file, contents);
-        CXStringFile strings;
-        strings.InitLanguagePaths(dir.path());
-        strings.SelectLanguageFile(c.index);
-        EXPECT_EQ(strings.LanguageFilePath(), dir / c.expectedFile);
-        EXPECT_EQ(strings.LanguageName(), c.expectedName);
+        auto inMemory = std::make_shared<InMemoryLanguageFiles>();
+        for (const auto& [file, contents] : c.files) {
+            test::WriteFile(dir / file, contents);
+            inMemory->Set(dir / file, contents);
+        }
+        for (const bool memory : {false, true}) {
+            SCOPED_TRACE(memory ? "in memory" : "on disk");
+            CXStringFile strings;
+            strings.InitLanguagePaths(dir.path());
+            if (memory) strings.UseFileSource(inMemory);
+            strings.SelectLanguageFile(c.index);
+            EXPECT_EQ(strings.LanguageFilePath(), dir / c.expectedFile);
+            EXPECT_EQ(strings.LanguageName(), c.expectedName);
+        }
     }
 }
 
@@ -112,6 +121,16 @@ TEST(ReadLanguageIndex, ComesFromSettingsIni) {
     EXPECT_EQ(strings.ReadLanguageIndex(), 0);
     test::WriteFile(dir / "Settings.ini", "[Setting]\nLanguage=1\n");
     EXPECT_EQ(strings.ReadLanguageIndex(), 1);
+
+    // Held in memory, a file over the size limit counts as missing too.
+    auto inMemory = std::make_shared<InMemoryLanguageFiles>();
+    strings.UseFileSource(inMemory);
+    EXPECT_EQ(strings.ReadLanguageIndex(), 0);
+    inMemory->Set(dir / "Settings.ini", "[Setting]\nLanguage=2\n");
+    EXPECT_EQ(strings.ReadLanguageIndex(), 2);
+    inMemory->Set(dir / "Settings.ini",
+                  "[Setting]\nLanguage=2\n" + std::string(kMaxIniFileSize, ';'));
+    EXPECT_EQ(strings.ReadLanguageIndex(), 0);
 }
 
 TEST(TextLookup, KeysAndEmptyAnswers) {
@@ -124,8 +143,11 @@ TEST(TextLookup, KeysAndEmptyAnswers) {
     strings.InitLanguagePaths(dir.path());
     strings.SelectLanguageFile(0);
 
-    EXPECT_EQ(TextKey("S01", 8411), "S0108411");
-    EXPECT_EQ(TextKey("S01", 7), "S0100007");
+    const std::pair<int, const char*> keys[] = {
+        {8411, "S0108411"},    {7, "S0100007"},   {0, "S0100000"},
+        {123456, "S01123456"}, {-12, "S01-0012"}, {-123456, "S01-123456"},
+    };
+    for (const auto& [number, key] : keys) EXPECT_EQ(TextKey("S01", number), key);
     EXPECT_EQ(strings.GetLangString(8411, false), "no link");
     EXPECT_EQ(strings.GetLangString(8436, true), "Title");
     EXPECT_EQ(strings.GetLangString(7, false), "seven");

@@ -50,6 +50,14 @@ std::vector<std::uint16_t> DecodeBytewise(const Bytes& stream) {
     return codes;
 }
 
+// Sync pairs announcing the longest payload, none of them ever complete.
+Bytes ManyDamagedStarts(std::size_t count) {
+    Bytes out;
+    for (std::size_t i = 0; i < count; ++i)
+        out.insert(out.end(), {0xA5, 0x5A, 0x00, 0x00, 0xFF, 0xFF});
+    return out;
+}
+
 TEST(Frame, DecoderResynchronisesAfterNoiseAndDamage) {
     const Bytes good1 = EncodeFrame(0x81C2, Bytes(1408, 0xA5));
     const Bytes good2 = EncodeFrame(0x81C3, Bytes{0, 0, 0, 0, 0xB0, 0, 0x78, 0x05});
@@ -71,6 +79,13 @@ TEST(Frame, DecoderResynchronisesAfterNoiseAndDamage) {
         {"bad checksum dropped", cat({damaged, good2}), {0x81C3}},
         {"good frame inside a damaged header", cat({{0xA5, 0x5A, 0x01}, good2}), {0x81C3}},
         {"truncated frame yields nothing", Bytes(good2.begin(), good2.end() - 1), {}},
+        {"two long damaged starts before a good frame",
+         cat({{0xA5, 0x5A, 0xC2, 0x81, 0xFF, 0xFF}, {0xA5, 0x5A, 0xC3, 0x81, 0x00, 0xF0}, good1}),
+         {0x81C2}},
+        {"a damaged start reaching over two good frames",
+         cat({{0xA5, 0x5A, 0xC2, 0x81, 0x10, 0x00}, good1, good2}),
+         {0x81C2, 0x81C3}},
+        {"a thousand long damaged starts", cat({ManyDamagedStarts(1000), good2}), {0x81C3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
