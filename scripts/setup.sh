@@ -8,7 +8,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config git clang-format-14
     qt6-base-dev libgl-dev
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    libsoxr-dev libsndfile1-dev libespeak-ng-dev qt6-multimedia-dev
+    libsoxr-dev libsndfile1-dev libespeak-ng-dev qt6-multimedia-dev nlohmann-json3-dev
     clang libclang-rt-14-dev
     fonts-noto-cjk fonts-dejavu-core xvfb xauth
     dpkg-dev file

@@ -240,6 +240,7 @@ private:
     void OnSelChangePort();
     radio::PortEntry SelectedPort();
     bool PortListed() const;
+    bool IsChosenDevice(const radio::DeviceIdentity& listed) const;
 
     // transfers.cpp
     void OnRead();
@@ -247,7 +248,7 @@ private:
     void WriteConverted();
     void OnBurnBinFile();
     void StartFlashRead();
-    void StartFlashWrite();
+    void StartFlashWrite(radio::WriteAction action = radio::WriteAction::kWrite);
     void OnTransferMessage(int message, std::optional<radio::ProgressStep> step);
     void ShowTransferProgress(const radio::ProgressStep& step);
     void EndTransfer(int message);
@@ -304,6 +305,10 @@ private:
     // uses, kept while it is gone, until the user chooses another.
     int m_nPortKind = 0;
     int m_nPortNo = 0;
+    // The device behind the chosen port as last listed: a transfer goes to
+    // it or to none, and another device under the same label (a USB 1.0
+    // list that shifted) is not the chosen port.
+    std::optional<radio::DeviceIdentity> m_chosenDevice;
     LanguageMaps m_maps;
     // The found and missing state texts of every language file, shown in the
     // words of the file in use whichever file a prompt was assigned under.

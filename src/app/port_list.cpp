@@ -54,12 +54,13 @@ void CParloDlg::ScanPorts() {
     }
     const radio::PortEntry chosen{static_cast<std::uint8_t>(m_nPortKind),
                                   static_cast<std::uint8_t>(m_nPortNo)};
+    const int kept = m_comboPort->findData(PackPortEntry(chosen), kPortEntryRole);
     if (chosen.kind == radio::kPortKindNone) {
         m_comboPort->setCurrentIndex(0);
         OnSelChangePort();
-    } else if (const int kept = m_comboPort->findData(PackPortEntry(chosen), kPortEntryRole);
-               kept >= 0) {
+    } else if (kept >= 0 && IsChosenDevice(ports[static_cast<std::size_t>(kept)].device)) {
         m_comboPort->setCurrentIndex(kept);
+        m_chosenDevice = ports[static_cast<std::size_t>(kept)].device;
     } else {
         // "None" says nothing more than the entry of the port that is gone.
         if (ports.size() == 1 && ports.front().entry.kind == radio::kPortKindNone)
@@ -83,13 +84,31 @@ void CParloDlg::OnSelChangePort() {
     if (port.kind == radio::kPortKindNone) return;
     m_nPortKind = port.kind;
     m_nPortNo = port.number;
+    // The entry of a port that is gone keeps the device it was chosen with.
+    const std::vector<radio::PortListEntry> ports = m_engine->ScanPorts();
+    if (!m_comboPort->itemData(index, kPortAbsentRole).toBool()) {
+        m_chosenDevice.reset();
+        for (const radio::PortListEntry& listed : ports)
+            if (listed.entry == port) m_chosenDevice = listed.device;
+    }
     UpdateRadioControls();
 }
 
-// The chosen port, taken over as a transfer begins; "None" while none has
-// been chosen. One that is gone is still the one: its connection fails and
-// says so, no other radio is written instead.
+// The device a scan lists under the chosen label is the chosen one: the
+// same device name and USB device (it may have been plugged in again, so
+// its device number may differ).
+bool CParloDlg::IsChosenDevice(const radio::DeviceIdentity& listed) const {
+    return !m_chosenDevice || m_chosenDevice->Empty() ||
+           (listed.name == m_chosenDevice->name && listed.serial == m_chosenDevice->serial &&
+            listed.usbPath == m_chosenDevice->usbPath);
+}
+
+// The chosen port, taken over as a transfer begins (the engine is bound to
+// its device); "None" while none has been chosen. One that is gone is still
+// the one: its connection fails and says so, no other radio is written
+// instead.
 radio::PortEntry CParloDlg::SelectedPort() {
+    m_engine->ExpectDevice(m_chosenDevice);
     return {static_cast<std::uint8_t>(m_nPortKind), static_cast<std::uint8_t>(m_nPortNo)};
 }
 

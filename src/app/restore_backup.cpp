@@ -63,7 +63,7 @@ void CParloDlg::OnRestoreBackup() {
     Outcome<std::vector<std::uint8_t>> image = radio::LoadBurnFile(backups[row].file);
     if (!image) return ShowProblem(image.problem());
     m_pImage = std::move(*image);
-    StartFlashWrite();
+    StartFlashWrite(radio::WriteAction::kRestore);
 }
 
 }  // namespace parlo

@@ -147,16 +147,20 @@ void CParloDlg::OnBurnBinFile() {
     Outcome<std::vector<std::uint8_t>> image = radio::LoadBurnFile(chosen.toStdString());
     if (!image) return ShowProblem(image.problem());
     m_pImage = std::move(*image);
-    StartFlashWrite();
+    StartFlashWrite(radio::WriteAction::kBurn);
 }
 
 // Every write keeps a backup of what the radio held and changes only the
 // blocks that must change.
-void CParloDlg::StartFlashWrite() {
-    const radio::StartResult result = m_engine->StartWrite(
-        SelectedPort(), std::move(m_pImage), TransferCallback(),
-        radio::TransferEngine::Threading::kWorkerThread,
-        {.verify = true, .full = false, .backupDir = radio::DefaultBackupDir()});
+void CParloDlg::StartFlashWrite(radio::WriteAction action) {
+    const radio::StartResult result =
+        m_engine->StartWrite(SelectedPort(), std::move(m_pImage), TransferCallback(),
+                             radio::TransferEngine::Threading::kWorkerThread,
+                             {.verify = true,
+                              .full = false,
+                              .backupDir = radio::DefaultBackupDir(),
+                              .journal = radio::DefaultJournalFile(),
+                              .action = action});
     m_pImage.clear();
     m_bConvertToFile = 1;
     if (result != radio::StartResult::kStarted) {

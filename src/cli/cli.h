@@ -38,6 +38,8 @@ void AddPrepareCommand(CLI::App& app, Action& action);
 void AddSayCommand(CLI::App& app, Action& action);
 // backups, restore.
 void AddBackupCommands(CLI::App& app, Action& action);
+// journal.
+void AddJournalCommand(CLI::App& app, Action& action);
 
 // Runs the command line; returns the process exit code.
 int Main(int argc, char** argv);

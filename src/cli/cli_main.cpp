@@ -28,6 +28,7 @@ int Main(int argc, char** argv) {
     AddExtractCommand(app, action);
     AddRadioCommands(app, action);
     AddBackupCommands(app, action);
+    AddJournalCommand(app, action);
     AddPrepareCommand(app, action);
     AddSayCommand(app, action);
 

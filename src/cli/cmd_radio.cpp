@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
+#include "cli/json_output.h"
 #include "cli/radio_session.h"
 #include "i18n/text_numbers.h"
 #include "radio/burn_check.h"
@@ -31,12 +33,15 @@ struct RadioOptions {
     bool force = false;
     bool full = false;
     bool noBackup = false;
+    bool json = false;
 };
 
 CLI::Option* AddPortOption(CLI::App* sub, RadioOptions& opt) {
-    return sub->add_option("--port", opt.port,
-                           "Port as 'parlo-cli ports' lists it, e.g. USB3 or \"USB1 (1.0)\" "
-                           "(default: the first one listed)");
+    return sub->add_option("--port", opt.port, kPortOptionHelp);
+}
+
+CLI::Option* AddJsonFlag(CLI::App* sub, bool& json, const char* what) {
+    return sub->add_flag("--json", json, what);
 }
 
 // One bar for the whole transfer, named by the phase under way.
@@ -62,9 +67,28 @@ void AddWriteModeOptions(CLI::App* sub, RadioOptions& opt) {
                   "that change, unless --full is given)");
 }
 
-int RunPorts() {
+// One line per port; with a USB device behind it, what the system says of
+// that device. The first line is the default port.
+int RunPorts(bool json) {
     TransferEngine engine;
-    for (const auto& entry : engine.ScanPorts()) PrintLine(entry.text);
+    const auto ports = engine.ScanPorts();
+    if (json) {
+        std::vector<std::string> items;
+        for (const auto& port : ports) {
+            if (port.entry.kind == radio::kPortKindNone) continue;
+            items.push_back(JsonObject()
+                                .Add("port", port.text)
+                                .Add("path", (radio::DeviceDir() / port.device.name).string())
+                                .AddRaw("device", DeviceJson(port.device))
+                                .Text());
+        }
+        PrintLine(JsonArray(items));
+        return kExitOk;
+    }
+    for (const auto& port : ports) {
+        const bool usb = !port.device.vendor.empty() || !port.device.serial.empty();
+        PrintLine(usb ? port.text + "  " + radio::DescribeDevice(port.device) : port.text);
+    }
     return kExitOk;
 }
 
@@ -77,9 +101,30 @@ int RunInfo(const RadioOptions& opt) {
     const radio::TransferReport check = engine.CheckRadioModel(*port);
     const bool answered =
         check.end == radio::TransferEnd::kDone || check.end == radio::TransferEnd::kRefused;
+    const radio::RadioIdentity radio{check.device, check.infoDigest, check.modelText};
+    if (opt.json) {
+        const TransferOutcome outcome = OutcomeOf(check);
+        std::string message;
+        for (const std::string& line : ProblemLines(outcome.message))
+            message += (message.empty() ? "" : "\n") + line;
+        const int exitCode =
+            answered ? (check.end == radio::TransferEnd::kRefused ? kExitRefused : kExitOk)
+                     : outcome.exitCode;
+        JsonObject object;
+        object.Add("port", radio::PortEntryText(*port))
+            .Add("answered", answered)
+            .Add("accepted", check.end == radio::TransferEnd::kDone)
+            .Add("exitCode", static_cast<std::int64_t>(exitCode))
+            .AddRaw("radio", RadioJson(radio));
+        if (!answered) object.Add("message", message);
+        PrintLine(object.Text());
+        return exitCode;
+    }
     if (!answered) return Report(OutcomeOf(check));
     PrintLine("Port: " + radio::PortEntryText(*port));
     PrintLine("Model: " + radio::ModelTextForDisplay(check.modelText));
+    PrintLine("Device: " + radio::DescribeDevice(check.device));
+    PrintLine("Radio: " + radio::RadioKey(radio));
     if (check.end == radio::TransferEnd::kRefused) {
         PrintLine("Refused: " + Text(kTextModelRefused));
         return kExitRefused;
@@ -95,17 +140,19 @@ int RunRead(const RadioOptions& opt) {
     if (!port) return kExitNoConnection;
     std::vector<std::uint8_t> image;
     TransferOutcome outcome;
+    const auto started = std::chrono::steady_clock::now();
     {
         InterruptGuard guard(engine);
         TerminalProgress progress;
         outcome = ReadImage(engine, *port, image, std::ref(progress));
         progress.Done();
     }
-    if (outcome.exitCode != kExitOk) return Report(outcome);
+    if (outcome.exitCode != kExitOk)
+        return opt.json ? ReportJson(outcome, started, radio::kReadSize, false) : Report(outcome);
     std::string error;
     if (!WriteFileAtomically(opt.output, image, &error))
         return Fail(Problem::Text(kTextWriteFailed, opt.output, error));
-    Report(outcome);
+    opt.json ? ReportJson(outcome, started, image.size(), false) : Report(outcome);
     if (opt.extract) return ExtractImageFile(opt.output, opt.force);
     return kExitOk;
 }
@@ -119,16 +166,20 @@ std::optional<std::vector<std::uint8_t>> LoadPackageFile(const std::string& file
     return std::nullopt;
 }
 
-int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt) {
-    const radio::WriteOptions options = CliWriteOptions(!opt.noVerify, opt.full, opt.noBackup);
+int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt,
+                 radio::WriteAction action) {
+    const radio::WriteOptions options =
+        CliWriteOptions(!opt.noVerify, opt.full, opt.noBackup, action);
     if (opt.allPorts) return WriteToAllPorts(image, options);
     TransferEngine engine;
     const auto port = ChoosePort(engine, opt.port);
     if (!port) return kExitNoConnection;
     InterruptGuard guard(engine);
     TerminalProgress progress;
+    const auto started = std::chrono::steady_clock::now();
     TransferOutcome outcome = WriteImage(engine, *port, image, options, std::ref(progress));
     progress.Done();
+    if (opt.json) return ReportJson(outcome, started, image.size(), options.verify);
     return Report(outcome);
 }
 
@@ -143,13 +194,13 @@ int RunWrite(const RadioOptions& opt) {
         image = LoadPackageFile(opt.file);
     }
     if (!image) return kExitFailure;
-    return WriteToRadio(*image, opt);
+    return WriteToRadio(*image, opt, radio::WriteAction::kWrite);
 }
 
 int RunBurn(const RadioOptions& opt) {
     const auto image = LoadPackageFile(opt.file);
     if (!image) return kExitFailure;
-    return WriteToRadio(*image, opt);
+    return WriteToRadio(*image, opt, radio::WriteAction::kBurn);
 }
 
 }  // namespace
@@ -159,11 +210,13 @@ void AddRadioCommands(CLI::App& app, Action& action) {
 
     CLI::App* ports = app.add_subcommand(
         "ports", "List the radio ports as the window shows them (first = default)");
-    ports->callback([&action] { action = [] { return RunPorts(); }; });
+    AddJsonFlag(ports, opt->json, "Print the ports as a JSON array, with their devices");
+    ports->callback([opt, &action] { action = [opt] { return RunPorts(opt->json); }; });
 
     CLI::App* info =
         app.add_subcommand("info", "Show the radio's model text and whether Parlo may write to it");
     AddPortOption(info, *opt);
+    AddJsonFlag(info, opt->json, "Print what the radio says as one JSON object");
     info->callback([opt, &action] { action = [opt] { return RunInfo(*opt); }; });
 
     CLI::App* write = app.add_subcommand(
@@ -172,10 +225,12 @@ void AddRadioCommands(CLI::App& app, Action& action) {
         ->required()
         ->check(CLI::ExistingFile);
     auto* port = AddPortOption(write, *opt);
-    write->add_flag("--all-ports", opt->allPorts, "Write to every radio listed, all at once")
-        ->excludes(port);
+    auto* allPorts =
+        write->add_flag("--all-ports", opt->allPorts, "Write to every radio listed, all at once")
+            ->excludes(port);
     write->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
     AddWriteModeOptions(write, *opt);
+    AddJsonFlag(write, opt->json, "Print the result as one JSON object")->excludes(allPorts);
     write->callback([opt, &action] { action = [opt] { return RunWrite(*opt); }; });
 
     CLI::App* burn = app.add_subcommand(
@@ -186,6 +241,7 @@ void AddRadioCommands(CLI::App& app, Action& action) {
     AddPortOption(burn, *opt);
     burn->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
     AddWriteModeOptions(burn, *opt);
+    AddJsonFlag(burn, opt->json, "Print the result as one JSON object");
     burn->callback([opt, &action] { action = [opt] { return RunBurn(*opt); }; });
 
     CLI::App* read =
@@ -199,6 +255,7 @@ void AddRadioCommands(CLI::App& app, Action& action) {
     read->add_flag("--force", opt->force,
                    "With --extract: replace prompt files that differ from the image's")
         ->needs(extract);
+    AddJsonFlag(read, opt->json, "Print the result as one JSON object");
     read->callback([opt, &action] { action = [opt] { return RunRead(*opt); }; });
 }
 

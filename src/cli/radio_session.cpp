@@ -12,6 +12,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_support.h"
+#include "cli/json_output.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "radio/backup_store.h"
@@ -49,8 +50,13 @@ TransferEngine::MessageCallback Progress(const TransferEngine& engine, const Pro
 
 std::optional<radio::PortEntry> ChoosePort(TransferEngine& engine, const std::string& portText) {
     const auto list = engine.ScanPorts();
-    if (portText.empty()) return list.front().entry;
-    if (auto entry = radio::FindPortEntry(list, portText)) return entry;
+    std::optional<radio::PortListEntry> found =
+        portText.empty() ? std::optional(list.front())
+                         : radio::FindPort(list, portText, radio::DeviceDir());
+    if (found) {
+        if (!found->device.Empty()) engine.ExpectDevice(found->device);
+        return found->entry;
+    }
     std::string known;
     for (const auto& e : list) known += (known.empty() ? "" : ", ") + e.text;
     PrintErrorLine(portText + ": no such port (ports: " + known + ")");
@@ -109,13 +115,15 @@ bool InterruptGuard::Interrupted() {
 }
 
 TransferOutcome OutcomeOf(const radio::TransferReport& report) {
-    return {static_cast<int>(radio::ExitStatusOf(report)), radio::DescribeTransfer(report)};
+    return {static_cast<int>(radio::ExitStatusOf(report)), radio::DescribeTransfer(report),
+            report.journalProblem, report};
 }
 
 namespace {
 
 TransferOutcome StartFailure(StartResult result) {
-    return {static_cast<int>(radio::ExitStatusOf(result)), radio::DescribeStart(result)};
+    return {
+        static_cast<int>(radio::ExitStatusOf(result)), radio::DescribeStart(result), {}, {}, false};
 }
 
 }  // namespace
@@ -139,13 +147,40 @@ TransferOutcome WriteImage(TransferEngine& engine, radio::PortEntry port,
     return OutcomeOf(engine.LastReport());
 }
 
-radio::WriteOptions CliWriteOptions(bool verify, bool full, bool noBackup) {
-    return {verify, full, noBackup ? std::filesystem::path() : radio::DefaultBackupDir()};
+radio::WriteOptions CliWriteOptions(bool verify, bool full, bool noBackup,
+                                    radio::WriteAction action) {
+    return {verify, full, noBackup ? std::filesystem::path() : radio::DefaultBackupDir(),
+            radio::DefaultJournalFile(), action};
 }
 
 int Report(const TransferOutcome& outcome) {
+    if (outcome.warning) Warn(*outcome.warning);
     for (const std::string& line : ProblemLines(outcome.message))
         outcome.exitCode == kExitOk ? PrintLine(line) : PrintErrorLine(line);
+    return outcome.exitCode;
+}
+
+}  // namespace parlo::cli
+
+namespace parlo::cli {
+
+int ReportJson(const TransferOutcome& outcome, std::chrono::steady_clock::time_point started,
+               std::size_t bytes, bool verify) {
+    if (outcome.warning) Warn(*outcome.warning);
+    std::string message;
+    for (const std::string& line : ProblemLines(outcome.message))
+        message += (message.empty() ? "" : "\n") + line;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!outcome.started) {
+        PrintLine(JsonObject()
+                      .Add("outcome", "not started")
+                      .Add("exitCode", static_cast<std::int64_t>(outcome.exitCode))
+                      .Add("message", message)
+                      .Text());
+        return outcome.exitCode;
+    }
+    PrintLine(TransferJson(outcome.report, outcome.exitCode, message, seconds, bytes, verify));
     return outcome.exitCode;
 }
 

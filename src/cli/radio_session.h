@@ -5,6 +5,7 @@
 // means (message and exit code) comes from the radio layer.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,8 +18,14 @@
 
 namespace parlo::cli {
 
-// The entry named by `portText` (as `ports` lists it), or the entry the
-// window would select when it is empty. Prints why when there is none.
+inline constexpr const char* kPortOptionHelp =
+    "Port as 'parlo-cli ports' lists it (USB3, \"USB1 (1.0)\"), or its device (ttyACM3, "
+    "/dev/ttyACM3); default: the first one listed";
+
+// The entry named by `portText` (as `ports` lists it, or the device's name
+// or path), or the entry the window would select when it is empty. Prints
+// why when there is none. The engine is then bound to the device the entry
+// leads to now: its transfers go to that device or to none.
 std::optional<radio::PortEntry> ChoosePort(radio::TransferEngine& engine,
                                            const std::string& portText);
 
@@ -64,7 +71,10 @@ private:
 // Outcome of a transfer, with the exit code and the message already chosen.
 struct TransferOutcome {
     int exitCode = 0;
-    Problem message;  // what went wrong, or the success text
+    Problem message;                 // what went wrong, or the success text
+    std::optional<Problem> warning;  // shown besides: the journal could not be kept
+    radio::TransferReport report;    // how the transfer ended, for --json
+    bool started = true;             // false: the transfer did not start (report empty)
 };
 
 // The message and exit code of a transfer's end or of a model check.
@@ -81,6 +91,10 @@ TransferOutcome ReadImage(radio::TransferEngine& engine, radio::PortEntry port,
 
 // Prints the outcome (errors to stderr) and returns its exit code.
 int Report(const TransferOutcome& outcome);
+// Prints the outcome as one JSON object on stdout (a warning still on
+// stderr) and returns its exit code; `bytes` were to be written or read.
+int ReportJson(const TransferOutcome& outcome, std::chrono::steady_clock::time_point started,
+               std::size_t bytes, bool verify);
 
 // The package image of a project file, converted in memory; prints why when
 // there is none.
@@ -93,7 +107,8 @@ int ExtractImageFile(const std::string& imageFile, bool force);
 int WriteToAllPorts(const std::vector<std::uint8_t>& image, const radio::WriteOptions& options);
 
 // The write options of the command line: a backup in the user's data folder
-// unless `noBackup`.
-radio::WriteOptions CliWriteOptions(bool verify, bool full, bool noBackup);
+// unless `noBackup`, and a record in the write journal.
+radio::WriteOptions CliWriteOptions(bool verify, bool full, bool noBackup,
+                                    radio::WriteAction action);
 
 }  // namespace parlo::cli

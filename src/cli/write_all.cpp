@@ -117,6 +117,9 @@ int WriteToAllPorts(const std::vector<std::uint8_t>& image, const radio::WriteOp
     for (std::size_t i = 0; i < ports.size(); ++i) {
         workers.emplace_back([&, i] {
             TransferEngine engine;
+            // Each line is the device the scan found there: when the list
+            // shifts (a radio goes), no worker reaches another line's radio.
+            if (!ports[i].device.Empty()) engine.ExpectDevice(ports[i].device);
             InterruptGuard guard(engine);
             auto progress = [&board, i](radio::TransferPhase phase, int position, int maximum) {
                 board.Update(i, PhaseLabel(phase), position, maximum);

@@ -148,6 +148,14 @@ inline constexpr int kTextProjectFileKept = 8657;    // "%s": a project file lef
 inline constexpr int kTextAskReplace = 8658;         // after the files in the way: replace them?
 inline constexpr int kTextPromptsUnusable = 8659;    // "%s": the project file; its problems follow
 
+// Radios known by their identity: the write journal and restores.
+inline constexpr int kTextDeviceChanged = 8700;    // the device behind the port changed (+ how)
+inline constexpr int kTextNoWorkingBackup = 8701;  // "%s": this write's backup, of a broken radio
+inline constexpr int kTextBackupOfIncomplete = 8702;  // a listed backup of an incomplete radio
+inline constexpr int kTextNoBackupOfRadio = 8703;     // radio + text: no good backup of this radio
+inline constexpr int kTextRadioAmbiguous = 8704;      // radio + text: candidates follow
+inline constexpr int kTextJournalNotWritten = 8705;   // journal file + text (+ reason)
+
 // Editing in the window: prompt formats, languages, the project document.
 inline constexpr int kTextNotPromptFormat = 8540;  // path + text: "%s" is the file's format
 inline constexpr int kTextFormatNotWav = 8541;     // format of a file too short for a header
@@ -336,6 +344,12 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextProjectFileKept,
     kTextAskReplace,
     kTextPromptsUnusable,
+    kTextDeviceChanged,
+    kTextNoWorkingBackup,
+    kTextBackupOfIncomplete,
+    kTextNoBackupOfRadio,
+    kTextRadioAmbiguous,
+    kTextJournalNotWritten,
     kTextNotPromptFormat,
     kTextFormatNotWav,
     kTextFormatRate,

@@ -117,6 +117,15 @@ private:
     FdHandle m_fd;  // closing it releases the lock
 };
 
+// The record of the write that took this backup.
+const JournalRecord* RecordOf(const std::vector<JournalRecord>& journal, const fs::path& file) {
+    const fs::path wanted = file.lexically_normal();
+    for (const JournalRecord& record : journal)
+        if (!record.backup.empty() && fs::path(record.backup).lexically_normal() == wanted)
+            return &record;
+    return nullptr;
+}
+
 BackupInfo InfoOf(NamedBackup backup) {
     BackupInfo info{std::move(backup.file), std::move(backup.name.model), backup.name.time};
     auto bytes = ReadWholeFile(info.file, package::kFlashImageSize);
@@ -156,6 +165,12 @@ std::string BackupFileName(std::string_view modelText, BackupClock::time_point w
     return SafeModelName(modelText) + "-" + TimeText(when) + std::string(kExtension);
 }
 
+std::string BackupLabel(const RadioIdentity& radio) {
+    const std::string tag =
+        !radio.device.serial.empty() ? radio.device.serial : radio.infoDigest.substr(0, 8);
+    return tag.empty() ? radio.model : radio.model + " " + tag;
+}
+
 std::optional<BackupName> ParseBackupFileName(std::string_view fileName) {
     if (!fileName.ends_with(kExtension)) return std::nullopt;
     fileName.remove_suffix(kExtension.size());
@@ -177,8 +192,10 @@ std::optional<Problem> PrepareBackupDir(const fs::path& dir) {
                          ec ? ec.message() : std::strerror(ENOTDIR));
 }
 
-Outcome<fs::path> SaveBackup(const fs::path& dir, std::string_view modelText,
-                             std::span<const std::uint8_t> area, BackupClock::time_point now) {
+Outcome<fs::path> SaveBackup(const fs::path& dir, std::string_view label,
+                             std::span<const std::uint8_t> area, BackupClock::time_point now,
+                             const std::vector<JournalRecord>& journal) {
+    const std::string_view modelText = label;
     if (auto problem = PrepareBackupDir(dir)) return *problem;
     const FolderLock lock(dir);
     // Backups taken within the same millisecond get the next free one.
@@ -189,12 +206,15 @@ Outcome<fs::path> SaveBackup(const fs::path& dir, std::string_view modelText,
     std::string error;
     if (!WriteFileAtomically(file, area, &error))
         return Problem::Text(kTextBackupNotSaved, file.string(), error);
-    PruneBackups(dir, now);
+    PruneBackups(dir, now, journal);
     return file;
 }
 
-void PruneBackups(const fs::path& dir, BackupClock::time_point now) {
-    const std::vector<NamedBackup> backups = BackupFiles(dir);
+void PruneBackups(const fs::path& dir, BackupClock::time_point now,
+                  const std::vector<JournalRecord>& journal) {
+    std::vector<NamedBackup> backups = BackupFiles(dir);
+    std::erase_if(
+        backups, [&journal](const NamedBackup& b) { return RecordOf(journal, b.file) == nullptr; });
     for (std::size_t i = kBackupsKept; i < backups.size(); ++i) {
         if (now - backups[i].name.time < kBackupMinimumAge) continue;
         std::error_code ec;
@@ -202,10 +222,57 @@ void PruneBackups(const fs::path& dir, BackupClock::time_point now) {
     }
 }
 
-std::vector<BackupInfo> ListBackups(const fs::path& dir) {
+std::vector<BackupInfo> ListBackups(const fs::path& dir,
+                                    const std::vector<JournalRecord>& journal) {
     std::vector<BackupInfo> list;
-    for (NamedBackup& backup : BackupFiles(dir)) list.push_back(InfoOf(std::move(backup)));
+    for (NamedBackup& backup : BackupFiles(dir)) {
+        BackupInfo info = InfoOf(std::move(backup));
+        if (const JournalRecord* record = RecordOf(journal, info.file)) {
+            info.recorded = true;
+            info.radio = record->radio;
+            info.radioKey = record->radioKey;
+            info.takenOfIncomplete = record->radioBefore == "incomplete";
+        }
+        list.push_back(std::move(info));
+    }
     return list;
+}
+
+RestoreChoice ChooseRestoreBackup(const std::vector<BackupInfo>& backups,
+                                  const std::vector<JournalRecord>& journal,
+                                  const RadioIdentity& radio,
+                                  const std::function<bool(const BackupInfo&)>& usable) {
+    RestoreChoice choice;
+    const std::string key = RadioKey(radio);
+    std::vector<BackupInfo> good;
+    for (const BackupInfo& backup : backups)
+        if (backup.recorded && backup.radioKey == key && backup.holdsPackage &&
+            !backup.takenOfIncomplete)
+            good.push_back(backup);
+    if (!KeyIsSerial(key)) {
+        // Where radios with this identity were met: their physical port,
+        // or the port's entry where the system names none.
+        std::vector<std::string> places;
+        for (const JournalRecord& record : journal) {
+            if (record.radioKey != key) continue;
+            const std::string place =
+                !record.radio.device.usbPath.empty() ? record.radio.device.usbPath : record.port;
+            if (std::find(places.begin(), places.end(), place) == places.end())
+                places.push_back(place);
+        }
+        if (places.size() > 1 && !good.empty()) {
+            choice.result = RestoreChoice::Result::kAmbiguous;
+            choice.candidates = std::move(good);
+            return choice;
+        }
+    }
+    for (const BackupInfo& backup : good) {
+        if (!usable(backup)) continue;
+        choice.result = RestoreChoice::Result::kChosen;
+        choice.chosen = backup;
+        return choice;
+    }
+    return choice;
 }
 
 std::optional<BackupInfo> NewestBackupOf(const std::vector<BackupInfo>& backups,

@@ -25,8 +25,13 @@ public:
     // The ports present, as the port selector lists them; never empty.
     virtual std::vector<PortListEntry> ScanPorts() = 0;
     // A port object (not open yet) for the radio an entry names; nothing for
-    // "None".
+    // "None". It is bound to the device the entry leads to now.
     virtual std::unique_ptr<CBaseComm> PortFor(PortEntry entry) = 0;
+    // A port object bound to `device`, a device a scan listed for `entry`:
+    // it opens that device, wherever the entry leads by then, and only while
+    // it is still the same device.
+    virtual std::unique_ptr<CBaseComm> PortForDevice(PortEntry entry,
+                                                     const DeviceIdentity& device) = 0;
 };
 
 // The serial devices of a device folder (empty: DeviceDir() at each use):
@@ -36,6 +41,8 @@ public:
     explicit SerialPortProvider(std::filesystem::path deviceDir = {});
     std::vector<PortListEntry> ScanPorts() override;
     std::unique_ptr<CBaseComm> PortFor(PortEntry entry) override;
+    std::unique_ptr<CBaseComm> PortForDevice(PortEntry entry,
+                                             const DeviceIdentity& device) override;
 
 private:
     const std::filesystem::path m_deviceDir;

@@ -29,19 +29,32 @@ std::string PortEntryText(PortEntry entry) {
 
 // The port objects are asked for lists of their own size, never through a
 // buffer of fixed size, so no number of device names can overrun anything.
+// Each entry carries the identity of the device it leads to now.
 std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbPort10) {
-    std::vector<PortEntry> entries;
-    for (unsigned char number : usbPort20.PortNumbers())
-        entries.push_back({kPortKindUsb20, number});
-    const std::size_t m = usbPort10.Devices().size();
-    for (std::size_t k = 1; k <= m && k <= kMaxPortNumber; ++k)
-        entries.push_back({kPortKindUsb10, static_cast<std::uint8_t>(k)});
-    return SortedPortList(entries);
+    std::vector<PortListEntry> entries;
+    for (unsigned char number : usbPort20.PortNumbers()) {
+        const PortEntry entry{kPortKindUsb20, number};
+        entries.push_back(
+            {PortEntryText(entry), entry,
+             ReadDeviceIdentity(usbPort20.Folder(), "ttyACM" + std::to_string(number))});
+    }
+    const std::vector<std::filesystem::path> devices = usbPort10.Devices();
+    for (std::size_t k = 1; k <= devices.size() && k <= kMaxPortNumber; ++k) {
+        const PortEntry entry{kPortKindUsb10, static_cast<std::uint8_t>(k)};
+        entries.push_back(
+            {PortEntryText(entry), entry,
+             ReadDeviceIdentity(usbPort10.Folder(), devices[k - 1].filename().string())});
+    }
+    return SortedPortList(std::move(entries));
 }
 
 std::vector<PortListEntry> SortedPortList(const std::vector<PortEntry>& entries) {
     std::vector<PortListEntry> list;
     for (const PortEntry& entry : entries) list.push_back({PortEntryText(entry), entry});
+    return SortedPortList(std::move(list));
+}
+
+std::vector<PortListEntry> SortedPortList(std::vector<PortListEntry> list) {
     if (list.empty()) list.push_back({PortEntryText({}), {}});
     // A sorted list compares texts without regard to letter case.
     std::stable_sort(list.begin(), list.end(), [](const PortListEntry& a, const PortListEntry& b) {
@@ -61,6 +74,24 @@ std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list,
     const std::string wanted = Lower(text);
     for (const auto& e : list)
         if (Lower(e.text) == wanted) return e.entry;
+    return std::nullopt;
+}
+
+std::optional<PortListEntry> FindPort(const std::vector<PortListEntry>& list, std::string_view name,
+                                      const std::filesystem::path& deviceDir) {
+    const std::string wanted = Lower(name);
+    for (const auto& e : list)
+        if (Lower(e.text) == wanted) return e;
+    namespace fs = std::filesystem;
+    const fs::path path(name);
+    // A path names a device of the device folder, however it is written.
+    std::error_code ec;
+    const bool inFolder =
+        path.has_parent_path() && fs::equivalent(path.parent_path(), deviceDir, ec);
+    if (path.has_parent_path() && !inFolder) return std::nullopt;
+    const std::string deviceName = path.filename().string();
+    for (const auto& e : list)
+        if (!e.device.Empty() && e.device.name == deviceName) return e;
     return std::nullopt;
 }
 

@@ -27,6 +27,9 @@ struct PortEntry {
 struct PortListEntry {
     std::string text;
     PortEntry entry;
+    // The device the entry leads to at the time of the scan; empty for
+    // "None" and where the provider does not know it.
+    DeviceIdentity device = {};
 };
 
 // The text an entry shows.
@@ -34,6 +37,7 @@ std::string PortEntryText(PortEntry entry);
 
 // The list of these entries sorted by text, or the one entry "None".
 std::vector<PortListEntry> SortedPortList(const std::vector<PortEntry>& entries);
+std::vector<PortListEntry> SortedPortList(std::vector<PortListEntry> entries);
 
 // Asks both port objects for their ports and builds the sorted list; never empty.
 std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbPort10);
@@ -43,5 +47,10 @@ std::vector<PortListEntry> ScanPorts(const std::filesystem::path& deviceDir = De
 // The entry whose text matches `text` (letter case ignored).
 std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list,
                                        std::string_view text);
+// The entry a user names: by its text ("USB2 (1.0)", letter case ignored),
+// by its device's name ("ttyUSB1") or by a path to that device in the
+// device folder ("/dev/ttyUSB1").
+std::optional<PortListEntry> FindPort(const std::vector<PortListEntry>& list, std::string_view name,
+                                      const std::filesystem::path& deviceDir);
 
 }  // namespace parlo::radio

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "audio/voice_package.h"
+#include "base/sha256.h"
 #include "radio/backup_store.h"
 #include "radio/burn_check.h"
 
@@ -37,6 +39,7 @@ std::pair<int, int> FinalMessage(TransferKind kind, TransferEnd end, std::size_t
         case TransferEnd::kRefused:
             return {kMsgModelRefused, 0};
         case TransferEnd::kNoConnection:
+        case TransferEnd::kDeviceChanged:
             return {kMsgNoConnection, 0};
         case TransferEnd::kNoAnswer:
         case TransferEnd::kInfoFailed:
@@ -136,6 +139,10 @@ void TransferEngine::CloseLink(std::uint8_t endFlag) {
 // a model text is checked: a refused model is never erased or written. Only
 // a radio that has not answered anything yet and stays silent "did not
 // answer"; any other failure says what happened (the cause).
+//
+// The radio must stay the one that answered first: every block of a mode
+// the same as the first of that mode (what a radio sends may depend on the
+// mode), and the same model text throughout.
 TransferEnd TransferEngine::ReadInfo(std::uint8_t infoMode) {
     if (m_cancel) return TransferEnd::kCancelled;
     InfoBlock block{};
@@ -144,9 +151,26 @@ TransferEnd TransferEngine::ReadInfo(std::uint8_t infoMode) {
         const bool silent = m_report.cause == CommandFailure::kNoReply && !m_answered;
         return silent ? TransferEnd::kNoAnswer : TransferEnd::kInfoFailed;
     }
+    const std::string model = radio::ModelText(block);
+    const std::string digest = Sha256Hex(block);
+    std::string& first = m_infoDigest[infoMode == kInfoModeWrite ? 1 : 0];
+    if ((!first.empty() && first != digest) || (m_answered && model != m_report.modelText)) {
+        m_report.connectionError = m_report.port +
+                                   ": another radio answers on this port now (model " +
+                                   ModelTextForDisplay(model) + ")";
+        return TransferEnd::kDeviceChanged;
+    }
+    if (first.empty()) first = digest;
+    if (infoMode == kInfoModeWrite && m_report.infoDigest.empty()) m_report.infoDigest = digest;
     m_answered = true;
-    m_report.modelText = radio::ModelText(block);
+    m_report.modelText = model;
     return IsRefusedModel(m_report.modelText) ? TransferEnd::kRefused : TransferEnd::kDone;
+}
+
+// How a connection that did not come about ends the transfer.
+TransferEnd TransferEngine::ConnectFailed() const {
+    return m_pActivePort && m_pActivePort->DeviceChanged() ? TransferEnd::kDeviceChanged
+                                                           : TransferEnd::kNoConnection;
 }
 
 // A connection of its own: connect, the radio information (mode 4), end
@@ -156,12 +180,14 @@ TransferEnd TransferEngine::ReadInfo(std::uint8_t infoMode) {
 // appeared since.
 TransferEnd TransferEngine::ModelCheck() {
     if (m_cancel) return TransferEnd::kCancelled;
-    m_pActivePort = m_ports->PortFor(m_port);
+    m_pActivePort =
+        m_expected ? m_ports->PortForDevice(m_port, *m_expected) : m_ports->PortFor(m_port);
     if (!m_pActivePort) {
         m_report.connectionError = PortEntryText(m_port) + ": no radio is connected";
         return TransferEnd::kNoConnection;
     }
-    if (!Connect(*m_pActivePort, m_port)) return TransferEnd::kNoConnection;
+    m_report.device = m_pActivePort->Device();
+    if (!Connect(*m_pActivePort, m_port)) return ConnectFailed();
     const TransferEnd end = ReadInfo(kInfoModeWrite);
     CloseLink(kEndAfterFailure);
     return end;
@@ -176,6 +202,8 @@ TransferReport TransferEngine::CheckRadioModel(PortEntry port) {
     m_report = TransferReport{};
     m_report.port = PortEntryText(port);
     m_answered = false;
+    m_infoDigest[0].clear();
+    m_infoDigest[1].clear();
     m_port = port;
     m_report.end = ModelCheck();
     m_pActivePort.reset();
@@ -186,8 +214,9 @@ TransferReport TransferEngine::CheckRadioModel(PortEntry port) {
 // connection and its radio information.
 TransferEnd TransferEngine::OpenTransfer(std::uint8_t infoMode) {
     if (const TransferEnd end = ModelCheck(); end != TransferEnd::kDone) return end;
+    if (m_kind == TransferKind::kWrite) LookUpRadio();
     if (m_cancel) return TransferEnd::kCancelled;
-    if (!Connect(*m_pActivePort, m_port)) return TransferEnd::kNoConnection;
+    if (!Connect(*m_pActivePort, m_port)) return ConnectFailed();
     return ReadInfo(infoMode);
 }
 
@@ -238,6 +267,9 @@ void TransferEngine::RunTransfer() {
     m_touched = false;
     m_written = false;
     m_answered = false;
+    m_infoDigest[0].clear();
+    m_infoDigest[1].clear();
+    m_journal.clear();
     Finish(m_kind == TransferKind::kRead ? ReadSequence() : WriteSequence());
 }
 
@@ -291,8 +323,9 @@ TransferEnd TransferEngine::ReadBeforeWrite() {
 
 TransferEnd TransferEngine::KeepBackup() {
     if (m_options.backupDir.empty()) return TransferEnd::kDone;
-    Outcome<std::filesystem::path> saved =
-        SaveBackup(m_options.backupDir, m_report.modelText, m_before, BackupClock::now());
+    const RadioIdentity radio{m_report.device, m_report.infoDigest, m_report.modelText};
+    Outcome<std::filesystem::path> saved = SaveBackup(m_options.backupDir, BackupLabel(radio),
+                                                      m_before, BackupClock::now(), m_journal);
     if (!saved) {
         m_report.backupProblem = saved.problem();
         return TransferEnd::kBackupNotSaved;
@@ -392,11 +425,69 @@ RadioState TransferEngine::StateAfter(TransferEnd end) const {
     return RadioState::kUnverified;
 }
 
+// What the journal says of the radio the model check found: the state its
+// last write that changed anything left it in.
+void TransferEngine::LookUpRadio() {
+    if (m_options.journal.empty()) return;
+    m_journal = ReadJournal(m_options.journal);
+    const std::string key = RadioKey({m_report.device, m_report.infoDigest, m_report.modelText});
+    for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
+        if (it->radioKey != key || it->radioAfter == RadioStateName(RadioState::kUntouched))
+            continue;
+        if (it->radioAfter == RadioStateName(RadioState::kIncomplete))
+            m_report.radioBefore = RadioState::kIncomplete;
+        return;
+    }
+}
+
+// The journal record of a write, and after a failed one the backup that
+// brings the radio back: this write's when the radio worked before it, else
+// the newest of this radio taken while it worked that is still whole.
+void TransferEngine::KeepRecord() {
+    const RadioIdentity radio{m_report.device, m_report.infoDigest, m_report.modelText};
+    const std::string key = m_answered ? RadioKey(radio) : std::string();
+    const bool wasWorking = m_report.radioBefore != RadioState::kIncomplete;
+    if (m_report.radio != RadioState::kUntouched && m_report.radio != RadioState::kWritten) {
+        if (wasWorking && m_report.backupHoldsPackage) {
+            m_report.restoreFile = m_report.backupFile;
+        } else {
+            for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
+                if (it->radioKey != key || it->backup.empty() || it->radioBefore != "working")
+                    continue;
+                auto bytes = ReadWholeFile(it->backup, kReadSize);
+                if (bytes && PrepareBurnImage(std::move(*bytes)).check == BurnCheck::kOk) {
+                    m_report.restoreFile = it->backup;
+                    break;
+                }
+            }
+        }
+    }
+    if (m_options.journal.empty()) return;
+    JournalRecord record;
+    record.time = JournalTimeText(BackupClock::now());
+    record.action = WriteActionName(m_options.action);
+    record.radio = radio;
+    record.radioKey = key;
+    record.port = m_report.port;
+    record.packageDigest = Sha256Hex(m_image);
+    record.packageSize = m_image.size();
+    if (const Outcome<PackageTables> tables = ParseVoicePackage(m_image))
+        for (const PackageLanguageEntry& language : tables->languages)
+            record.languages.push_back(language.id);
+    record.backup = m_report.backupFile;
+    record.radioBefore = !m_answered ? "unknown" : wasWorking ? "working" : "incomplete";
+    record.outcome = OutcomeText(m_report, m_options.verify);
+    record.radioAfter = RadioStateName(m_report.radio);
+    m_report.journalProblem = AppendJournalRecord(m_options.journal, record);
+}
+
 // The end of every transfer: the connection ended and closed, the report
-// complete, then the last message. A cancel is used up here.
+// complete (a write's journal record kept), then the last message. A cancel
+// is used up here.
 void TransferEngine::Finish(TransferEnd end) {
     m_report.end = end;
     m_report.radio = StateAfter(end);
+    if (m_kind == TransferKind::kWrite) KeepRecord();
     if (m_pLink) CloseLink(end == TransferEnd::kDone ? kEndAfterSuccess : kEndAfterFailure);
     m_pActivePort.reset();
     if (m_kind == TransferKind::kWrite || end != TransferEnd::kDone) {

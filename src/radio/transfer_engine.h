@@ -48,6 +48,7 @@
 #include "radio/radio_link.h"
 #include "radio/transfer_report.h"
 #include "radio/usb_port.h"
+#include "radio/write_journal.h"
 #include "radio/write_plan.h"
 
 namespace parlo::radio {
@@ -97,6 +98,10 @@ struct WriteOptions {
     // Where the package area is kept before the first erase; no backup when
     // empty (the area is still read for the block decision unless `full`).
     std::filesystem::path backupDir;
+    // The write journal the write's record goes to; none when empty. What
+    // it says of the radio also decides which backup brings it back.
+    std::filesystem::path journal;
+    WriteAction action = WriteAction::kWrite;
 };
 
 // The commands of each phase of the transfer running: what the progress of
@@ -131,6 +136,13 @@ public:
     TransferEngine& operator=(const TransferEngine&) = delete;
 
     std::vector<PortListEntry> ScanPorts();
+
+    // The transfers (and model checks) started from now on go only to this
+    // device, a device a scan listed for the entry they are given, wherever
+    // the entry leads by then: when it is gone they end with kNoConnection,
+    // when another device has its node with kDeviceChanged, before anything
+    // is sent. Nothing: the device the entry leads to at each start.
+    void ExpectDevice(std::optional<DeviceIdentity> device) { m_expected = std::move(device); }
 
     // On the caller's thread: connects, reads the radio information (mode 4),
     // ends the connection with flag 1 and closes the port. The report's end
@@ -188,6 +200,9 @@ private:
     TransferEnd VerifyChunks();
     void SetPlan(const ProgressPlan& plan);
     TransferEnd Failed(TransferEnd end, std::size_t at);
+    TransferEnd ConnectFailed() const;
+    void LookUpRadio();
+    void KeepRecord();
     void Finish(TransferEnd end);
     RadioState StateAfter(TransferEnd end) const;
     bool Connect(CBaseComm& port, PortEntry entry);
@@ -199,6 +214,7 @@ private:
     const std::shared_ptr<PortProvider> m_ports;
     const std::chrono::milliseconds m_replyTimeout;
     int m_progressMax = 0;
+    std::optional<DeviceIdentity> m_expected;  // set by the owner between transfers
 
     // Shared with the worker: the owner sets everything below but m_cancel
     // and m_running before the worker starts and leaves it alone until the
@@ -220,6 +236,10 @@ private:
     bool m_touched = false;   // an erase or write may have changed the flash
     bool m_written = false;   // every chunk of the image was written
     bool m_answered = false;  // the radio has answered an information request
+    // The digest of the first information block of each mode: every later
+    // block of that mode must be the same, or another radio answers.
+    std::string m_infoDigest[2];
+    std::vector<JournalRecord> m_journal;  // read once the radio is known
 
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};

@@ -35,6 +35,8 @@ int MainText(const TransferReport& report) {
             return kTextBackupReadFailed;
         case TransferEnd::kBackupNotSaved:
             return kTextBackupNotSaved;
+        case TransferEnd::kDeviceChanged:
+            return kTextDeviceChanged;
         case TransferEnd::kCancelled:
             break;
     }
@@ -102,14 +104,20 @@ Problem DescribeTransfer(const TransferReport& report) {
     }
     if (report.end == TransferEnd::kBackupNotSaved && report.backupProblem)
         problem = *report.backupProblem;
-    if (report.end == TransferEnd::kNoConnection) problem.detail = report.connectionError;
+    if (report.end == TransferEnd::kNoConnection || report.end == TransferEnd::kDeviceChanged)
+        problem.detail = report.connectionError;
     if (const int cause = CauseText(report)) problem.notes.push_back({cause, {}});
     if (const int place = PlaceText(report))
         problem.notes.push_back({place, std::to_string(report.at)});
     if (const int state = StateText(report.radio)) problem.notes.push_back({state, {}});
-    // A backup of an erased radio holds nothing to put back.
-    if (report.radio != RadioState::kUntouched && report.backupHoldsPackage)
-        problem.notes.push_back({kTextRestoreFromBackup, report.backupFile});
+    // Only a backup of the radio while it worked puts it back; one of an
+    // erased radio, or of one left incomplete by an earlier write, does not.
+    if (report.radio != RadioState::kUntouched) {
+        if (!report.restoreFile.empty())
+            problem.notes.push_back({kTextRestoreFromBackup, report.restoreFile});
+        else if (!report.backupFile.empty())
+            problem.notes.push_back({kTextNoWorkingBackup, report.backupFile});
+    }
     return problem;
 }
 
@@ -120,6 +128,7 @@ ExitStatus ExitStatusOf(const TransferReport& report) {
         case TransferEnd::kRefused:
             return ExitStatus::kRefused;
         case TransferEnd::kNoConnection:
+        case TransferEnd::kDeviceChanged:
             return ExitStatus::kNoConnection;
         case TransferEnd::kNoAnswer:
             return ExitStatus::kNoAnswer;

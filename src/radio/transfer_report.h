@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/problem.h"
+#include "radio/device_identity.h"
 #include "radio/radio_link.h"
 
 namespace parlo::radio {
@@ -50,6 +51,8 @@ enum class TransferEnd {
     kCancelled,         // stopped on request at a command boundary
     kBackupReadFailed,  // the package area could not be read before the write (at: the chunk)
     kBackupNotSaved,    // the backup could not be saved (backupProblem says why)
+    kDeviceChanged,     // another device or radio than the one the transfer began with
+                        // answered on the port; nothing more was sent
 };
 
 // What the radio's package area holds when the transfer has ended.
@@ -66,15 +69,24 @@ struct TransferReport {
     CommandFailure cause = CommandFailure::kNone;  // why the failing command failed
     std::size_t at = 0;                            // 1-based block or chunk, 0 when none
     RadioState radio = RadioState::kUntouched;
-    std::string port;              // the port's entry text, e.g. "USB3"
-    std::string connectionError;   // why the port did not open
-    std::string modelText;         // as the radio sent it; empty when it did not answer
+    std::string port;             // the port's entry text, e.g. "USB3"
+    std::string connectionError;  // why the port did not open
+    std::string modelText;        // as the radio sent it; empty when it did not answer
+    DeviceIdentity device;        // the device the port was resolved to, once
+    std::string infoDigest;       // of the information block of the model check
+    // What the radio held before the write, as the journal tells it.
+    RadioState radioBefore = RadioState::kWritten;
+    // The backup that brings back the radio's last working state after a
+    // failed write: this write's backup when the radio was working, else an
+    // earlier one of this radio; empty when there is none.
+    std::string restoreFile;
     bool connectionEnded = false;  // the radio confirmed the end of the connection
     // The backup of what the radio held before the write, once it is on
     // disk, and whether it holds a package that can be written back.
     std::string backupFile;
     bool backupHoldsPackage = false;
-    std::optional<Problem> backupProblem;  // why the backup could not be saved
+    std::optional<Problem> backupProblem;   // why the backup could not be saved
+    std::optional<Problem> journalProblem;  // why the write's journal record was not kept
 };
 
 // The message of a transfer's end: the success text, or the failure's text

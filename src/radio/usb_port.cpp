@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -108,17 +109,51 @@ FdHandle OpenSerialDevice(const fs::path& device, std::string* error) {
 
 SerialComm::SerialComm(fs::path folder) : m_folder(std::move(folder)) {}
 
+void SerialComm::Bind(unsigned char portNumber) {
+    m_isBound = true;
+    const fs::path device = DevicePath(portNumber);
+    m_bound = device.empty() ? DeviceIdentity{}
+                             : ReadDeviceIdentity(m_folder, device.filename().string());
+    if (!m_bound.Empty()) m_name = m_bound.name;
+}
+
+void SerialComm::BindTo(const DeviceIdentity& device) {
+    m_isBound = true;
+    m_bound = device;
+    m_name = device.name;
+}
+
 bool SerialComm::OpenPort(unsigned char portNumber) {
     m_fd.Reset();
     m_error.clear();
-    const fs::path device = DevicePath(portNumber);
+    m_changed = false;
+    const fs::path device = !m_isBound        ? DevicePath(portNumber)
+                            : m_bound.Empty() ? fs::path()
+                                              : m_folder / m_bound.name;
     if (device.empty()) {
         m_error = "no such port";
         return false;
     }
-    m_fd = OpenSerialDevice(device, &m_error);
     m_name = device.filename().string();
+    FdHandle fd = OpenSerialDevice(device, &m_error);
+    if (fd.IsOpen() && m_isBound && !StillBound(fd.Get())) return false;
+    m_fd = std::move(fd);
     return m_fd.IsOpen();
+}
+
+// The node opened leads to the device the port was bound to: the same
+// device number (a node taken over by another device has another, or the
+// same one given out again) and the same USB device behind it.
+bool SerialComm::StillBound(int fd) {
+    struct stat st {};
+    const DeviceIdentity now = ReadDeviceIdentity(m_folder, m_bound.name);
+    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_rdev) == m_bound.deviceNumber &&
+        SameDevice(m_bound, now))
+        return true;
+    m_changed = true;
+    m_error = "another device is on this port now (was " + DescribeDevice(m_bound) + "; now " +
+              DescribeDevice(now) + ")";
+    return false;
 }
 
 int SerialComm::ClosePort() {

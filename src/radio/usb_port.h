@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "radio/device_identity.h"
 
 namespace parlo::radio {
 
@@ -53,6 +54,11 @@ public:
     virtual std::string PortName() const = 0;
     // Why the last OpenPort failed, for messages; empty when unknown.
     virtual std::string LastError() const { return {}; }
+    // The device the port is bound to; empty when it is not bound to one.
+    virtual DeviceIdentity Device() const { return {}; }
+    // True when the last OpenPort failed because another device is behind
+    // the port than the one it is bound to.
+    virtual bool DeviceChanged() const { return false; }
 
     // The clock the waits on this port are measured by: the system's steady
     // clock, or a test port's own clock (on which a wait may take no time).
@@ -71,6 +77,17 @@ private:
 // number names.
 class SerialComm : public CBaseComm {
 public:
+    // Binds the port to the device that `portNumber` names now (for USB 1.0
+    // ports a place in a list that shifts when a device goes). Every later
+    // OpenPort opens that device, whatever number it is given, and only while
+    // the node still leads to the same device; when the number named none,
+    // every OpenPort fails.
+    void Bind(unsigned char portNumber);
+    // Binds the port to a device a scan found.
+    void BindTo(const DeviceIdentity& device);
+    DeviceIdentity Device() const override { return m_bound; }
+    bool DeviceChanged() const override { return m_changed; }
+
     bool OpenPort(unsigned char portNumber) override;
     int ClosePort() override;
     long ReadPortData(unsigned char* buffer, unsigned long length) override;
@@ -88,10 +105,15 @@ protected:
     virtual std::filesystem::path DevicePath(unsigned char portNumber) = 0;
 
 private:
+    bool StillBound(int fd);
+
     std::filesystem::path m_folder;
     FdHandle m_fd;
     std::string m_name;
     std::string m_error;
+    bool m_isBound = false;
+    DeviceIdentity m_bound;  // empty when bound to a number that named no device
+    bool m_changed = false;
 };
 
 // USB 2.0 ports: ttyACM<n> in the device folder, port number n (0..255);

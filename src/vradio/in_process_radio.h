@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -44,8 +45,13 @@ public:
     // True once a vanish fault has taken the radio away.
     bool Vanished() const;
     // Starts the radio again on the same flash, as `setup` says: back after
-    // a vanish, its request counts from zero.
+    // a vanish, its request counts from zero, on a new device (as a radio
+    // plugged in again gets a new pseudo-terminal).
     void Restart(RadioSetup setup);
+    // The device the radio is on now, as a new pseudo-terminal numbers it.
+    std::uint64_t DeviceNumber() const;
+    // Takes the radio away, as a radio unplugged.
+    void Vanish();
 
     // The port side, one connection at a time. Connect fails with the reason
     // in `error` when the radio is gone or another connection holds it.
@@ -77,13 +83,18 @@ private:
     std::deque<Reply> m_replies;
     bool m_vanished = false;
     bool m_connected = false;
+    std::uint64_t m_deviceNumber = 0;
 };
 
 // A port to an in-process radio; with no radio it is a port that does not
-// open, as a device name that has gone away.
+// open, as a device name that has gone away. It is bound to the device it
+// was made for: it opens only while `current` (the radio on its device name
+// now, and its device) is still that one.
 class InProcessPort : public radio::CBaseComm {
 public:
-    InProcessPort(std::shared_ptr<InProcessRadio> radio, std::string name);
+    using CurrentDevice = std::function<radio::DeviceIdentity()>;
+    InProcessPort(std::shared_ptr<InProcessRadio> radio, radio::DeviceIdentity device,
+                  CurrentDevice current);
     ~InProcessPort() override;
 
     std::uint16_t GetPortCount(unsigned char* buffer) override;
@@ -95,28 +106,48 @@ public:
     std::string PortName() const override { return m_name; }
     std::string LastError() const override { return m_error; }
     std::chrono::steady_clock::time_point Now() const override;
+    radio::DeviceIdentity Device() const override { return m_device; }
+    bool DeviceChanged() const override { return m_changed; }
 
 private:
     std::shared_ptr<InProcessRadio> m_radio;
     std::string m_name;
     std::string m_error;
     bool m_open = false;
+    radio::DeviceIdentity m_device;
+    CurrentDevice m_current;
+    bool m_changed = false;
 };
 
-// In-process radios as the port provider of a transfer engine. Each radio is
-// listed at the port its setup names, as parlo-vradio's device would be
-// (the lowest free ttyACM<n>, or the next ttyUSB<n>), until it vanishes.
-// Radios are added before the engine uses the provider.
+// In-process radios as the port provider of a transfer engine. Each radio
+// gets the device name parlo-vradio's device would get (the one its setup
+// names, or the lowest ttyACM<n> / ttyUSB<n> no radio present holds) and is
+// listed as the device folder would list it until it vanishes: USB 1.0
+// ports numbered 1, 2, ... in name order, so they shift when one goes.
+// Radios may be added while the engine uses the provider (a radio plugged
+// in); a name left by a radio that vanished is taken by the next one.
 class InProcessPorts : public radio::PortProvider {
 public:
-    // Adds a radio and returns the entry it is listed at.
+    // Adds a radio and returns the entry it is listed at now.
     radio::PortEntry Add(std::shared_ptr<InProcessRadio> radio);
 
     std::vector<radio::PortListEntry> ScanPorts() override;
     std::unique_ptr<radio::CBaseComm> PortFor(radio::PortEntry entry) override;
+    std::unique_ptr<radio::CBaseComm> PortForDevice(radio::PortEntry entry,
+                                                    const radio::DeviceIdentity& device) override;
 
 private:
-    std::vector<std::pair<radio::PortEntry, std::shared_ptr<InProcessRadio>>> m_radios;
+    struct Slot {
+        std::string name;  // ttyACM<n> or ttyUSB<n>
+        std::shared_ptr<InProcessRadio> radio;
+    };
+    std::vector<radio::PortListEntry> ScanLocked() const;
+    radio::DeviceIdentity IdentityLocked(const Slot& slot) const;
+    radio::DeviceIdentity CurrentDevice(const std::string& name) const;
+    std::unique_ptr<radio::CBaseComm> BoundPort(const radio::DeviceIdentity& device);
+
+    mutable std::mutex m_mutex;  // guards m_slots: the owner adds and scans, workers look up
+    std::vector<Slot> m_slots;
 };
 
 }  // namespace parlo::vradio

@@ -28,15 +28,16 @@ int Run(const std::string& flashPath, const vradio::RadioOptions& options) {
         std::cerr << "parlo-vradio: " << error << '\n';
         return 1;
     }
-    const vradio::DeviceOptions device{radio::DeviceDir(), setup->usb1, setup->portNumber,
-                                       setup->linkSpeed};
+    const vradio::DeviceOptions device{radio::DeviceDir(), setup->usb1,   setup->portNumber,
+                                       setup->linkSpeed,   setup->serial, setup->usbPath};
     vradio::PtyDevice pty;
     if (!pty.Create(device, &error)) {
         std::cerr << "parlo-vradio: " << error << '\n';
         return 1;
     }
     std::cout << pty.LinkPath().string() << std::endl;
-    vradio::VirtualRadio radio(flash, setup->model, setup->faults, setup->flashTiming);
+    vradio::VirtualRadio radio(flash, setup->model, setup->faults, setup->flashTiming,
+                               setup->serial);
     return pty.Serve(radio);
 }
 

@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "radio/device_identity.h"
+#include "radio/usb_port.h"
+#include "vradio/radio_options.h"
+
 namespace parlo::vradio {
 namespace {
 
@@ -37,6 +41,20 @@ bool IsFree(const fs::path& link) {
     return fs::is_symlink(st) && !fs::exists(link, ec);
 }
 
+// A USB device folder that the device of a radio still running leads to.
+bool PublishedByLiveRadio(const fs::path& folder, const fs::path& sysfs, const fs::path& device) {
+    std::error_code ec;
+    const fs::path wanted = fs::weakly_canonical(device, ec);
+    for (fs::directory_iterator it(sysfs / "class" / "tty", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code linkEc;
+        const fs::path target = fs::canonical(it->path() / "device", linkEc);
+        if (linkEc || target.parent_path() != wanted) continue;
+        if (fs::exists(folder / it->path().filename(), linkEc)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 PtyDevice::~PtyDevice() {
@@ -44,6 +62,61 @@ PtyDevice::~PtyDevice() {
         std::error_code ec;
         fs::remove(m_link, ec);
     }
+    Unpublish();
+}
+
+// The USB device as sysfs shows one for a tty: the tty's class folder with
+// a "device" link to the USB interface, inside the USB device's folder that
+// holds its attributes. Made before the device link appears, so a scan that
+// sees the device sees its identity too.
+bool PtyDevice::Publish(const DeviceOptions& options, const std::string& name, std::string* error) {
+    if (options.serial.empty() && options.usbPath.empty()) return true;
+    const fs::path sysfs = radio::SysfsRootFor(options.folder);
+    if (sysfs == "/sys") {
+        if (error)
+            *error = "--serial and --usb-path need a device folder of their own (" +
+                     std::string(radio::kDeviceDirEnvVar) + ")";
+        return false;
+    }
+    const std::string usbPath = options.usbPath.empty() ? PublishedUsbPath(name) : options.usbPath;
+    const fs::path device = sysfs / "devices" / "parlo-vradio" / usbPath;
+    const fs::path interface = device / (usbPath + ":1.0");
+    const fs::path tty = sysfs / "class" / "tty" / name;
+    std::error_code ec;
+    if (PublishedByLiveRadio(options.folder, sysfs, device)) {
+        if (error) *error = "--usb-path " + usbPath + ": another radio is published there";
+        return false;
+    }
+    fs::remove_all(device, ec);  // left by a radio that was killed
+    fs::create_directories(interface, ec);
+    if (!ec) fs::remove_all(tty, ec);
+    if (!ec) fs::create_directories(tty, ec);
+    if (ec) {
+        if (error) *error = tty.string() + ": " + ec.message();
+        return false;
+    }
+    m_sysfsDevice = device;
+    m_sysfsClass = tty;
+    const auto attribute = [&device](const char* file, const std::string& value) {
+        const std::string line = value + "\n";
+        return WriteFileAtomically(
+            device / file,
+            std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+    };
+    fs::create_directory_symlink(fs::relative(interface, tty), tty / "device", ec);
+    const bool ok = !ec && attribute("idVendor", kPublishedVendor) &&
+                    attribute("idProduct", kPublishedProduct) &&
+                    (options.serial.empty() || attribute("serial", options.serial));
+    if (!ok && error) *error = device.string() + ": cannot publish the USB device";
+    return ok;
+}
+
+void PtyDevice::Unpublish() {
+    std::error_code ec;
+    if (!m_sysfsClass.empty()) fs::remove_all(m_sysfsClass, ec);
+    if (!m_sysfsDevice.empty()) fs::remove_all(m_sysfsDevice, ec);
+    m_sysfsClass.clear();
+    m_sysfsDevice.clear();
 }
 
 bool PtyDevice::Create(const DeviceOptions& options, std::string* error) {
@@ -81,6 +154,11 @@ bool PtyDevice::Create(const DeviceOptions& options, std::string* error) {
         if (!IsFree(link)) {
             if (options.portNumber) return fail(link.string() + " already exists");
             continue;
+        }
+        std::string why;
+        if (!Publish(options, link.filename().string(), &why)) {
+            Unpublish();
+            return fail(why);
         }
         std::error_code ec;
         fs::remove(link, ec);

@@ -20,6 +20,10 @@ struct DeviceOptions {
     bool usb1 = false;                          // ttyUSB<n> instead of ttyACM<n>
     std::optional<int> portNumber;              // n; the lowest free one when not given
     std::optional<radio::LinkModel> linkSpeed;  // pace replies like this link
+    // The USB device published in the device folder's sysfs view (see
+    // radio/device_identity.h) when either is given.
+    std::string serial;
+    std::string usbPath;
 };
 
 class PtyDevice {
@@ -38,12 +42,17 @@ public:
 
 private:
     bool Reply(const Response& response);
+    bool Publish(const DeviceOptions& options, const std::string& name, std::string* error);
+    void Unpublish();
 
     FdHandle m_master;
     FdHandle m_slave;  // held open so the master never sees a hang-up between clients
     FdHandle m_signals;
     std::filesystem::path m_link;
     std::optional<radio::LinkModel> m_linkSpeed;
+    // What Publish made: the tty's class folder and the USB device's folder.
+    std::filesystem::path m_sysfsClass;
+    std::filesystem::path m_sysfsDevice;
 };
 
 }  // namespace parlo::vradio

@@ -5,6 +5,10 @@
 
 namespace parlo::vradio {
 
+std::string PublishedUsbPath(const std::string& deviceName) {
+    return "vradio-" + deviceName;
+}
+
 void AddRadioOptions(CLI::App& app, RadioOptions& opt) {
     app.add_option("--port-number", opt.portNumber,
                    "Device number n of ttyACM<n> / ttyUSB<n> (default: lowest free)")
@@ -23,7 +27,26 @@ void AddRadioOptions(CLI::App& app, RadioOptions& opt) {
         ->check(CLI::IsMember({"typical", "none"}))
         ->capture_default_str();
     app.add_option("--fail", opt.faults, "Inject a fault (see below); may be repeated");
+    app.add_option("--serial", opt.serial,
+                   "Serial number: published as the USB device's serial number and kept in the "
+                   "radio information (outside the model text), so radios of one model can be "
+                   "told apart");
+    app.add_option("--usb-path", opt.usbPath,
+                   "Physical USB port path the device is published at, e.g. 1-1.2 (default: made "
+                   "from the device's name when --serial is given)");
 }
+
+namespace {
+
+// A serial number and a port path become names in the published device
+// folder and sysfs attributes: one line of printable ASCII, no separator.
+bool SafeDeviceText(const std::string& text, std::size_t maxLength) {
+    return text.size() <= maxLength && text != "." && text != ".." &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return c > ' ' && c < 0x7F && c != '/' && c != '\\'; });
+}
+
+}  // namespace
 
 std::optional<RadioSetup> MakeRadioSetup(const RadioOptions& opt, std::string* error) {
     RadioSetup setup;
@@ -35,6 +58,18 @@ std::optional<RadioSetup> MakeRadioSetup(const RadioOptions& opt, std::string* e
         if (!fault) return std::nullopt;
         setup.faults.push_back(*fault);
     }
+    if (!SafeDeviceText(opt.serial, kMaxSerialLength)) {
+        if (error)
+            *error = "--serial: at most " + std::to_string(kMaxSerialLength) +
+                     " printable characters without blanks or slashes";
+        return std::nullopt;
+    }
+    if (!SafeDeviceText(opt.usbPath, kMaxSerialLength)) {
+        if (error) *error = "--usb-path: printable characters without blanks or slashes";
+        return std::nullopt;
+    }
+    setup.serial = opt.serial;
+    setup.usbPath = opt.usbPath;
     if (opt.linkSpeed == "usb-fs") setup.linkSpeed = radio::kUsbFullSpeed;
     if (opt.flashTiming == "typical") setup.flashTiming = kTypicalNorTiming;
     return setup;

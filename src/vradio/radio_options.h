@@ -24,6 +24,8 @@ struct RadioOptions {
     std::string linkSpeed;
     std::string flashTiming = "none";
     std::vector<std::string> faults;
+    std::string serial;
+    std::string usbPath;
 };
 
 // What they mean.
@@ -34,7 +36,20 @@ struct RadioSetup {
     std::vector<Fault> faults;
     std::optional<radio::LinkModel> linkSpeed;  // pace replies like this link
     FlashTiming flashTiming;
+    // Published as the USB device's serial number and written into the
+    // information block (outside the model text); empty: none.
+    std::string serial;
+    // The physical port path the USB device is published at; empty: a path
+    // made from the device's name when a serial number is published.
+    std::string usbPath;
 };
+
+// What the radio publishes of its USB device when it has a serial number
+// or a port path: a vendor and product of its own, and a port path made
+// from its device's name unless one is given.
+inline constexpr const char* kPublishedVendor = "1209";
+inline constexpr const char* kPublishedProduct = "7072";
+std::string PublishedUsbPath(const std::string& deviceName);
 
 // Every option of the radio but --flash.
 void AddRadioOptions(CLI::App& app, RadioOptions& options);

@@ -12,6 +12,8 @@ namespace {
 using namespace parlo::radio;
 
 constexpr std::size_t kMaxModelLen = kInfoBlockLen - kModelTextAt;
+static_assert(kSerialAt + kMaxSerialLength <= kModelTextAt,
+              "the serial number ends before the model text");
 constexpr std::uint8_t kFailed = 1;
 
 FaultCommand CommandOf(std::uint16_t opcode) {
@@ -38,9 +40,14 @@ bool Is(const Fault* fault, FaultKind kind) {
 }  // namespace
 
 VirtualRadio::VirtualRadio(FlashFile& flash, std::string model, std::vector<Fault> faults,
-                           FlashTiming timing)
-    : m_flash(flash), m_model(std::move(model)), m_faults(std::move(faults)), m_timing(timing) {
+                           FlashTiming timing, std::string serial)
+    : m_flash(flash),
+      m_model(std::move(model)),
+      m_serial(std::move(serial)),
+      m_faults(std::move(faults)),
+      m_timing(timing) {
     if (m_model.size() > kMaxModelLen) m_model.resize(kMaxModelLen);
+    if (m_serial.size() > kMaxSerialLength) m_serial.resize(kMaxSerialLength);
 }
 
 const Fault* VirtualRadio::FaultFor(FaultCommand command, std::uint32_t index) const {
@@ -107,6 +114,7 @@ std::vector<std::uint8_t> VirtualRadio::ReadInfo(std::span<const std::uint8_t> r
              static_cast<std::uint16_t>(Is(fault, FaultKind::kWrongLengthEcho) ? kInfoBlockLen - 1
                                                                                : kInfoBlockLen));
     std::copy(m_model.begin(), m_model.end(), reply.begin() + kInfoBlockAt + kModelTextAt);
+    std::copy(m_serial.begin(), m_serial.end(), reply.begin() + kInfoBlockAt + kSerialAt);
     return reply;
 }
 

@@ -18,6 +18,10 @@
 namespace parlo::vradio {
 
 inline constexpr const char* kDefaultModel = "PV-1 VIRTUAL";
+// Where the radio keeps its serial number in the information block: before
+// the model text, which starts at byte 49.
+inline constexpr std::size_t kSerialAt = 8;
+inline constexpr std::size_t kMaxSerialLength = 32;
 
 // How long the flash itself takes to carry out an erase or a program, on
 // top of the link: a typical serial NOR flash erases a 0x20000-byte block as
@@ -40,7 +44,7 @@ struct Response {
 class VirtualRadio {
 public:
     VirtualRadio(FlashFile& flash, std::string model, std::vector<Fault> faults,
-                 FlashTiming timing = {});
+                 FlashTiming timing = {}, std::string serial = {});
 
     Response Handle(const radio::Frame& request);
 
@@ -60,6 +64,7 @@ private:
 
     FlashFile& m_flash;
     std::string m_model;
+    std::string m_serial;
     std::vector<Fault> m_faults;
     FlashTiming m_timing;
     std::chrono::microseconds m_busy{0};  // of the command being handled

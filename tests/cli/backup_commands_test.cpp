@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "cli/cli.h"
 #include "cli/cli_rig.h"
 #include "radio/backup_store.h"
@@ -54,7 +56,9 @@ TEST(BackupCli, EveryWriteKeepsABackupUnlessToldNot) {
         ASSERT_EQ(backups.size(), c.backup ? 1u : 0u);
         if (!c.backup) continue;
         EXPECT_TRUE(test::ReadFile(backups[0]) == FlashHolding(kOld).substr(0, radio::kReadSize));
-        EXPECT_EQ(backups[0].filename().string().rfind("PV-1_VIRTUAL-", 0), 0u) << backups[0];
+        // Named after the radio: its model and, without a USB serial number,
+        // the start of its information block's digest.
+        EXPECT_EQ(backups[0].filename().string().rfind("PV-1_VIRTUAL_", 0), 0u) << backups[0];
     }
 }
 
@@ -73,11 +77,14 @@ TEST(BackupCli, BackupsListsTimeModelLanguagesAndSize) {
     EXPECT_EQ(list.status, kExitOk);
     const auto backups = BackupFiles(rig);
     ASSERT_EQ(backups.size(), 2u);
-    // Newest first: the old package, then the radio as it came (all zero).
-    const std::string expected = "  PV-1_VIRTUAL  " + std::to_string(kOld.size()) +
-                                 " bytes  English\n    " + backups[1].string() + "\n" +
-                                 "  PV-1_VIRTUAL  " + English(8525) + "\n    " +
-                                 backups[0].string() + "\n";
+    // Newest first: the old package, then the radio as it came (all zero);
+    // each with the radio it was taken of.
+    const std::string name = backups[0].filename().string();
+    const std::string model = name.substr(0, name.rfind('-'));
+    const std::string expected = "  " + model + "  " + std::to_string(kOld.size()) +
+                                 " bytes  English\n    radio: ttyACM0\n    " + backups[1].string() +
+                                 "\n" + "  " + model + "  " + English(8525) +
+                                 "\n    radio: ttyACM0\n    " + backups[0].string() + "\n";
     std::string withoutTimes;
     for (std::size_t at = 0; at < list.output.size();) {
         const std::size_t end = list.output.find('\n', at) + 1;
@@ -88,8 +95,10 @@ TEST(BackupCli, BackupsListsTimeModelLanguagesAndSize) {
     EXPECT_EQ(withoutTimes, expected) << list.output;
 }
 
-// Restore writes the newest backup of the radio's model back, or the one
-// named; a backup without a whole package is refused before anything is sent.
+// Restore writes the newest backup of this radio back, or the one named; a
+// backup without a whole package is refused before anything is sent. Files
+// in the folder that no journal record names (a user's image, a damaged or
+// huge file with a time in the future) never stand in a default restore's way.
 TEST(BackupCli, RestorePutsTheRadioBack) {
     CliRig rig({}, true, FlashHolding(kOld));
     test::WriteFile(rig.dir / "new.bin", AsString(kNew));
@@ -109,7 +118,6 @@ TEST(BackupCli, RestorePutsTheRadioBack) {
     EXPECT_EQ(byName.status, kExitOk) << byName.output;
     EXPECT_TRUE(rig.Flash(0, 0x100000) == FlashHolding(kNew));
 
-    const std::string flashBefore = rig.Flash(0, 0x100000);
     struct Refused {
         const char* name;
         std::string bytes;
@@ -128,14 +136,30 @@ TEST(BackupCli, RestorePutsTheRadioBack) {
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
+        const std::string flashBefore = rig.Flash(0, 0x100000);
         const fs::path file = rig.BackupDir() / "PV-1_VIRTUAL-20990101T000000.000Z.bin";
         test::WriteFile(file, r.bytes);
-        const auto result = rig.Cli("restore");
+        const auto result = rig.Cli("restore " + file.string());
         EXPECT_EQ(result.status, kExitFailure) << result.output;
         EXPECT_NE(result.output.find(file.string()), std::string::npos) << result.output;
         EXPECT_NE(result.output.find(English(r.text)), std::string::npos) << result.output;
         EXPECT_TRUE(rig.Flash(0, 0x100000) == flashBefore);
+
+        const auto byDefault = rig.Cli("restore");
+        EXPECT_EQ(byDefault.status, kExitOk) << byDefault.output;
+        EXPECT_EQ(byDefault.output.find(file.string()), std::string::npos) << byDefault.output;
     }
+    // A sparse file far larger than any image, with a future time.
+    const fs::path huge = rig.BackupDir() / "PV-1_VIRTUAL-21000101T000000.000Z.bin";
+    {
+        std::ofstream out(huge);
+        out.seekp(std::streamoff(10) * 1024 * 1024 * 1024);
+        out.put('x');
+    }
+    const auto past = rig.Cli("restore");
+    EXPECT_EQ(past.status, kExitOk) << past.output;
+    EXPECT_TRUE(fs::exists(huge)) << "not Parlo's file";
+    fs::remove(huge);
 }
 
 TEST(BackupCli, RestoreNeedsABackupOfTheRadiosModel) {
@@ -145,7 +169,8 @@ TEST(BackupCli, RestoreNeedsABackupOfTheRadiosModel) {
                     FlashHolding(kOld).substr(0, radio::kReadSize));
     const auto result = rig.Cli("restore");
     EXPECT_EQ(result.status, kExitFailure) << result.output;
-    EXPECT_NE(result.output.find("PV-9 OTHER" + English(8531)), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("PV-9 OTHER (ttyACM0)" + English(8703)), std::string::npos)
+        << result.output;
     EXPECT_TRUE(rig.Flash(0, 0x100000) == std::string(0x100000, '\0'));
 
     CliRig refused({"--model", "KV93ABCDEFGHIE"});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <thread>
@@ -113,27 +114,35 @@ TEST(BackupStore, KeepsTheNewestThirtyAndEveryOneOfTheLastDay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
+        std::vector<JournalRecord> journal;
         std::set<std::string> recent;
         for (int i = 0; i < c.recent; ++i) {
             const std::string name = BackupFileName("PV-1", kNow - milliseconds(1000 * i));
             test::WriteFile(dir / name, "x");
+            journal.push_back({.backup = (dir / name).string()});
             recent.insert(name);
         }
-        for (int i = 0; i < c.old; ++i)
-            test::WriteFile(dir / BackupFileName(i % 2 ? "A" : "B", kNow - hours(48 + i)), "x");
-        test::WriteFile(dir / "notes.txt", "mine");
-        PruneBackups(dir.path(), kNow);
+        for (int i = 0; i < c.old; ++i) {
+            const std::string name = BackupFileName(i % 2 ? "A" : "B", kNow - hours(48 + i));
+            test::WriteFile(dir / name, "x");
+            journal.push_back({.backup = (dir / name).string()});
+        }
+        // Files no record names are not Parlo's, whatever their names say.
+        const std::vector<std::string> mine = {"notes.txt", "my_image-20200101T000000.000Z.bin",
+                                               BackupFileName("PV-1", kNow - hours(500))};
+        for (const std::string& name : mine) test::WriteFile(dir / name, "mine");
+        PruneBackups(dir.path(), kNow, journal);
 
         std::size_t kept = 0;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             const std::string name = entry.path().filename().string();
-            if (name == "notes.txt") continue;
+            if (std::find(mine.begin(), mine.end(), name) != mine.end()) continue;
             ++kept;
             recent.erase(name);
         }
         EXPECT_EQ(kept, c.kept);
         EXPECT_TRUE(recent.empty()) << "a backup younger than a day was deleted";
-        EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+        for (const std::string& name : mine) EXPECT_TRUE(fs::exists(dir / name)) << name;
     }
 }
 
@@ -141,7 +150,7 @@ TEST(BackupStore, SavesAtomicallyUnderANameOfItsOwn) {
     test::TempDir dir;
     const fs::path folder = dir / "data" / "parlo" / "backups";
     const Bytes image = ImageWithPackage();
-    const auto first = SaveBackup(folder, "PV-1 VIRTUAL", image, kNow);
+    const auto first = SaveBackup(folder, "PV-1 VIRTUAL", image, kNow, {});
     ASSERT_TRUE(first) << first.problem().detail;
     EXPECT_EQ(*first, folder / "PV-1_VIRTUAL-20250131T120501.042Z.bin");
     EXPECT_EQ(test::ReadFile(*first), std::string(image.begin(), image.end()));
@@ -151,7 +160,7 @@ TEST(BackupStore, SavesAtomicallyUnderANameOfItsOwn) {
     std::vector<Outcome<fs::path>> saved(8, Problem{});
     for (std::size_t i = 0; i < saved.size(); ++i)
         threads.emplace_back(
-            [&, i] { saved[i] = SaveBackup(folder, "PV-1 VIRTUAL", image, kNow); });
+            [&, i] { saved[i] = SaveBackup(folder, "PV-1 VIRTUAL", image, kNow, {}); });
     for (auto& t : threads) t.join();
     std::set<fs::path> names{*first};
     for (const auto& s : saved) {
@@ -178,7 +187,7 @@ TEST(BackupStore, ASaveThatCannotBeMadeSaysWhereAndWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto saved = SaveBackup(c.folder, "PV-1", ImageWithPackage(), kNow);
+        const auto saved = SaveBackup(c.folder, "PV-1", ImageWithPackage(), kNow, {});
         ASSERT_FALSE(saved);
         EXPECT_EQ(saved.problem().text, c.text);
         EXPECT_NE(saved.problem().subject.find(c.folder.string()), std::string::npos);
