@@ -25,22 +25,33 @@ QString LanguageNames(const radio::BackupInfo& backup, const LanguageMaps& maps)
     return names.join(QStringLiteral(", "));
 }
 
-// Time, model, size and languages of each backup, newest first; one without
-// a package says so and cannot be chosen.
+// The radio a backup was taken of, as the journal records it, and whether
+// an earlier write had left that radio incomplete.
+QString RadioOf(const radio::BackupInfo& backup) {
+    if (!backup.recorded) return {};
+    QString text = QString::fromStdString(radio::DescribeDevice(backup.radio.device));
+    if (backup.takenOfIncomplete)
+        text += QStringLiteral(" (") + Lang(kTextBackupOfIncomplete) + ')';
+    return text;
+}
+
+// Time, model, size, languages and radio of each backup, newest first; one
+// without a package says so and cannot be chosen.
 TableChoice BackupTable(const std::vector<radio::BackupInfo>& backups, const LanguageMaps& maps) {
     TableChoice choice{QString::fromStdString(GetLangString(kCaptionRestoreTitle, true)),
                        {Lang(kTextBackupTime), Lang(kTextBackupModel), Lang(kTextColumnSize),
-                        Lang(kTextBackupLanguages)},
+                        Lang(kTextBackupLanguages), Lang(kTextBackupRadio)},
                        {},
                        {}};
     for (const radio::BackupInfo& backup : backups) {
         const QString time = QString::fromStdString(radio::BackupTimeText(backup.time));
         const QString model = QString::fromStdString(backup.model);
         if (backup.holdsPackage) {
-            choice.rows.append(
-                {time, model, QString::number(backup.packageSize), LanguageNames(backup, maps)});
+            choice.rows.append({time, model, QString::number(backup.packageSize),
+                                LanguageNames(backup, maps), RadioOf(backup)});
         } else {
-            choice.rows.append({time, model, QString(), Lang(kTextBackupNoPackage)});
+            choice.rows.append(
+                {time, model, QString(), Lang(kTextBackupNoPackage), RadioOf(backup)});
         }
         choice.selectable.append(backup.holdsPackage);
     }
@@ -52,7 +63,8 @@ TableChoice BackupTable(const std::vector<radio::BackupInfo>& backups, const Lan
 void CParloDlg::OnRestoreBackup() {
     if (Busy()) return;
     const std::filesystem::path dir = radio::DefaultBackupDir();
-    const std::vector<radio::BackupInfo> backups = radio::ListBackups(dir);
+    const std::vector<radio::BackupInfo> backups =
+        radio::ListBackups(dir, radio::ReadJournal(radio::DefaultJournalFile()));
     if (backups.empty()) {
         Problem none = Problem::Text(kTextNoBackups, dir.string());
         none.errorIcon = false;

@@ -155,6 +155,7 @@ inline constexpr int kTextBackupOfIncomplete = 8702;  // a listed backup of an i
 inline constexpr int kTextNoBackupOfRadio = 8703;     // radio + text: no good backup of this radio
 inline constexpr int kTextRadioAmbiguous = 8704;      // radio + text: candidates follow
 inline constexpr int kTextJournalNotWritten = 8705;   // journal file + text (+ reason)
+inline constexpr int kTextBackupRadio = 8706;         // column header: the radio a backup is of
 
 // Editing in the window: prompt formats, languages, the project document.
 inline constexpr int kTextNotPromptFormat = 8540;  // path + text: "%s" is the file's format
@@ -350,6 +351,7 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextNoBackupOfRadio,
     kTextRadioAmbiguous,
     kTextJournalNotWritten,
+    kTextBackupRadio,
     kTextNotPromptFormat,
     kTextFormatNotWav,
     kTextFormatRate,

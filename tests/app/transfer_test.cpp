@@ -473,9 +473,13 @@ TEST_F(TransferTest, RestoreBackupPutsBackWhatAWriteReplaced) {
               (QStringList{QString::fromStdString(GetLangString(kTextBackupTime)),
                            QString::fromStdString(GetLangString(kTextBackupModel)),
                            QString::fromStdString(GetLangString(kTextColumnSize)),
-                           QString::fromStdString(GetLangString(kTextBackupLanguages))}));
+                           QString::fromStdString(GetLangString(kTextBackupLanguages)),
+                           QString::fromStdString(GetLangString(kTextBackupRadio))}));
     ASSERT_EQ(table.rows.size(), 1);
-    EXPECT_EQ(table.rows[0].mid(1), (QStringList{"PV-1_VIRTUAL", "30356", "English"}));
+    // Named after the radio; the radio it was taken of, from the journal.
+    EXPECT_TRUE(table.rows[0][1].startsWith("PV-1_VIRTUAL_")) << table.rows[0][1].toStdString();
+    EXPECT_EQ(table.rows[0].mid(2, 2), (QStringList{"30356", "English"}));
+    EXPECT_TRUE(table.rows[0][4].startsWith("ttyACM")) << table.rows[0][4].toStdString();
     EXPECT_EQ(table.selectable, QList<bool>{true});
 
     // The restore kept what it replaced: the demo package, now the newest.
