@@ -86,7 +86,11 @@ TEST(IdentityCli, APortIsNamedByLabelDeviceNameOrPath) {
 // --json: one JSON value on stdout per command, fields as the README shows
 // them; nothing else is printed (progress is drawn only on a terminal).
 TEST(IdentityCli, JsonOutputForScripts) {
-    CliRig rig({"--serial", "AB12"});
+    // The radio holds a package, so the write's backup can be restored.
+    std::string flash(0x100000, '\xFF');
+    const Bytes before = test::OneLanguagePackage(30000);
+    std::copy(before.begin(), before.end(), flash.begin());
+    CliRig rig({"--serial", "AB12"}, true, flash);
     const Bytes package = test::OneLanguagePackage(20000);
     test::WriteFile(rig.dir / "pkg.bin", AsString(package));
     const std::string pkg = (rig.dir / "pkg.bin").string();
