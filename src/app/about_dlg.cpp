@@ -10,6 +10,7 @@
 
 #include "app/dialog_template.h"
 #include "base/text_format.h"
+#include "cmdline/command_line.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 
@@ -33,7 +34,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(this);
     icon->setPixmap(MakeProgramIcon().pixmap(32, 32));
     const std::string version = FormatText(
-        TextOr(kTextAboutVersion, false, "Version %s").toStdString(), PARLO_PROGRAM_VERSION);
+        TextOr(kTextAboutVersion, false, "Version %s").toStdString(), cmdline::VersionNumbers());
     auto* text =
         new QLabel(QStringLiteral("Parlo ") + QString::fromStdString(version) + QLatin1Char('\n') +
                        TextOr(kTextAboutLine, false, "Voice prompts for two-way radios"),

@@ -4,6 +4,8 @@
 // its own file and registers itself here.
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -23,6 +25,11 @@ enum ExitCode : int {
     kExitNoAnswer = static_cast<int>(radio::ExitStatus::kNoAnswer),
 };
 
+// Ends the help of `command` with what each of `codes` means. A subcommand
+// that says nothing of its exit codes gets kExitOk, kExitFailure and
+// kExitUsage.
+void SetExitCodes(CLI::App& command, std::initializer_list<ExitCode> codes);
+
 // What a parsed subcommand runs; set by the subcommand's callback.
 using Action = std::function<int()>;
 
@@ -38,6 +45,12 @@ void AddPrepareCommand(CLI::App& app, Action& action);
 void AddSayCommand(CLI::App& app, Action& action);
 // backups, restore.
 void AddBackupCommands(CLI::App& app, Action& action);
+// help [COMMAND]: the help of the program or of one of its commands.
+void AddHelpCommand(CLI::App& app, Action& action);
+
+// The whole command line of parlo-cli: every subcommand and the options of
+// the program. The manual page and the shell completions are made from it.
+void DefineCommandLine(CLI::App& app, Action& action, std::string& traceFile);
 
 // Runs the command line; returns the process exit code.
 int Main(int argc, char** argv);

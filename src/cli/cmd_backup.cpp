@@ -123,8 +123,12 @@ void AddBackupCommands(CLI::App& app, Action& action) {
         "restore", "Write a backup back into the radio (default: the newest of its model)");
     restore->add_option("BACKUP", opt->backup,
                         "Backup file, as a path or a name that 'parlo-cli backups' lists");
-    restore->add_option("--port", opt->port,
-                        "Port as 'parlo-cli ports' lists it (default: the first one listed)");
+    restore
+        ->add_option("--port", opt->port,
+                     "Port as 'parlo-cli ports' lists it (default: the first one listed)")
+        ->type_name("PORT");
+    SetExitCodes(*restore, {kExitOk, kExitFailure, kExitUsage, kExitRefused, kExitNoConnection,
+                            kExitTransferFailed, kExitNoAnswer});
     restore->callback([opt, &action] { action = [opt] { return RunRestore(*opt); }; });
 }
 

@@ -108,17 +108,19 @@ void AddConvertCommand(CLI::App& app, Action& action) {
     CLI::App* sub = app.add_subcommand(
         "convert",
         "Build a voice package from a project file or from folders of prompts 1.wav..16.wav");
-    auto* project = sub->add_option("project", opt->project, "Project file (.ipc)");
-    auto* languages =
-        sub->add_option("--language", opt->languages,
-                        "NAME=FOLDER: a language (display name of the language file in "
-                        "use) whose prompts are FOLDER/1.wav..16.wav; repeat for more")
-            ->excludes(project)
-            ->type_name("NAME=FOLDER");
+    auto* project = sub->add_option("PROJECT", opt->project, "Project file (.ipc)");
+    auto* languages = sub->add_option("--language", opt->languages,
+                                      "A language (display name of the language file in use) whose "
+                                      "prompts are FOLDER/1.wav..16.wav; repeat for more")
+                          ->excludes(project)
+                          ->type_name("NAME=FOLDER");
     project->excludes(languages);
-    sub->add_option("-o,--output", opt->output, "Package file to write (.bin)")->required();
+    sub->add_option("-o,--output", opt->output, "Package file to write (.bin)")
+        ->required()
+        ->type_name("FILE");
     auto* version = sub->add_option("--pack-version", opt->packVersion,
-                                    "Package version text (default: the project's, or T1.00.01)");
+                                    "Package version text (default: the project's, or T1.00.01)")
+                        ->type_name("VERSION");
     sub->callback([opt, &action, project, languages, version] {
         opt->packVersionGiven = version->count() > 0;
         if (project->count() == 0 && languages->count() == 0) {

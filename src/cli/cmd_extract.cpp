@@ -104,9 +104,10 @@ void AddExtractCommand(CLI::App& app, Action& action) {
         "another project is never replaced: the extracted project is then saved as "
         "<image name>-2.ipc (or -3, ...), and the output says so. Symbolic links inside FOLDER "
         "are never followed.\n");
-    sub->add_option("image", opt->image, "Flash image or package file (.bin)")->required();
+    sub->add_option("IMAGE", opt->image, "Flash image or package file (.bin)")->required();
     sub->add_option("-o,--output", opt->folder,
-                    "Folder to extract into (default: the image's folder)");
+                    "Folder to extract into (default: the image's folder)")
+        ->type_name("FOLDER");
     sub->add_flag("--force", opt->force, "Replace prompt files that differ from the image's");
     sub->callback([opt, &action] { action = [opt] { return RunExtract(*opt); }; });
 }

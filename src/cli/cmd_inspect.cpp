@@ -253,7 +253,7 @@ void AddInspectCommand(CLI::App& app, Action& action) {
         "inspect",
         "Show what a voice package, flash image, project file (.ipc), prompt folder or prompt "
         "file holds, with the length and levels of every prompt");
-    sub->add_option("file", opt->file, "The file or prompt folder to look at")->required();
+    sub->add_option("FILE", opt->file, "The file or prompt folder to look at")->required();
     sub->add_flag("--json", opt->json, "Print JSON instead of text");
     sub->callback([opt, &action] { action = [opt] { return RunInspect(*opt); }; });
 }

@@ -34,9 +34,17 @@ struct RadioOptions {
 };
 
 CLI::Option* AddPortOption(CLI::App* sub, RadioOptions& opt) {
-    return sub->add_option("--port", opt.port,
-                           "Port as 'parlo-cli ports' lists it, e.g. USB3 or \"USB1 (1.0)\" "
-                           "(default: the first one listed)");
+    return sub
+        ->add_option("--port", opt.port,
+                     "Port as 'parlo-cli ports' lists it, e.g. USB3 or \"USB1 (1.0)\" "
+                     "(default: the first one listed)")
+        ->type_name("PORT");
+}
+
+// What a radio command may end with.
+void SetRadioExitCodes(CLI::App* sub) {
+    SetExitCodes(*sub, {kExitOk, kExitFailure, kExitUsage, kExitRefused, kExitNoConnection,
+                        kExitTransferFailed, kExitNoAnswer});
 }
 
 // One bar for the whole transfer, named by the phase under way.
@@ -159,11 +167,14 @@ void AddRadioCommands(CLI::App& app, Action& action) {
 
     CLI::App* ports = app.add_subcommand(
         "ports", "List the radio ports as the window shows them (first = default)");
+    SetExitCodes(*ports, {kExitOk, kExitUsage});
     ports->callback([&action] { action = [] { return RunPorts(); }; });
 
     CLI::App* info =
         app.add_subcommand("info", "Show the radio's model text and whether Parlo may write to it");
     AddPortOption(info, *opt);
+    SetExitCodes(
+        *info, {kExitOk, kExitFailure, kExitUsage, kExitRefused, kExitNoConnection, kExitNoAnswer});
     info->callback([opt, &action] { action = [opt] { return RunInfo(*opt); }; });
 
     CLI::App* write = app.add_subcommand(
@@ -176,6 +187,7 @@ void AddRadioCommands(CLI::App& app, Action& action) {
         ->excludes(port);
     write->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
     AddWriteModeOptions(write, *opt);
+    SetRadioExitCodes(write);
     write->callback([opt, &action] { action = [opt] { return RunWrite(*opt); }; });
 
     CLI::App* burn = app.add_subcommand(
@@ -186,12 +198,14 @@ void AddRadioCommands(CLI::App& app, Action& action) {
     AddPortOption(burn, *opt);
     burn->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
     AddWriteModeOptions(burn, *opt);
+    SetRadioExitCodes(burn);
     burn->callback([opt, &action] { action = [opt] { return RunBurn(*opt); }; });
 
     CLI::App* read =
         app.add_subcommand("read", "Read the radio's voice package area into a flash image file");
     read->add_option("-o,--output", opt->output, "Flash image file to write (921600 bytes)")
-        ->required();
+        ->required()
+        ->type_name("FILE");
     AddPortOption(read, *opt);
     auto* extract =
         read->add_flag("--extract", opt->extract,
@@ -199,6 +213,7 @@ void AddRadioCommands(CLI::App& app, Action& action) {
     read->add_flag("--force", opt->force,
                    "With --extract: replace prompt files that differ from the image's")
         ->needs(extract);
+    SetRadioExitCodes(read);
     read->callback([opt, &action] { action = [opt] { return RunRead(*opt); }; });
 }
 

@@ -18,6 +18,7 @@ namespace parlo::vradio {
 
 // The options as given.
 struct RadioOptions {
+    std::string flash;  // parlo-vradio's --flash; a radio in a test's process has none
     std::optional<int> portNumber;
     bool usb1 = false;
     std::string model = kDefaultModel;
@@ -36,7 +37,7 @@ struct RadioSetup {
     FlashTiming flashTiming;
 };
 
-// Every option of the radio but --flash.
+// Every option of the radio but --flash, as parlo-vradio's manual shows them.
 void AddRadioOptions(CLI::App& app, RadioOptions& options);
 
 // The setup the options describe, or nothing with `error` set.
