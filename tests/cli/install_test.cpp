@@ -23,14 +23,31 @@ TEST(Install, PutsEveryFileInItsStandardFolder) {
           "share/applications/org.parlo.Parlo.desktop",
           "share/metainfo/org.parlo.Parlo.metainfo.xml",
           "share/icons/hicolor/scalable/apps/parlo.svg", "share/mime/packages/org.parlo.Parlo.xml",
-          "share/doc/parlo/copyright"}) {
+          "share/doc/parlo/copyright", "share/doc/parlo/changelog.gz",
+          // Manuals and completions, made from the programs' command lines.
+          "share/man/man1/parlo.1.gz", "share/man/man1/parlo-cli.1.gz",
+          "share/man/man1/parlo-vradio.1.gz", "share/bash-completion/completions/parlo-cli",
+          "share/bash-completion/completions/parlo",
+          "share/bash-completion/completions/parlo-vradio", "share/zsh/site-functions/_parlo-cli",
+          "share/fish/vendor_completions.d/parlo-cli.fish"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(fs::is_regular_file(prefix / file));
     }
     // An installed program with no texts beside it reads them from the data folder.
     EXPECT_FALSE(fs::exists(prefix / "bin" / "VRL_S.lng"));
     auto version = test::RunCommand((prefix / "bin" / "parlo-cli").string() + " --version");
-    EXPECT_EQ(version.output, "V1.00.03.003\n");
+    EXPECT_EQ(version.output, "parlo-cli 1.0.3.3 (V1.00.03.003)\n");
+    // man finds the installed page by name.
+    const auto man =
+        test::RunCommand("MANPATH='" + (prefix / "share/man").string() + "' man -w parlo-cli");
+    EXPECT_EQ(man.output, (prefix / "share/man/man1/parlo-cli.1.gz").string() + "\n");
+
+    // The changelog's newest entry is this version, signed like the package.
+    const auto changelog =
+        test::RunCommand("gzip -dc '" + (prefix / "share/doc/parlo/changelog.gz").string() + "'");
+    EXPECT_EQ(changelog.output.rfind("parlo (1.0.3.3) unstable; urgency=medium\n", 0), 0u)
+        << changelog.output;
+    EXPECT_EQ(changelog.output.find("@PARLO_MAINTAINER@"), std::string::npos);
 
     // A file manager opens project files with the window.
     const std::string entry = test::ReadFile(prefix / "share/applications/org.parlo.Parlo.desktop");
