@@ -107,6 +107,12 @@ inline constexpr int kTextPhaseErase = 8534;
 inline constexpr int kTextPhaseWrite = 8535;
 inline constexpr int kTextPhaseVerify = 8536;
 
+// A port the system would not let the user open, and the group to join
+// (its name fills the "%s").
+inline constexpr int kTextPortNotPermitted = 8680;
+inline constexpr int kTextJoinDeviceGroup = 8681;     // the user is not in the group
+inline constexpr int kTextGroupNeedsNewLogin = 8682;  // in it, but not in this login
+
 // Measuring prompts and making them from text.
 inline constexpr int kTextNotMeasurable = 8590;  // path + text: not 16-bit audio of 1 or 2 channels
 inline constexpr int kTextWarnClipped = 8591;    // path + text: the warnings of a prompt
@@ -186,6 +192,15 @@ inline constexpr int kCaptionBrowse = 8442;
 inline constexpr int kCaptionAddLanguage = 8445;
 inline constexpr int kCaptionRemoveLanguage = 8446;
 inline constexpr int kCaptionPackVersion = 8447;
+
+// Controls of the window without a caption of their own.
+inline constexpr int kControlGrid = 8438;
+inline constexpr int kControlPackVersion = 8439;
+inline constexpr int kControlProgress = 8440;
+inline constexpr int kControlPort = 8441;
+inline constexpr int kControlKnownLanguages = 8443;
+inline constexpr int kControlChosenLanguages = 8444;
+inline constexpr int kControlLanguageTabs = 8448;
 inline constexpr int kCaptionFirstMenu = 8431;  // top-level menu p is 8431 + p
 inline constexpr int kCaptionMenuFile = kCaptionFirstMenu;
 inline constexpr int kCaptionMenuOperate = kCaptionFirstMenu + 1;
@@ -374,6 +389,9 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextPhaseErase,
     kTextPhaseWrite,
     kTextPhaseVerify,
+    kTextPortNotPermitted,
+    kTextJoinDeviceGroup,
+    kTextGroupNeedsNewLogin,
     // clang-format on
 };
 
@@ -426,6 +444,30 @@ inline constexpr std::array kCaptionTextNumbers = {
     kCaptionGeneratePrompts,
     kCaptionSayFolder,
     kCaptionSayTitle,
+    // clang-format on
+};
+
+// Every control of the window, which a disable flag (S00 + number, before the
+// first section of a language file) may name.
+inline constexpr std::array kWindowControlNumbers = {
+    // clang-format off
+    kCaptionRead,
+    kCaptionWrite,
+    kCaptionConvert,
+    kCaptionExit,
+    kCaptionAddFiles,
+    kCaptionUsbPort,
+    kControlGrid,
+    kControlPackVersion,
+    kControlProgress,
+    kControlPort,
+    kCaptionBrowse,
+    kControlKnownLanguages,
+    kControlChosenLanguages,
+    kCaptionAddLanguage,
+    kCaptionRemoveLanguage,
+    kCaptionPackVersion,
+    kControlLanguageTabs,
     // clang-format on
 };
 

@@ -303,5 +303,39 @@ TEST(ListLanguageFiles, EveryChoosableFileInIndexOrder) {
     EXPECT_EQ(files[1].foundText, "已找到");
 }
 
+// A translator's files in the user's data folder are found as well: a new
+// language is listed and chosen, and a file of an installed language's name
+// takes that file's place.
+TEST(ListLanguageFiles, TheUsersFilesComeFirst) {
+    test::TempDir program, user;
+    const std::string list = "LanguageList=English,Chinese,Dutch";
+    test::WriteFile(program / "en.lng", LanguageFile("Language=English", list));
+    test::WriteFile(program / "zh.lng", LanguageFile("Language=Chinese", list));
+    test::WriteFile(user / "nl.lng", LanguageFile("Language=Dutch", list));
+    test::WriteFile(user / "my-zh.lng", LanguageFile("Language=Chinese", list));
+    CXStringFile strings;
+    strings.InitLanguagePaths(program.path());
+    strings.SetUserLanguageDir(user.path());
+    const std::vector<LanguageFileInfo> files = strings.ListLanguageFiles();
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].path, program / "en.lng");
+    EXPECT_EQ(files[1].path, user / "my-zh.lng");
+    EXPECT_EQ(files[2].path, user / "nl.lng");
+
+    struct Case {
+        int index;
+        std::filesystem::path chosen;
+    };
+    for (const Case& c : {Case{0, program / "en.lng"}, Case{1, user / "my-zh.lng"},
+                          Case{2, user / "nl.lng"}, Case{7, program / "VRL_S.lng"}}) {
+        SCOPED_TRACE(c.index);
+        strings.SelectLanguageFile(c.index);
+        EXPECT_EQ(strings.LanguageFilePath(), c.chosen);
+    }
+    // Without a user folder (it does not exist), the program's files alone.
+    strings.SetUserLanguageDir(user / "missing");
+    EXPECT_EQ(strings.ListLanguageFiles().size(), 2u);
+}
+
 }  // namespace
 }  // namespace parlo
