@@ -122,6 +122,7 @@ bool TransferEngine::Connect(CBaseComm& port, PortEntry entry) {
     m_pLink->Protocol().SetReplyTimeout(m_replyTimeout);
     if (m_pLink->OpenPortConnect() == 0) return true;
     m_report.connectionError = PortEntryText(entry) + ": " + port.LastError();
+    m_report.deniedByGroup = port.AccessDenied();
     m_pLink.reset();
     return false;
 }

@@ -102,7 +102,17 @@ Problem DescribeTransfer(const TransferReport& report) {
     }
     if (report.end == TransferEnd::kBackupNotSaved && report.backupProblem)
         problem = *report.backupProblem;
-    if (report.end == TransferEnd::kNoConnection) problem.detail = report.connectionError;
+    if (report.end == TransferEnd::kNoConnection) {
+        problem.detail = report.connectionError;
+        // Refused for want of permission: say which group to join, or that
+        // joining takes a new login.
+        if (report.deniedByGroup && !report.deniedByGroup->inSession) {
+            problem.text = kTextPortNotPermitted;
+            problem.notes.push_back(
+                {report.deniedByGroup->inAccount ? kTextGroupNeedsNewLogin : kTextJoinDeviceGroup,
+                 report.deniedByGroup->name});
+        }
+    }
     if (const int cause = CauseText(report)) problem.notes.push_back({cause, {}});
     if (const int place = PlaceText(report))
         problem.notes.push_back({place, std::to_string(report.at)});

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/problem.h"
+#include "radio/device_access.h"
 #include "radio/radio_link.h"
 
 namespace parlo::radio {
@@ -66,8 +67,11 @@ struct TransferReport {
     CommandFailure cause = CommandFailure::kNone;  // why the failing command failed
     std::size_t at = 0;                            // 1-based block or chunk, 0 when none
     RadioState radio = RadioState::kUntouched;
-    std::string port;              // the port's entry text, e.g. "USB3"
-    std::string connectionError;   // why the port did not open
+    std::string port;             // the port's entry text, e.g. "USB3"
+    std::string connectionError;  // why the port did not open
+    // The group owning the port's device, when the system would not let the
+    // user open it.
+    std::optional<DeviceGroup> deniedByGroup;
     std::string modelText;         // as the radio sent it; empty when it did not answer
     bool connectionEnded = false;  // the radio confirmed the end of the connection
     // The backup of what the radio held before the write, once it is on

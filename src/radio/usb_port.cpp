@@ -84,9 +84,11 @@ fs::path DeviceDir() {
     return (env != nullptr && *env != '\0') ? fs::path(env) : fs::path("/dev");
 }
 
-FdHandle OpenSerialDevice(const fs::path& device, std::string* error) {
+FdHandle OpenSerialDevice(const fs::path& device, std::string* error, int* errorNumber) {
     auto fail = [&](const char* what) {
-        if (error) *error = device.string() + ": " + what + ": " + std::strerror(errno);
+        const int err = errno;
+        if (error) *error = device.string() + ": " + what + ": " + std::strerror(err);
+        if (errorNumber) *errorNumber = err;
         return FdHandle();
     };
     FdHandle fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
@@ -111,13 +113,16 @@ SerialComm::SerialComm(fs::path folder) : m_folder(std::move(folder)) {}
 bool SerialComm::OpenPort(unsigned char portNumber) {
     m_fd.Reset();
     m_error.clear();
+    m_denied.reset();
     const fs::path device = DevicePath(portNumber);
     if (device.empty()) {
         m_error = "no such port";
         return false;
     }
-    m_fd = OpenSerialDevice(device, &m_error);
+    int errorNumber = 0;
+    m_fd = OpenSerialDevice(device, &m_error, &errorNumber);
     m_name = device.filename().string();
+    if (errorNumber == EACCES || errorNumber == EPERM) m_denied = DeviceOwnerGroup(device);
     return m_fd.IsOpen();
 }
 

@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/file_io.h"
+#include "radio/device_access.h"
 
 namespace parlo::radio {
 
@@ -28,8 +30,10 @@ std::filesystem::path DeviceDir();
 
 // Opens a serial device for reading and writing in raw mode (no echo, no line
 // editing, no translation, 8 data bits) and drops any bytes waiting in it.
-// Nothing on failure; `error` receives the reason.
-FdHandle OpenSerialDevice(const std::filesystem::path& device, std::string* error = nullptr);
+// Nothing on failure; `error` receives the reason and `errorNumber` the
+// system's error number.
+FdHandle OpenSerialDevice(const std::filesystem::path& device, std::string* error = nullptr,
+                          int* errorNumber = nullptr);
 
 // Base of the port classes. ReadPortData waits at most the read timeout for
 // the first byte and returns what has arrived by then.
@@ -53,6 +57,9 @@ public:
     virtual std::string PortName() const = 0;
     // Why the last OpenPort failed, for messages; empty when unknown.
     virtual std::string LastError() const { return {}; }
+    // When the system refused the last OpenPort for want of permission: the
+    // group that owns the device, which the user would have to be in.
+    virtual std::optional<DeviceGroup> AccessDenied() const { return std::nullopt; }
 
     // The clock the waits on this port are measured by: the system's steady
     // clock, or a test port's own clock (on which a wait may take no time).
@@ -78,6 +85,7 @@ public:
     void DiscardInput() override;
     std::string PortName() const override { return m_name; }
     std::string LastError() const override { return m_error; }
+    std::optional<DeviceGroup> AccessDenied() const override { return m_denied; }
 
     // The folder the ports are looked for in.
     const std::filesystem::path& Folder() const { return m_folder; }
@@ -92,6 +100,7 @@ private:
     FdHandle m_fd;
     std::string m_name;
     std::string m_error;
+    std::optional<DeviceGroup> m_denied;
 };
 
 // USB 2.0 ports: ttyACM<n> in the device folder, port number n (0..255);
