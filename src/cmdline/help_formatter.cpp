@@ -16,19 +16,6 @@ constexpr std::size_t kIndent = 2;
 constexpr std::size_t kGap = 2;
 constexpr std::size_t kMinDescriptionWidth = 24;
 
-// The paragraphs of a text filled to `width` and its tables as written, a
-// blank line between blocks.
-void AppendText(std::string& out, std::string_view text, std::size_t width) {
-    bool first = true;
-    for (const TextBlock& block : SplitTextBlocks(text)) {
-        if (!first) out += '\n';
-        first = false;
-        const std::vector<std::string> lines =
-            block.preformatted ? block.lines : WrapWords(block.lines.front(), width);
-        for (const std::string& line : lines) out += line + '\n';
-    }
-}
-
 // Two columns: the name on the left, the description filled to the right of
 // it; a name wider than its column puts the description on the next line.
 class TwoColumns {
@@ -70,6 +57,30 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> m_rows;
 };
+
+// The paragraphs of a text filled to `width`, its tables in two columns, a
+// blank line between blocks.
+void AppendText(std::string& out, std::string_view text, std::size_t width) {
+    bool first = true;
+    for (const TextBlock& block : SplitTextBlocks(text)) {
+        if (!first) out += '\n';
+        first = false;
+        TwoColumns rows;
+        const auto flushRows = [&] {
+            rows.AppendTo(out, rows.NameColumn(width), width);
+            rows = TwoColumns();
+        };
+        for (const TextItem& item : block) {
+            if (!item.term.empty()) {
+                rows.Add(item.term, item.text);
+                continue;
+            }
+            flushRows();
+            for (const std::string& line : WrapWords(item.text, width)) out += line + '\n';
+        }
+        flushRows();
+    }
+}
 
 std::string OptionName(const OptionModel& option) {
     if (option.positional) return option.argument + (option.repeatable ? "..." : "");

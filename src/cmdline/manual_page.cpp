@@ -75,17 +75,18 @@ std::string RoffOptionTag(const OptionModel& option) {
     return tag;
 }
 
-void AppendBlocks(std::string& out, std::string_view text) {
-    for (const TextBlock& block : SplitTextBlocks(text)) {
-        out += ".PP\n";
-        if (!block.preformatted) {
-            out += RoffText(block.lines.front()) + "\n";
-            continue;
+void AppendBlock(std::string& out, const TextBlock& block) {
+    for (const TextItem& item : block) {
+        if (item.term.empty()) {
+            out += ".PP\n" + RoffText(item.text) + "\n";
+        } else {
+            out += ".TP\n\\fB" + RoffText(item.term) + "\\fR\n" + RoffText(item.text) + "\n";
         }
-        out += ".nf\n";
-        for (const std::string& line : block.lines) out += RoffText(line) + "\n";
-        out += ".fi\n";
     }
+}
+
+void AppendBlocks(std::string& out, std::string_view text) {
+    for (const TextBlock& block : SplitTextBlocks(text)) AppendBlock(out, block);
 }
 
 void AppendOptions(std::string& out, const std::vector<const OptionModel*>& options) {
@@ -141,15 +142,16 @@ std::string WriteManualPage(const CommandModel& program, const ManualPage& page)
     out += ".SH DESCRIPTION\n" + RoffText(program.summary) + "\n";
     for (const std::string& paragraph : page.description)
         out += ".PP\n" + RoffText(paragraph) + "\n";
+    // The footer's paragraphs go to the description, but its exit codes
+    // have a section of their own.
     std::string exitCodes;
     for (const TextBlock& block : SplitTextBlocks(program.footer)) {
-        if (!block.preformatted && block.lines.front().starts_with(kExitCodesLead)) {
-            exitCodes = block.lines.front();
+        if (block.size() == 1 && block.front().term.empty() &&
+            block.front().text.starts_with(kExitCodesLead)) {
+            exitCodes = block.front().text;
             continue;
         }
-        std::string text;
-        for (const std::string& line : block.lines) text += line + "\n";
-        AppendBlocks(out, text);
+        AppendBlock(out, block);
     }
 
     out += ".SH OPTIONS\n";

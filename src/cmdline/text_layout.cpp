@@ -4,49 +4,79 @@
 namespace parlo::cmdline {
 namespace {
 
-bool IsBlank(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+std::size_t IndentOf(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos ? line.size() : first;
 }
 
-TextBlock MakeBlock(std::vector<std::string> lines) {
-    TextBlock block;
-    for (const std::string& line : lines) {
-        if (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            block.preformatted = true;
-    }
-    if (block.preformatted) {
-        block.lines = std::move(lines);
-        return block;
-    }
-    std::string joined;
-    for (const std::string& line : lines) {
-        if (!joined.empty()) joined += ' ';
-        joined += line;
-    }
-    block.lines.push_back(std::move(joined));
-    return block;
+void Append(std::string& text, std::string_view more) {
+    if (!text.empty()) text += ' ';
+    text += more;
 }
+
+// Reads the lines of one block into paragraphs and rows.
+class BlockReader {
+public:
+    void Add(std::string_view line) {
+        const std::size_t indent = IndentOf(line);
+        const std::string_view content = line.substr(indent);
+        if (indent == 0) {
+            // A new paragraph, unless the block is one paragraph so far.
+            if (m_items.empty() || m_hasRows || m_lastIndented) {
+                m_items.push_back({{}, std::string(content)});
+            } else {
+                Append(m_items.back().text, content);
+            }
+            m_lastIndented = false;
+            return;
+        }
+        m_lastIndented = true;
+        const std::size_t gap = content.find("  ");
+        const bool deeper = m_rowIndent != 0 && indent > m_rowIndent;
+        if (gap != std::string_view::npos && !deeper) {
+            const std::size_t text = content.find_first_not_of(' ', gap);
+            m_items.push_back(
+                {std::string(content.substr(0, gap)), std::string(content.substr(text))});
+            m_rowIndent = indent;
+            m_hasRows = true;
+        } else if (!m_items.empty()) {
+            Append(m_items.back().text, content);
+        } else {
+            m_items.push_back({{}, std::string(content)});
+        }
+    }
+    TextBlock Take() { return std::move(m_items); }
+
+private:
+    TextBlock m_items;
+    std::size_t m_rowIndent = 0;
+    bool m_hasRows = false;
+    bool m_lastIndented = false;
+};
 
 }  // namespace
 
 std::vector<TextBlock> SplitTextBlocks(std::string_view text) {
     std::vector<TextBlock> blocks;
-    std::vector<std::string> lines;
+    BlockReader block;
+    bool empty = true;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
-        if (IsBlank(line)) {
-            if (!lines.empty()) blocks.push_back(MakeBlock(std::move(lines)));
-            lines.clear();
+        if (IndentOf(line) == line.size()) {
+            if (!empty) blocks.push_back(block.Take());
+            block = BlockReader();
+            empty = true;
         } else {
-            lines.emplace_back(line);
+            block.Add(line);
+            empty = false;
         }
         pos = end + 1;
     }
-    if (!lines.empty()) blocks.push_back(MakeBlock(std::move(lines)));
+    if (!empty) blocks.push_back(block.Take());
     return blocks;
 }
 

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// How the help and the manual pages lay out the texts of a command line:
-// blocks separated by blank lines, each either a paragraph to be filled to
-// the width at hand or a table kept exactly as written.
+// How the help and the manual pages lay out the texts of a command line
+// (descriptions, footers): blocks separated by blank lines, each a run of
+// paragraphs and table rows that are filled to the width at hand.
+//
+// In a block, a line that starts in the first column begins a paragraph. An
+// indented line of the form "  TERM  text", with two blanks or more after the
+// term, begins a row of a table: the term and what it means (the fault list
+// of parlo-vradio). Any other indented line continues the paragraph or row
+// before it, as do lines after a paragraph's first in a block without rows.
 
 #include <cstddef>
 #include <string>
@@ -11,13 +17,12 @@
 
 namespace parlo::cmdline {
 
-struct TextBlock {
-    // A block with an indented line is a table (the fault list of
-    // parlo-vradio): its lines stay as they are. Any other block is one
-    // paragraph, its lines joined with blanks.
-    bool preformatted = false;
-    std::vector<std::string> lines;  // a paragraph has exactly one
+struct TextItem {
+    std::string term;  // a row of a table; empty for a paragraph
+    std::string text;  // the paragraph, or what the term means; on one line
+    bool operator==(const TextItem&) const = default;
 };
+using TextBlock = std::vector<TextItem>;
 
 std::vector<TextBlock> SplitTextBlocks(std::string_view text);
 

@@ -17,12 +17,13 @@ namespace fs = std::filesystem;
 
 // Runs a program of build/bin with no display, so that the window program
 // shows that it needs none for what it is asked. `streams` picks what is
-// collected: "2>&1" both, "2>/dev/null" the standard output alone.
-test::CommandResult Run(const std::string& program, const std::string& args,
-                        const std::string& streams = "2>&1") {
-    return test::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+// collected: "2>&1" both, "2>/dev/null" the standard output alone, "2>&1
+// >/dev/null" the standard error alone.
+test::CommandResult RunProgram(const std::string& program, const std::string& args,
+                               const std::string& streams = "2>&1") {
+    return test::RunCommand("{ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
                             (test::BinDir() / program).string() + " " + args + " " + streams +
-                            " </dev/null");
+                            "; } </dev/null");
 }
 
 bool HasWindowProgram() {
@@ -36,7 +37,7 @@ TEST(CommandLine, VersionNamesTheProgramAndBothVersionsInEveryProgram) {
         SCOPED_TRACE(program);
         if (std::string(program) == "parlo" && !HasWindowProgram()) continue;
         for (const char* flag : {"--version", "-V"}) {
-            const auto run = Run(program, flag);
+            const auto run = RunProgram(program, flag);
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.output, std::string(program) + " 1.0.3.3 (V1.00.03.003)\n");
         }
@@ -47,7 +48,7 @@ TEST(CommandLine, HelpAnswersOnTheTerminalWithoutADisplay) {
     for (const char* program : kPrograms) {
         SCOPED_TRACE(program);
         if (std::string(program) == "parlo" && !HasWindowProgram()) continue;
-        const auto run = Run(program, "--help", "2>/dev/null");
+        const auto run = RunProgram(program, "--help", "2>/dev/null");
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.output.rfind("Usage: " + std::string(program) + " ", 0), 0u) << run.output;
         EXPECT_NE(run.output.find("Exit codes: 0 "), std::string::npos) << run.output;
@@ -71,7 +72,7 @@ TEST(CommandLine, AWrongCommandLineExitsWithTwoAndPointsToTheHelp) {
         {"parlo-vradio", "--flash f.bin --link-speed slow", "--link-speed"},
         {"parlo-vradio", "--flash f.bin --fail status:erase", "--fail: status:erase: expected"},
         {"parlo-cli", "", "parlo-cli: a command is required"},
-        {"parlo-cli", "--bogus convert", "not expected: --bogus"},
+        {"parlo-cli", "--bogus ports", "not expected: --bogus"},
         {"parlo-cli", "covnert", "parlo-cli: 'covnert' is not a command. Did you mean 'convert'?"},
         {"parlo-cli", "--trace t.txt wirte", "'wirte' is not a command. Did you mean 'write'?"},
         {"parlo-cli", "frobnicate", "parlo-cli: 'frobnicate' is not a command\n"},
@@ -81,7 +82,7 @@ TEST(CommandLine, AWrongCommandLineExitsWithTwoAndPointsToTheHelp) {
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.args);
         if (std::string(c.program) == "parlo" && !HasWindowProgram()) continue;
-        const auto run = Run(c.program, c.args, "2>&1 >/dev/null");
+        const auto run = RunProgram(c.program, c.args, "2>&1 >/dev/null");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         const std::string command = run.output.substr(0, run.output.find(':'));
@@ -104,15 +105,15 @@ TEST(CommandLine, TheWindowRefusesAnOptionQtDoesNotKnowEither) {
 }
 
 TEST(CommandLine, HelpCommandShowsTheHelpOfACommandOrOfTheProgram) {
-    const auto convert = Run("parlo-cli", "help convert", "2>/dev/null");
+    const auto convert = RunProgram("parlo-cli", "help convert", "2>/dev/null");
     EXPECT_EQ(convert.status, 0);
-    EXPECT_EQ(convert.output, Run("parlo-cli", "convert --help", "2>/dev/null").output);
+    EXPECT_EQ(convert.output, RunProgram("parlo-cli", "convert --help", "2>/dev/null").output);
     EXPECT_EQ(convert.output.rfind("Usage: parlo-cli convert [OPTIONS] -o FILE [PROJECT]\n", 0), 0u)
         << convert.output;
 
-    const auto program = Run("parlo-cli", "help", "2>/dev/null");
+    const auto program = RunProgram("parlo-cli", "help", "2>/dev/null");
     EXPECT_EQ(program.status, 0);
-    EXPECT_EQ(program.output, Run("parlo-cli", "--help", "2>/dev/null").output);
+    EXPECT_EQ(program.output, RunProgram("parlo-cli", "--help", "2>/dev/null").output);
 }
 
 }  // namespace

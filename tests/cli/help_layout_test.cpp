@@ -114,7 +114,8 @@ TEST(HelpLayout, EveryCommandsHelpEndsWithItsExitCodes) {
             SCOPED_TRACE(command.path);
             const std::vector<cmdline::TextBlock> blocks = cmdline::SplitTextBlocks(command.footer);
             ASSERT_FALSE(blocks.empty());
-            const std::string& last = blocks.back().lines.front();
+            ASSERT_EQ(blocks.back().size(), 1u);
+            const std::string& last = blocks.back().front().text;
             EXPECT_EQ(last.rfind("Exit codes: 0 ", 0), 0u) << last;
             EXPECT_NE(last.find(" 2 wrong command line"), std::string::npos) << last;
         });
@@ -202,6 +203,31 @@ TEST(HelpLayout, NearestNameForgivesOneSlipInAShortWordAndTwoInALongOne) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(cmdline::NearestName(c.word, names).value_or(""), c.nearest);
     }
+}
+
+// A footer's paragraphs and tables: the fault list of parlo-vradio is a table
+// whose rows run on in lines indented deeper, between paragraphs.
+TEST(HelpLayout, FootersAreParagraphsAndTables) {
+    const std::vector<cmdline::TextBlock> blocks = cmdline::SplitTextBlocks(
+        "One paragraph\nwritten on two lines.\n\n"
+        "Faults, one of:\n"
+        "  vanish:N    answer N requests, then\n"
+        "              disappear\n"
+        "  bad-crc     a damaged checksum\n"
+        "WHAT:\n"
+        "  status      fail the command\n"
+        "COMMAND: info,\n"
+        "         write\n"
+        "Examples: --fail vanish:20\n");
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0], (cmdline::TextBlock{{"", "One paragraph written on two lines."}}));
+    EXPECT_EQ(blocks[1], (cmdline::TextBlock{{"", "Faults, one of:"},
+                                             {"vanish:N", "answer N requests, then disappear"},
+                                             {"bad-crc", "a damaged checksum"},
+                                             {"", "WHAT:"},
+                                             {"status", "fail the command"},
+                                             {"", "COMMAND: info, write"},
+                                             {"", "Examples: --fail vanish:20"}}));
 }
 
 }  // namespace

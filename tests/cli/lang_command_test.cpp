@@ -12,7 +12,13 @@ namespace parlo {
 namespace {
 
 namespace fs = std::filesystem;
-using test::RunCli;
+
+// parlo-cli, with the window program it runs to measure captions on Qt's
+// offscreen platform, whatever display the tests have.
+test::CommandResult RunCli(const std::string& args) {
+    return test::RunCommand("QT_QPA_PLATFORM=offscreen " + (test::BinDir() / "parlo-cli").string() +
+                            " " + args + " 2>&1");
+}
 
 TEST(LangCommand, ShippedFilesAreCompleteAndClean) {
     for (const char* file : {"VRL_S.lng", "Chinese.lng"}) {
@@ -147,10 +153,12 @@ TEST(LangCommand, SaysWhyCaptionsWereNotMeasured) {
 // same name.
 TEST(LangCommand, FindsLanguageFilesInTheUsersDataFolder) {
     test::TempDir data;
+    fs::create_directories(data / "parlo");
     const std::string english = test::ReadFile(test::SourceDir() / "lang" / "VRL_S.lng");
     test::WriteFile(data / "parlo" / "Mine.lng",
                     Replace(english, "S0108411=No connection", "S0108411=Mine: no connection"));
-    const std::string env = "XDG_DATA_HOME='" + data.path().string() + "' ";
+    const std::string env =
+        "QT_QPA_PLATFORM=offscreen XDG_DATA_HOME='" + data.path().string() + "' ";
     const auto text =
         test::RunCommand(env + (test::BinDir() / "parlo-cli").string() + " lang --text 8411 2>&1");
     EXPECT_EQ(text.output.rfind("Mine: no connection", 0), 0u) << text.output;

@@ -27,7 +27,7 @@ fs::path DocsDir() {
 std::string Help(const std::string& program, const std::string& command) {
     const auto run = test::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
                                       (test::BinDir() / program).string() + " " + command +
-                                      " --help 2>&1 </dev/null");
+                                      " --help </dev/null");
     EXPECT_EQ(run.status, 0) << run.output;
     return run.output;
 }
@@ -117,6 +117,18 @@ struct Documents {
     }
 };
 
+// Whether `word` stands in `text` between blanks, quotes, brackets or bars.
+bool HasWord(const std::string& text, const std::string& word) {
+    static const std::string kDelimiters = " \t\n\"'()|";
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool before = at == 0 || kDelimiters.find(text[at - 1]) != std::string::npos;
+        const std::size_t end = at + word.size();
+        const bool after = end == text.size() || kDelimiters.find(text[end]) != std::string::npos;
+        if (before && after) return true;
+    }
+    return false;
+}
+
 std::string FishSpelling(const std::string& spelling) {
     return spelling.starts_with("--") ? "-l " + spelling.substr(2) : "-s " + spelling.substr(1);
 }
@@ -135,7 +147,8 @@ TEST(Manuals, EveryOptionOfEveryCommandIsInTheManualAndTheCompletions) {
             SCOPED_TRACE("command '" + command + "'");
             if (!command.empty()) {
                 EXPECT_NE(docs.man.find(".SS " + Roff(command) + "\n"), std::string::npos);
-                EXPECT_NE(docs.bash.find("|" + command + "|"), std::string::npos);
+                EXPECT_TRUE(
+                    HasWord(Between(docs.bash, "case ${COMP_WORDS[i]} in", "esac"), command));
                 EXPECT_NE(docs.zsh.find("'" + command + ":"), std::string::npos);
                 EXPECT_NE(docs.fish.find(" -a " + command + " "), std::string::npos);
             }
@@ -145,8 +158,7 @@ TEST(Manuals, EveryOptionOfEveryCommandIsInTheManualAndTheCompletions) {
                 SCOPED_TRACE(option);
                 EXPECT_NE(docs.ManSection(command).find("\\fB" + Roff(option) + "\\fR"),
                           std::string::npos);
-                EXPECT_NE((docs.BashWords(command) + " ").find(" " + option + " "),
-                          std::string::npos);
+                EXPECT_TRUE(HasWord(docs.BashWords(command), option));
                 EXPECT_NE(docs.ZshSection(command).find(option), std::string::npos);
                 EXPECT_NE(docs.FishLines(command).find(FishSpelling(option)), std::string::npos);
             }
@@ -234,20 +246,19 @@ TEST(Manuals, ZshAndFishReadTheirCompletions) {
         }
     }
     if (!Installed("fish")) GTEST_SKIP() << "fish is not installed: only bash completed";
+    // fish sorts what it offers.
     const CompletionCase cases[] = {
         {"parlo-cli con", "convert"},
-        {"parlo-cli write --no-", "--no-verify --no-backup"},
+        {"parlo-cli write --no-", "--no-backup --no-verify"},
         {"parlo-vradio --link-speed ", "usb-fs"},
     };
     for (const CompletionCase& c : cases) {
         SCOPED_TRACE(c.line);
         const std::string line = c.line;
         const std::string program = line.substr(0, line.find(' '));
-        const auto run =
-            test::RunCommand("fish -c 'source $argv[1]; complete -C$argv[2]' '" +
-                             (DocsDir() / "fish" / (program + ".fish")).string() + "' '" + line +
-                             "' | cut -f1 | "
-                             "tr '\\n' ' '");
+        const auto run = test::RunCommand("fish -c 'source $argv[1]; complete -C$argv[2]' '" +
+                                          (DocsDir() / "fish" / (program + ".fish")).string() +
+                                          "' '" + line + "' | cut -f1 | sort | tr '\\n' ' '");
         EXPECT_EQ(run.output, std::string(c.expected) + " ");
     }
 }
