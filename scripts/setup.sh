@@ -11,7 +11,7 @@ PACKAGES=(
     libsoxr-dev libsndfile1-dev libespeak-ng-dev qt6-multimedia-dev
     clang libclang-rt-14-dev
     fonts-noto-cjk fonts-dejavu-core xvfb xauth
-    dpkg-dev file
+    dpkg-dev file man-db
 )
 
 missing=()

@@ -20,8 +20,9 @@ std::string Upper(std::string_view text) {
 std::string WhatIs(std::string_view summary) {
     std::string text(summary);
     while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
-    if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
-        std::islower(static_cast<unsigned char>(text[1])))
+    // "Build ..." and "A virtual ..." start lower case; "USB ..." stays.
+    if (!text.empty() && std::isupper(static_cast<unsigned char>(text[0])) &&
+        (text.size() == 1 || !std::isupper(static_cast<unsigned char>(text[1]))))
         text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
 }
@@ -142,18 +143,6 @@ std::string WriteManualPage(const CommandModel& program, const ManualPage& page)
     out += ".SH DESCRIPTION\n" + RoffText(program.summary) + "\n";
     for (const std::string& paragraph : page.description)
         out += ".PP\n" + RoffText(paragraph) + "\n";
-    // The footer's paragraphs go to the description, but its exit codes
-    // have a section of their own.
-    std::string exitCodes;
-    for (const TextBlock& block : SplitTextBlocks(program.footer)) {
-        if (block.size() == 1 && block.front().term.empty() &&
-            block.front().text.starts_with(kExitCodesLead)) {
-            exitCodes = block.front().text;
-            continue;
-        }
-        AppendBlock(out, block);
-    }
-
     out += ".SH OPTIONS\n";
     AppendOptions(out, ArgumentsAndOptions(program));
 
@@ -166,6 +155,19 @@ std::string WriteManualPage(const CommandModel& program, const ManualPage& page)
             AppendBlocks(out, sub.footer);
         }
     }
+    // What the help says after the options: notes under NOTES, as in the
+    // help after the options, and the exit codes in a section of their own.
+    std::string exitCodes;
+    std::string notes;
+    for (const TextBlock& block : SplitTextBlocks(program.footer)) {
+        if (block.size() == 1 && block.front().term.empty() &&
+            block.front().text.starts_with(kExitCodesLead)) {
+            exitCodes = block.front().text;
+        } else {
+            AppendBlock(notes, block);
+        }
+    }
+    if (!notes.empty()) out += ".SH NOTES\n" + notes;
     if (!exitCodes.empty()) {
         out += ".SH EXIT STATUS\n" + RoffText(exitCodes.substr(kExitCodesLead.size() + 1)) + "\n";
     }

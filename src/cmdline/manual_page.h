@@ -23,8 +23,8 @@ struct ManualPage {
 };
 
 // The page in section 1. The footer of the program's own command line goes
-// under EXIT STATUS when it lists exit codes and into the description
-// otherwise; a subcommand's footer stays with the subcommand.
+// under EXIT STATUS when it lists exit codes and under NOTES otherwise; a
+// subcommand's footer stays with the subcommand.
 std::string WriteManualPage(const CommandModel& program, const ManualPage& page);
 
 // `text` safe to stand in a line of a manual page: backslashes and minus

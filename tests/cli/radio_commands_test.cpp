@@ -335,9 +335,12 @@ TEST(RadioCli, CtrlCBeforeTheFlashTrafficStopsTheWrite) {
 TEST(RadioCli, HelpListsTheExitCodes) {
     const auto help = test::RunCli("--help");
     EXPECT_EQ(help.status, kExitOk);
+    // The help is filled to the width: a text may run on to the next line.
+    std::string text = help.output;
+    std::replace(text.begin(), text.end(), '\n', ' ');
     for (const char* code :
          {"3 radio model refused", "4 no connection", "6 the radio did not answer"})
-        EXPECT_NE(help.output.find(code), std::string::npos) << help.output;
+        EXPECT_NE(text.find(code), std::string::npos) << help.output;
 }
 
 TEST(RadioCli, TraceRecordsEveryFrameWithATimestamp) {
