@@ -6,6 +6,10 @@
 # maintainer with a real mail host, and (in the script) lintian's verdict
 # when lintian is installed.
 set -u
+if [ "${PARLO_TEST_PACKAGE:-}" != 1 ]; then
+    echo "skipped: it builds every program again; set PARLO_TEST_PACKAGE=1 to run it"
+    exit 77
+fi
 source_dir=$1
 build_dir=$2
 log=$(mktemp)
