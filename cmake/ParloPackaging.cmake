@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installation into the standard folders and the Debian package.
 #
-# Binaries go to bin, the language files and Settings.ini to share/parlo (the
-# program looks there when its own folder holds no *.lng), the desktop entry,
-# icon, AppStream metainfo and the project file type to their freedesktop
-# places.
+# Binaries go to bin, the speech module to lib/parlo (under the
+# architecture's folder where the system has one), the language files and
+# Settings.ini to share/parlo (the program looks there when its own folder
+# holds no *.lng), the desktop entry, icon, AppStream metainfo and the
+# project file type to their freedesktop places.
 
 set(PARLO_APP_ID org.parlo.Parlo)
 foreach(program parlo parlo-cli parlo-vradio)
@@ -15,6 +16,11 @@ foreach(program parlo parlo-cli parlo-vradio)
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
 endforeach()
+# The speech module, which the programs load from <libdir>/parlo when `say`
+# or Generate Prompts from Text first speaks (src/CMakeLists.txt).
+if(TARGET parlo_speech)
+    install(TARGETS parlo_speech LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/parlo)
+endif()
 # Who answers for the package: the Maintainer of the .deb, the contact in the
 # copyright file and the signature of the changelog. The default is a
 # placeholder in a domain reserved for examples; a distributor sets a real one.
