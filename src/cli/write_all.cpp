@@ -105,6 +105,8 @@ int WriteToAllPorts(const std::vector<std::uint8_t>& image, const radio::WriteOp
         TransferEngine scanner;
         ports = scanner.ScanPorts();
     }
+    // One line per radio, in the order of their numbers.
+    radio::SortByPortNumber(ports);
     if (ports.size() == 1 && ports[0].entry.kind == radio::kPortKindNone) {
         PrintErrorLine(Text(kTextNoConnection));
         return kExitNoConnection;

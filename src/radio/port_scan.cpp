@@ -56,6 +56,15 @@ std::vector<PortListEntry> ScanPorts(const std::filesystem::path& deviceDir) {
     return ScanPorts(usbPort20, usbPort10);
 }
 
+void SortByPortNumber(std::vector<PortListEntry>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const PortListEntry& a, const PortListEntry& b) {
+        const auto key = [](const PortEntry& e) {
+            return std::pair(e.number, e.kind == kPortKindUsb10 ? 1 : 0);
+        };
+        return key(a.entry) < key(b.entry);
+    });
+}
+
 std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list,
                                        std::string_view text) {
     const std::string wanted = Lower(text);

@@ -427,10 +427,12 @@ TEST(RadioCli, ATraceFileThatIsNoRegularFileIsRefusedAtOnce) {
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
+// The summary lists the radios by port number (USB2 before USB10).
 TEST(RadioCli, AllPortsWritesEveryRadioAndOneFailureStopsNoOther) {
-    CliRig rig({"--port-number", "1"});
-    VirtualRadioProcess failing(rig.dir.path(), {"--flash", (rig.dir / "f2.bin").string(),
-                                                 "--port-number", "2", "--fail", "status:write:2"});
+    CliRig rig({"--port-number", "2"});
+    VirtualRadioProcess failing(
+        rig.dir.path(), {"--flash", (rig.dir / "f2.bin").string(), "--port-number", "10", "--fail",
+                         "status:write:2"});
     VirtualRadioProcess usb1(rig.dir.path(), {"--flash", (rig.dir / "f3.bin").string(), "--usb1"});
     ASSERT_TRUE(failing.Started() && usb1.Started());
     const Bytes package = test::OneLanguagePackage(20000);
@@ -438,10 +440,14 @@ TEST(RadioCli, AllPortsWritesEveryRadioAndOneFailureStopsNoOther) {
 
     const auto result = rig.Cli("write --all-ports " + (rig.dir / "pkg.bin").string());
     EXPECT_EQ(result.status, kExitTransferFailed) << result.output;
-    EXPECT_NE(result.output.find("USB1 (1.0)  ok"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("USB1        ok"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("USB2        FAILED  " + English(8452)), std::string::npos)
-        << result.output;
+    const std::size_t lineUsb1 = result.output.find("\nUSB1 (1.0)  ok");
+    const std::size_t lineUsb2 = result.output.find("\nUSB2        ok");
+    const std::size_t lineUsb10 = result.output.find("\nUSB10       FAILED  " + English(8452));
+    ASSERT_NE(lineUsb1, std::string::npos) << result.output;
+    ASSERT_NE(lineUsb2, std::string::npos) << result.output;
+    ASSERT_NE(lineUsb10, std::string::npos) << result.output;
+    EXPECT_LT(lineUsb1, lineUsb2) << result.output;
+    EXPECT_LT(lineUsb2, lineUsb10) << result.output;
     EXPECT_EQ(rig.Flash(0, package.size()), AsString(package));
     EXPECT_EQ(test::ReadFile(rig.dir / "f3.bin").substr(0, package.size()), AsString(package));
 }
