@@ -8,11 +8,28 @@
 #   erased       the radio's package area is erased          goal <= 1.00
 #   last block   only the package's last 0x20000 bytes differ goal <= 0.60
 #   different    the radio holds a completely different one  goal <= 1.35
-# Usage: bench/backup_write_bench.sh [BUILD_DIR]   (default: build)
-# PACKAGE_SIZE=BYTES tries another package size (even; 512 KiB at most).
+#
+# Usage: bench/backup_write_bench.sh [--smoke]
+# --smoke writes a package of two blocks into a radio that answers at once,
+# which only shows the benchmark works. PACKAGE_SIZE=BYTES tries another
+# package size (even; 512 KiB at most); BUILD_DIR=DIR takes the programs
+# from DIR/bin (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin="$(cd "${1:-build}/bin" && pwd)"
+package_size=${PACKAGE_SIZE:-524288}
+radio_options=(--link-speed usb-fs --flash-timing typical)
+smoke=0
+for arg in "$@"; do
+    case "$arg" in
+        --smoke) package_size=262144 radio_options=() smoke=1 ;;
+        *) echo "usage: $0 [--smoke]" >&2; exit 2 ;;
+    esac
+done
+bin="$(cd "${BUILD_DIR:-build}/bin" 2>/dev/null && pwd)" || { echo "build first: scripts/build.sh" >&2; exit 1; }
+bench="$(cd "$bin/../bench" && pwd)"
+for program in "$bin/parlo-cli" "$bin/parlo-vradio" "$bench/bench_prompts"; do
+    [ -x "$program" ] || { echo "$program is missing: build first (scripts/build.sh)" >&2; exit 1; }
+done
 work=$(mktemp -d)
 radio_pid=
 cleanup() {
@@ -26,34 +43,13 @@ export PARLO_DEVICE_DIR="$work/dev"
 export XDG_DATA_HOME="$work/data"
 mkdir -p "$PARLO_DEVICE_DIR"
 
-package_size=${PACKAGE_SIZE:-524288}
 block=131072
 languages=(English Chinese Korean Russian German French Greek Polish Portuguese Spanish)
+if [ "$smoke" -eq 1 ]; then languages=(English Chinese); fi
 
-le() { # VALUE BYTES: the value as little-endian bytes
-    local v=$1 i
-    for ((i = 0; i < $2; i++)); do printf "\\$(printf '%03o' $(((v >> (8 * i)) & 255)))"; done
-}
-
-wav() { # FILE AUDIO_BYTES: 8000 Hz, 16-bit, mono, random audio
-    local header="$work/header-$2"
-    if [ ! -e "$header" ]; then
-        {
-            printf 'RIFF'; le $((36 + $2)) 4; printf 'WAVEfmt '; le 16 4; le 1 2; le 1 2
-            le 8000 4; le 16000 4; le 2 2; le 16 2; printf 'data'; le "$2" 4
-        } >"$header"
-    fi
-    { cat "$header"; head -c "$2" /dev/urandom; } >"$1"
-}
-
-# Prompt folders of `prompt` bytes each, the very last one `last` bytes.
-prompts() { # FOLDER PROMPT LAST
-    local lang p
-    for lang in "${languages[@]}"; do
-        mkdir -p "$1/$lang"
-        for p in $(seq 16); do wav "$1/$lang/$p.wav" "$2"; done
-    done
-    wav "$1/${languages[9]}/16.wav" "$3"
+# Prompt files of random audio: 16 for each language, or one (LANGUAGE/P).
+wavs() { # FOLDER AUDIO_BYTES NAME...
+    "$bench/bench_prompts" --noise "$@"
 }
 
 convert() { # FOLDER OUTPUT
@@ -64,11 +60,11 @@ convert() { # FOLDER OUTPUT
 
 # A package of exactly package_size bytes: the last prompt takes up what is left.
 make_package() { # FOLDER OUTPUT
-    local prompt=$(((package_size - 4000) / 160 / 2 * 2))
-    prompts "$1" "$prompt" "$prompt"
+    local prompt=$(((package_size - 4000) / (16 * ${#languages[@]}) / 2 * 2))
+    wavs "$1" "$prompt" "${languages[@]}"
     convert "$1" "$2"
     local rest=$((package_size - $(stat -c %s "$2")))
-    wav "$1/${languages[9]}/16.wav" $((prompt + rest))
+    wavs "$1" $((prompt + rest)) "${languages[-1]}/16"
     convert "$1" "$2"
     [ "$(stat -c %s "$2")" -eq "$package_size" ] || { echo "package is not $package_size bytes" >&2; exit 1; }
 }
@@ -85,26 +81,36 @@ flash_of() { # PACKAGE OUTPUT: the radio's flash holding the package (or erased)
 flash_of "" "$work/erased.flash"
 flash_of "$work/A.bin" "$work/A.flash"
 
-"$bin/parlo-vradio" --flash "$work/flash.bin" --link-speed usb-fs --flash-timing typical >/dev/null &
+"$bin/parlo-vradio" --flash "$work/flash.bin" "${radio_options[@]}" >"$work/radio.txt" 2>&1 &
 radio_pid=$!
 for _ in $(seq 100); do [ -e "$PARLO_DEVICE_DIR/ttyACM0" ] && break; sleep 0.05; done
+[ -e "$PARLO_DEVICE_DIR/ttyACM0" ] || { echo "the virtual radio did not start:" >&2; cat "$work/radio.txt" >&2; exit 1; }
 
-time_write() { # START_FLASH PACKAGE [OPTIONS...]: seconds for one write
+# One write from the flash START_FLASH; its seconds go into $seconds. A
+# failure shows the command's own output and ends the benchmark.
+seconds=
+time_write() { # START_FLASH PACKAGE [OPTIONS...]
     local start=$1 package=$2 t0 t1
     shift 2
     dd if="$start" of="$work/flash.bin" conv=notrunc status=none
     t0=$(date +%s.%N)
-    "$bin/parlo-cli" write "$@" "$package" >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; exit 1; }
+    if ! "$bin/parlo-cli" write "$@" "$package" >"$work/out.txt" 2>&1; then
+        echo "parlo-cli write $* failed:" >&2
+        cat "$work/out.txt" >&2
+        exit 1
+    fi
     t1=$(date +%s.%N)
     cmp -s -n "$package_size" "$package" "$work/flash.bin" || { echo "flash differs" >&2; exit 1; }
-    awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }'
+    seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
 }
 
 printf '%-12s %10s %10s %7s %6s\n' case full-s write-s ratio goal
 run_case() { # NAME GOAL START_FLASH PACKAGE
     local full diff
-    full=$(time_write "$3" "$4" --full --no-backup)
-    diff=$(time_write "$3" "$4")
+    time_write "$3" "$4" --full --no-backup
+    full=$seconds
+    time_write "$3" "$4"
+    diff=$seconds
     awk -v n="$1" -v f="$full" -v d="$diff" -v g="$2" \
         'BEGIN { printf "%-12s %10.3f %10.3f %7.2f %6.2f%s\n", n, f, d, d / f, g, (d / f <= g ? "" : "  over") }'
 }

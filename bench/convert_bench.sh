@@ -5,36 +5,34 @@
 # once (`cat` to /dev/null), side by side in one run, and measures the CLI's
 # peak memory.
 #
-#   bench/convert_bench.sh [ROUNDS]       (build first: scripts/build.sh)
+#   bench/convert_bench.sh [--smoke] [ROUNDS]     (build first: scripts/build.sh)
 #
-# Goal: convert at most 3x the floor; peak memory under 16 MiB.
+# ROUNDS (default 30) runs of each; the medians are compared. --smoke makes
+# one round, which only shows the benchmark works. BUILD_DIR=DIR takes the
+# program from DIR/bin (default: build).
+#
+# Goal: convert at most 2x the floor; peak memory under 16 MiB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cli=build/bin/parlo-cli
-rounds=${1:-30}
-[ -x "$cli" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
+cli=${BUILD_DIR:-build}/bin/parlo-cli
+rounds=30
+for arg in "$@"; do
+    case "$arg" in
+        --smoke) rounds=1 ;;
+        *[!0-9]* | '' | 0) echo "usage: $0 [--smoke] [ROUNDS]" >&2; exit 2 ;;
+        *) rounds=$arg ;;
+    esac
+done
+[ -x "$cli" ] && [ -x "$(dirname "$cli")/../bench/bench_prompts" ] ||
+    { echo "build first: scripts/build.sh" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# 160 canonical prompts of 3260 audio bytes: 10 x 16 x 3260 = 521600 bytes
-# of audio, a package of 524032 bytes.
-python3 - "$work" <<'PY'
-import math, os, struct, sys
-root = sys.argv[1]
-names = ["English", "Chinese", "Korean", "Russian", "German",
-         "French", "Greek", "Polish", "Portuguese", "Spanish"]
-for i, name in enumerate(names):
-    os.makedirs(os.path.join(root, name))
-    for p in range(1, 17):
-        samples = [int(8000 * math.sin(2 * math.pi * (300 + 20 * p + i) * k / 8000)) for k in range(1630)]
-        audio = struct.pack("<%dh" % len(samples), *samples)
-        header = (b"RIFF" + struct.pack("<I", 36 + len(audio)) + b"WAVEfmt " +
-                  struct.pack("<IHHIIHH", 16, 1, 1, 8000, 16000, 2, 16) +
-                  b"data" + struct.pack("<I", len(audio)))
-        with open(os.path.join(root, name, "%d.wav" % p), "wb") as f:
-            f.write(header + audio)
-PY
+# 160 canonical prompts of 3260 audio bytes, each a tone: 10 x 16 x 3260 =
+# 521600 bytes of audio, a package of 524032 bytes.
+"$(dirname "$cli")/../bench/bench_prompts" "$work" 3260 \
+    English Chinese Korean Russian German French Greek Polish Portuguese Spanish
 
 args=()
 for d in "$work"/*/; do
@@ -63,6 +61,6 @@ awk -v c="$conv" -v f="$floor" -v p="$peak" -v s="$size" -v n="$rounds" 'BEGIN {
     printf "package: %d bytes from 160 prompts, %d rounds (medians)\n", s, n
     printf "parlo-cli convert: %8.2f ms\n", c / 1e6
     printf "cat (floor):       %8.2f ms\n", f / 1e6
-    printf "ratio:             %8.2f  (goal <= 3)\n", c / f
+    printf "ratio:             %8.2f  (goal <= 2)\n", c / f
     printf "peak memory:       %8.1f MiB (goal < 16)\n", p / 1024
 }'

@@ -1,14 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Transfer speed against the virtual radio.
+// Transfer speed against the virtual radio, each transfer timed against what
+// its own commands must cost.
 //
-// Floor*: the same request and reply byte counts as a full read (659
-//   commands) or a 512 KiB write (7 erases, 375 writes) ping-ponged over a bare
-//   pseudo-terminal pair between two processes, with no framing or checks.
-// Engine*: the transfer engine against parlo-vradio at full speed; goal at
-//   most 1.5x the floor.
-// LinkSpeed*: the engine against parlo-vradio --link-speed usb-fs; reports
-//   the model's own wire time for the same commands (goal: within 5 %) and
-//   the CPU the waiting side used (goal: near zero, no busy polling).
+// The transfers:
+//   Read             the 921600-byte package area (659 ReadFlash).
+//   WriteFull        the full sequence of a 512 KiB package: 7 EraseFlash,
+//                    375 WriteFlash, no read before and no verify.
+//   WriteDiff/<case> the differential write of the same package without
+//                    verify: the area read first (659 ReadFlash), then only
+//                    the blocks that change, onto a radio that holds the
+//                    package already (identical), an erased radio (erased),
+//                    and one whose last block differs (last_block).
+// Each also pays for the connection: the model check (info, end), the
+// transfer's info, and the final end.
+//
+// At full speed (parlo-vradio answering at once), vs_floor compares with the
+// floor: the same request and reply byte counts ping-ponged over a bare
+// pseudo-terminal pair between two processes, no framing, no checks.
+// Goal: at most 1.5.
+// At USB full speed (parlo-vradio --link-speed usb-fs), vs_model compares
+// with the link model's own time for the same commands (radio/link_model.h).
+// Goal: within 5 % (at most 1.05). cpu_percent is the CPU the waiting side
+// used over the transfer's time. Goal: under 1.
+//
+// --smoke runs each once with a package of a few chunks and radios that
+// answer at once: it only shows that the benchmark works.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -19,45 +35,94 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "radio/link_model.h"
 #include "radio/transfer_engine.h"
+#include "radio/write_plan.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace parlo::radio;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+// How big the benchmark runs.
+struct Size {
+    std::size_t image = 512 * 1024;  // the package written
+    std::size_t read = kReadSize;    // the length read
+    int iterations = 5;              // per benchmark at full speed
+    int slowIterations = 3;          // per benchmark at USB full speed
+    bool pace = true;                // the radios of the USB full-speed cases are paced
+};
 
 // One command's request and reply payload sizes.
 struct Exchange {
     std::size_t request;
     std::size_t reply;
 };
+using Exchanges = std::vector<Exchange>;
 
-std::vector<Exchange> ReadExchanges() {
-    std::vector<Exchange> ex;
-    for (std::size_t at = 0; at < kReadSize; at += kChunkSize)
-        ex.push_back(
-            {kFlashRequestHeaderLen, kFlashReplyHeaderLen + std::min(kChunkSize, kReadSize - at)});
-    return ex;
+Exchange InfoExchange() {
+    return {kInfoRequestLen, kInfoReplyLen};
+}
+Exchange EndExchange() {
+    return {1, 1};
 }
 
-std::vector<Exchange> WriteExchanges(std::size_t length) {
-    std::vector<Exchange> ex(kErasedBlocks, Exchange{kFlashRequestHeaderLen, kFlashReplyHeaderLen});
+void AddReads(Exchanges& ex, std::size_t length) {
     for (std::size_t at = 0; at < length; at += kChunkSize)
         ex.push_back(
-            {kFlashRequestHeaderLen + std::min(kChunkSize, length - at), kFlashReplyHeaderLen});
+            {kFlashRequestHeaderLen, kFlashReplyHeaderLen + std::min(kChunkSize, length - at)});
+}
+
+void AddPlan(Exchanges& ex, const WritePlan& plan) {
+    for (std::size_t i = 0; i < plan.eraseBlocks.size(); ++i)
+        ex.push_back({kFlashRequestHeaderLen, kFlashReplyHeaderLen});
+    for (const FlashPiece& piece : plan.pieces)
+        ex.push_back({kFlashRequestHeaderLen + piece.length, kFlashReplyHeaderLen});
+}
+
+// The commands of a transfer, in the engine's order: the model check (info,
+// end), the transfer's info, its flash commands, the final end.
+Exchanges ReadExchanges(std::size_t length) {
+    Exchanges ex{InfoExchange(), EndExchange(), InfoExchange()};
+    AddReads(ex, length);
+    ex.push_back(EndExchange());
     return ex;
 }
 
-// The connection set-up every engine transfer also pays for: model check
-// (info, end), the start's info, and the final end.
-std::vector<Exchange> SetupExchanges() {
-    return {{kInfoRequestLen, kInfoReplyLen}, {1, 1}, {kInfoRequestLen, kInfoReplyLen}, {1, 1}};
+Exchanges FullWriteExchanges(std::size_t length) {
+    Exchanges ex{InfoExchange(), EndExchange(), InfoExchange()};
+    AddPlan(ex, FullWritePlan(length));
+    ex.push_back(EndExchange());
+    return ex;
+}
+
+// The area read, then the radio information for the write, then the plan.
+Exchanges DifferentialWriteExchanges(const Bytes& before, const Bytes& image) {
+    Exchanges ex{InfoExchange(), EndExchange(), InfoExchange()};
+    AddReads(ex, kReadSize);
+    ex.push_back(InfoExchange());
+    AddPlan(ex, DifferentialWritePlan(before, image));
+    ex.push_back(EndExchange());
+    return ex;
+}
+
+double ModelSeconds(const Exchanges& ex) {
+    double seconds = 0;
+    for (const Exchange& e : ex)
+        seconds +=
+            std::chrono::duration<double>(kUsbFullSpeed.WireTime(e.request, e.reply)).count();
+    return seconds;
 }
 
 void MakeRaw(int fd) {
@@ -67,7 +132,7 @@ void MakeRaw(int fd) {
     tcsetattr(fd, TCSANOW, &tio);
 }
 
-bool ReadExactly(int fd, std::vector<std::uint8_t>& buf, std::size_t n) {
+bool ReadExactly(int fd, Bytes& buf, std::size_t n) {
     std::size_t got = 0;
     while (got < n) {
         pollfd p{fd, POLLIN, 0};
@@ -79,7 +144,7 @@ bool ReadExactly(int fd, std::vector<std::uint8_t>& buf, std::size_t n) {
     return true;
 }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& buf, std::size_t n) {
+bool WriteAll(int fd, const Bytes& buf, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
         const ssize_t w = write(fd, buf.data() + done, n - done);
@@ -89,49 +154,46 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& buf, std::size_t n) {
     return true;
 }
 
-// The floor: a child process answers each request of known size on the
-// master side with a reply of known size; the parent plays the program.
-void RunFloor(benchmark::State& state, const std::vector<Exchange>& exchanges) {
+// The floor of a transfer: a child process answers each request of known
+// size on the master side with a reply of known size while this process
+// plays the program. The median of a few rounds, in seconds; 0 on failure.
+double FloorSeconds(const Exchanges& exchanges, int rounds) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(master);
-    unlockpt(master);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 0;
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     MakeRaw(slave);
-    std::vector<Exchange> framed;
+    Exchanges framed;
     for (const auto& e : exchanges)
         framed.push_back({e.request + kFrameOverhead, e.reply + kFrameOverhead});
     const pid_t child = fork();
     if (child == 0) {
         close(slave);
-        std::vector<std::uint8_t> buf(0x10000);
+        Bytes buf(0x10000);
         for (;;)
             for (const auto& e : framed)
                 if (!ReadExactly(master, buf, e.request) || !WriteAll(master, buf, e.reply))
                     _exit(0);
     }
-    std::vector<std::uint8_t> buf(0x10000, 0x11);
-    for (auto _ : state)
-        for (const auto& e : framed)
-            if (!WriteAll(slave, buf, e.request) || !ReadExactly(slave, buf, e.reply))
-                state.SkipWithError("floor failed");
+    Bytes buf(0x10000, 0x11);
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = Clock::now();
+        const bool answered = std::all_of(framed.begin(), framed.end(), [&](const Exchange& e) {
+            return WriteAll(slave, buf, e.request) && ReadExactly(slave, buf, e.reply);
+        });
+        if (!answered) {
+            times.clear();
+            break;
+        }
+        times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     close(slave);
     close(master);
-}
-
-void BM_FloorRead(benchmark::State& state) {
-    auto ex = SetupExchanges();
-    const auto rd = ReadExchanges();
-    ex.insert(ex.end(), rd.begin(), rd.end());
-    RunFloor(state, ex);
-}
-
-void BM_FloorWrite512K(benchmark::State& state) {
-    auto ex = SetupExchanges();
-    const auto wr = WriteExchanges(512 * 1024);
-    ex.insert(ex.end(), wr.begin(), wr.end());
-    RunFloor(state, ex);
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // parlo-vradio started in a temporary device folder for one benchmark.
@@ -142,7 +204,7 @@ public:
         m_dir = mkdtemp(templ);
         const fs::path program =
             fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "parlo-vradio";
-        std::vector<std::string> args{program.string(), "--flash", (m_dir / "flash.bin").string()};
+        std::vector<std::string> args{program.string(), "--flash", FlashFile().string()};
         args.insert(args.end(), extra.begin(), extra.end());
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -169,7 +231,20 @@ public:
     }
     const fs::path& Dir() const { return m_dir; }
 
+    // Puts `bytes` at the start of the radio's flash. The radio keeps its
+    // flash file mapped, so what is written to the file is what it holds.
+    bool SetFlash(const Bytes& bytes) const {
+        const int fd = open(FlashFile().c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok =
+            pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+        close(fd);
+        return ok;
+    }
+
 private:
+    fs::path FlashFile() const { return m_dir / "flash.bin"; }
+
     fs::path m_dir;
     pid_t m_pid = -1;
 };
@@ -181,58 +256,144 @@ double CpuSeconds() {
            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs reads or writes through the engine on the caller's thread.
-void RunEngine(benchmark::State& state, bool write, const std::vector<std::string>& radioArgs) {
-    VirtualRadio radio(radioArgs);
-    TransferEngine engine(radio.Dir());
-    const PortEntry port = engine.ScanPorts().front().entry;
-    const std::vector<std::uint8_t> image(512 * 1024, 0x3C);
-    const double cpuBefore = CpuSeconds();
-    const auto wallBefore = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        int last = 0;
-        auto callback = [&last](int message, int) { last = message; };
-        // The write without its verify, so that it compares with the model's exchanges.
-        const StartResult r =
-            write ? engine.StartWrite(port, image, callback,
-                                      TransferEngine::Threading::kCallerThread, {.verify = false})
-                  : engine.StartRead(port, callback, TransferEngine::Threading::kCallerThread);
-        if (r != StartResult::kStarted || !IsSuccessMessage(last))
-            state.SkipWithError("transfer failed");
-    }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpuBefore) / wall;
-    auto ex = SetupExchanges();
-    const auto body = write ? WriteExchanges(image.size()) : ReadExchanges();
-    ex.insert(ex.end(), body.begin(), body.end());
-    double model = 0;
-    for (const auto& e : ex)
-        model += std::chrono::duration<double>(kUsbFullSpeed.WireTime(e.request, e.reply)).count();
-    state.counters["model_ms"] = model * 1000.0;
-    state.counters["vs_model"] = wall / static_cast<double>(state.iterations()) / model;
+Bytes RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 gen(seed);
+    Bytes bytes(size);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(gen());
+    return bytes;
 }
 
-void BM_EngineRead(benchmark::State& state) {
-    RunEngine(state, false, {});
+// One transfer through the engine on the caller's thread: true when it
+// ended in success.
+using Transfer = std::function<bool(TransferEngine&, PortEntry)>;
+
+Transfer ReadTransfer(std::size_t length) {
+    return [length](TransferEngine& engine, PortEntry port) {
+        int last = 0;
+        return engine.StartRead(
+                   port, [&last](int message, int) { last = message; },
+                   TransferEngine::Threading::kCallerThread, length) == StartResult::kStarted &&
+               IsSuccessMessage(last);
+    };
 }
-void BM_EngineWrite512K(benchmark::State& state) {
-    RunEngine(state, true, {});
+
+Transfer WriteTransfer(const Bytes& image, WriteOptions options) {
+    return [image, options](TransferEngine& engine, PortEntry port) {
+        int last = 0;
+        return engine.StartWrite(
+                   port, image, [&last](int message, int) { last = message; },
+                   TransferEngine::Threading::kCallerThread, options) == StartResult::kStarted &&
+               IsSuccessMessage(last);
+    };
 }
-void BM_LinkSpeedRead(benchmark::State& state) {
-    RunEngine(state, false, {"--link-speed", "usb-fs"});
+
+enum class Link { kFullSpeed, kUsbFullSpeed };
+
+struct Case {
+    Transfer transfer;
+    Exchanges exchanges;
+    Bytes flashBefore;  // what the radio holds before each run; empty: whatever it holds
+};
+
+// Runs the case's transfer once per iteration; the radio's flash is set up
+// between runs, outside the time measured.
+void Run(benchmark::State& state, const Case& c, Link link, const Size& size) {
+    std::vector<std::string> args;
+    if (link == Link::kUsbFullSpeed && size.pace) args = {"--link-speed", "usb-fs"};
+    VirtualRadio radio(args);
+    TransferEngine engine(radio.Dir());
+    const PortEntry port = engine.ScanPorts().front().entry;
+    double wall = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        if (!c.flashBefore.empty()) {
+            state.PauseTiming();
+            if (!radio.SetFlash(c.flashBefore)) state.SkipWithError("flash not set");
+            state.ResumeTiming();
+        }
+        const double cpuBefore = CpuSeconds();
+        const auto start = Clock::now();
+        if (!c.transfer(engine, port)) {
+            state.SkipWithError("transfer failed");
+            break;
+        }
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+        cpu += CpuSeconds() - cpuBefore;
+    }
+    if (state.iterations() == 0 || wall <= 0) return;
+    const double each = wall / static_cast<double>(state.iterations());
+    if (link == Link::kFullSpeed) {
+        const double floor = FloorSeconds(c.exchanges, 5);
+        state.counters["floor_ms"] = floor * 1000.0;
+        state.counters["vs_floor"] = floor > 0 ? each / floor : 0;
+        state.SetLabel("goal: vs_floor <= 1.5");
+    } else {
+        const double model = ModelSeconds(c.exchanges);
+        state.counters["model_ms"] = model * 1000.0;
+        state.counters["vs_model"] = each / model;
+        state.counters["cpu_percent"] = 100.0 * cpu / wall;
+        state.SetLabel("goal: vs_model <= 1.05, cpu_percent < 1");
+    }
 }
-void BM_LinkSpeedWrite512K(benchmark::State& state) {
-    RunEngine(state, true, {"--link-speed", "usb-fs"});
+
+void Register(const std::string& name, Case c, Link link, const Size& size) {
+    const int iterations = link == Link::kFullSpeed ? size.iterations : size.slowIterations;
+    benchmark::RegisterBenchmark(
+        name.c_str(), [c, link, size](benchmark::State& state) { Run(state, c, link, size); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations);
+}
+
+void RegisterAll(const Size& size) {
+    const Bytes image = RandomBytes(size.image, 1);
+    const WriteOptions full{.verify = false, .full = true};
+    const WriteOptions differential{.verify = false, .full = false};
+    for (const Link link : {Link::kFullSpeed, Link::kUsbFullSpeed}) {
+        const std::string suffix = link == Link::kFullSpeed ? "" : "/usb_fs";
+        Register("BM_Read" + suffix, {ReadTransfer(size.read), ReadExchanges(size.read), {}}, link,
+                 size);
+        Register("BM_WriteFull" + suffix,
+                 {WriteTransfer(image, full), FullWriteExchanges(image.size()), {}}, link, size);
+    }
+    // The area as the radio holds it before each differential write.
+    Bytes identical(kReadSize, 0xFF);
+    std::copy(image.begin(), image.end(), identical.begin());
+    Bytes lastBlock = identical;
+    const std::size_t lastStart = (image.size() - 1) / kEraseBlockSize * kEraseBlockSize;
+    const Bytes other = RandomBytes(image.size() - lastStart, 2);
+    std::copy(other.begin(), other.end(),
+              lastBlock.begin() + static_cast<std::ptrdiff_t>(lastStart));
+    const Bytes erased(kReadSize, 0xFF);
+    const std::pair<const char*, const Bytes*> cases[] = {
+        {"identical", &identical}, {"erased", &erased}, {"last_block", &lastBlock}};
+    for (const auto& [name, before] : cases)
+        Register(std::string("BM_WriteDiff/") + name + "/usb_fs",
+                 {WriteTransfer(image, differential), DifferentialWriteExchanges(*before, image),
+                  *before},
+                 Link::kUsbFullSpeed, size);
 }
 
 }  // namespace
 
-BENCHMARK(BM_FloorRead)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_EngineRead)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_FloorWrite512K)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_EngineWrite512K)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LinkSpeedRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LinkSpeedWrite512K)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Size size;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            size = {.image = 3 * kChunkSize + 100,
+                    .read = 3 * kChunkSize,
+                    .iterations = 1,
+                    .slowIterations = 1,
+                    .pace = false};
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+    RegisterAll(size);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,6 +12,8 @@ PACKAGES=(
     clang libclang-rt-14-dev
     fonts-noto-cjk fonts-dejavu-core xvfb xauth
     dpkg-dev file man-db
+    # /usr/bin/time: the convert benchmark's peak memory (the tests run it once)
+    time
 )
 
 missing=()
