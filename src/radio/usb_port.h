@@ -36,7 +36,8 @@ FdHandle OpenSerialDevice(const std::filesystem::path& device, std::string* erro
                           int* errorNumber = nullptr);
 
 // Base of the port classes. ReadPortData waits at most the read timeout for
-// the first byte and returns what has arrived by then.
+// the first byte and returns what has arrived by then (a serial device
+// counts the timeout in tenths of a second, rounded up).
 class CBaseComm {
 public:
     virtual ~CBaseComm() = default;
@@ -96,8 +97,12 @@ protected:
     virtual std::filesystem::path DevicePath(unsigned char portNumber) = 0;
 
 private:
+    bool SetReadTenths(int tenths);
+
     std::filesystem::path m_folder;
-    FdHandle m_fd;
+    FdHandle m_fd;      // writes, without blocking; holds the lock
+    FdHandle m_reader;  // the same device, reads that block for the terminal's timer
+    int m_readTenths = 0;
     std::string m_name;
     std::string m_error;
     std::optional<DeviceGroup> m_denied;
