@@ -25,23 +25,8 @@ for arg in "$@"; do
         *) echo "usage: $0 [--smoke]" >&2; exit 2 ;;
     esac
 done
-bin="$(cd "${BUILD_DIR:-build}/bin" 2>/dev/null && pwd)" || { echo "build first: scripts/build.sh" >&2; exit 1; }
-bench="$(cd "$bin/../bench" && pwd)"
-for program in "$bin/parlo-cli" "$bin/parlo-vradio" "$bench/bench_prompts"; do
-    [ -x "$program" ] || { echo "$program is missing: build first (scripts/build.sh)" >&2; exit 1; }
-done
-work=$(mktemp -d)
-radio_pid=
-cleanup() {
-    if [ -n "$radio_pid" ]; then kill "$radio_pid" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-export PARLO_DEVICE_DIR="$work/dev"
-# The backups go into the benchmark's own folder.
-export XDG_DATA_HOME="$work/data"
-mkdir -p "$PARLO_DEVICE_DIR"
+. bench/bench_lib.sh
+bench_setup parlo-cli parlo-vradio bench_prompts
 
 block=131072
 languages=(English Chinese Korean Russian German French Greek Polish Portuguese Spanish)
@@ -49,13 +34,13 @@ if [ "$smoke" -eq 1 ]; then languages=(English Chinese); fi
 
 # Prompt files of random audio: 16 for each language, or one (LANGUAGE/P).
 wavs() { # FOLDER AUDIO_BYTES NAME...
-    "$bench/bench_prompts" --noise "$@"
+    bench_run "$work/prompts.txt" "$bench/bench_prompts" --noise "$@"
 }
 
 convert() { # FOLDER OUTPUT
     local args=() lang
     for lang in "${languages[@]}"; do args+=(--language "$lang=$1/$lang"); done
-    "$bin/parlo-cli" convert "${args[@]}" -o "$2" >/dev/null
+    bench_run "$work/convert.txt" "$bin/parlo-cli" convert "${args[@]}" -o "$2"
 }
 
 # A package of exactly package_size bytes: the last prompt takes up what is left.
@@ -66,7 +51,7 @@ make_package() { # FOLDER OUTPUT
     local rest=$((package_size - $(stat -c %s "$2")))
     wavs "$1" $((prompt + rest)) "${languages[-1]}/16"
     convert "$1" "$2"
-    [ "$(stat -c %s "$2")" -eq "$package_size" ] || { echo "package is not $package_size bytes" >&2; exit 1; }
+    [ "$(stat -c %s "$2")" -eq "$package_size" ] || bench_fail "the package is not $package_size bytes"
 }
 
 make_package "$work/a" "$work/A.bin"
@@ -75,16 +60,13 @@ make_package "$work/c" "$work/C.bin"
 { head -c $((package_size - block)) "$work/A.bin"; head -c "$block" /dev/urandom; } >"$work/B.bin"
 
 flash_of() { # PACKAGE OUTPUT: the radio's flash holding the package (or erased)
-    head -c 1048576 /dev/zero | tr '\0' '\377' >"$2"
+    bench_erased_flash "$2"
     if [ -n "$1" ]; then dd if="$1" of="$2" conv=notrunc status=none; fi
 }
 flash_of "" "$work/erased.flash"
 flash_of "$work/A.bin" "$work/A.flash"
 
-"$bin/parlo-vradio" --flash "$work/flash.bin" "${radio_options[@]}" >"$work/radio.txt" 2>&1 &
-radio_pid=$!
-for _ in $(seq 100); do [ -e "$PARLO_DEVICE_DIR/ttyACM0" ] && break; sleep 0.05; done
-[ -e "$PARLO_DEVICE_DIR/ttyACM0" ] || { echo "the virtual radio did not start:" >&2; cat "$work/radio.txt" >&2; exit 1; }
+bench_start_radio 0 --flash "$work/flash.bin" "${radio_options[@]}"
 
 # One write from the flash START_FLASH; its seconds go into $seconds. A
 # failure shows the command's own output and ends the benchmark.
@@ -93,15 +75,12 @@ time_write() { # START_FLASH PACKAGE [OPTIONS...]
     local start=$1 package=$2 t0 t1
     shift 2
     dd if="$start" of="$work/flash.bin" conv=notrunc status=none
-    t0=$(date +%s.%N)
-    if ! "$bin/parlo-cli" write "$@" "$package" >"$work/out.txt" 2>&1; then
-        echo "parlo-cli write $* failed:" >&2
-        cat "$work/out.txt" >&2
-        exit 1
-    fi
-    t1=$(date +%s.%N)
-    cmp -s -n "$package_size" "$package" "$work/flash.bin" || { echo "flash differs" >&2; exit 1; }
-    seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
+    t0=$(bench_now)
+    bench_run "$work/out.txt" "$bin/parlo-cli" write "$@" "$package"
+    t1=$(bench_now)
+    cmp -s -n "$package_size" "$package" "$work/flash.bin" ||
+        bench_fail "the radio does not hold the package after parlo-cli write $*:" "$work/out.txt"
+    seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
 }
 
 printf '%-12s %10s %10s %7s %6s\n' case full-s write-s ratio goal

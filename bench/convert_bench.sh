@@ -14,7 +14,6 @@
 # Goal: convert at most 2x the floor; peak memory under 16 MiB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cli=${BUILD_DIR:-build}/bin/parlo-cli
 rounds=30
 for arg in "$@"; do
     case "$arg" in
@@ -23,38 +22,38 @@ for arg in "$@"; do
         *) rounds=$arg ;;
     esac
 done
-[ -x "$cli" ] && [ -x "$(dirname "$cli")/../bench/bench_prompts" ] ||
-    { echo "build first: scripts/build.sh" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. bench/bench_lib.sh
+bench_setup parlo-cli bench_prompts
+cli=$bin/parlo-cli
 
 # 160 canonical prompts of 3260 audio bytes, each a tone: 10 x 16 x 3260 =
 # 521600 bytes of audio, a package of 524032 bytes.
-"$(dirname "$cli")/../bench/bench_prompts" "$work" 3260 \
+bench_run "$work/prompts.txt" "$bench/bench_prompts" "$work/prompts" 3260 \
     English Chinese Korean Russian German French Greek Polish Portuguese Spanish
 
 args=()
-for d in "$work"/*/; do
+for d in "$work"/prompts/*/; do
     name=$(basename "$d")
     args+=(--language "$name=$d")
 done
-files=("$work"/*/*.wav)
+files=("$work"/prompts/*/*.wav)
 
-now() { date +%s%N; }
 convert_ns=()
 cat_ns=()
 for ((r = 0; r < rounds; r++)); do
-    t0=$(now); "$cli" convert "${args[@]}" -o "$work/out.bin" >/dev/null; t1=$(now)
-    cat "${files[@]}" >/dev/null; t2=$(now)
+    t0=$(bench_now)
+    bench_run "$work/convert.txt" "$cli" convert "${args[@]}" -o "$work/out.bin"
+    t1=$(bench_now)
+    cat "${files[@]}" >/dev/null
+    t2=$(bench_now)
     convert_ns+=($((t1 - t0)))
     cat_ns+=($((t2 - t1)))
 done
 
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
-conv=$(median "${convert_ns[@]}")
-floor=$(median "${cat_ns[@]}")
-peak=$(/usr/bin/time -f '%M' "$cli" convert "${args[@]}" -o "$work/out.bin" 2>&1 >/dev/null | tail -n 1)
+conv=$(bench_median "${convert_ns[@]}")
+floor=$(bench_median "${cat_ns[@]}")
+bench_run "$work/peak.txt" /usr/bin/time -f '%M' "$cli" convert "${args[@]}" -o "$work/out.bin"
+peak=$(tail -n 1 "$work/peak.txt")
 size=$(stat -c %s "$work/out.bin")
 
 awk -v c="$conv" -v f="$floor" -v p="$peak" -v s="$size" -v n="$rounds" 'BEGIN {

@@ -10,7 +10,6 @@
 # BUILD_DIR=DIR takes the benchmark from DIR/bench (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench=${BUILD_DIR:-build}/bench/prompt_analysis_bench
 args=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 for arg in "$@"; do
     case "$arg" in
@@ -18,8 +17,10 @@ for arg in "$@"; do
         *) echo "usage: $0 [--smoke]" >&2; exit 2 ;;
     esac
 done
-[ -x "$bench" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
-out=$("$bench" "${args[@]}")
+. bench/bench_lib.sh
+bench_setup prompt_analysis_bench
+bench_run "$work/out.txt" "$bench/prompt_analysis_bench" "${args[@]}"
+out=$(cat "$work/out.txt")
 echo "$out"
 # The median of the repetitions, or the one run of a smoke run.
 figure() { # BENCHMARK
@@ -29,6 +30,6 @@ figure() { # BENCHMARK
 }
 read_ms=$(figure BM_ReadPrompts)
 analyze_ms=$(figure BM_AnalyzePrompts)
-[ -n "$read_ms" ] && [ -n "$analyze_ms" ] || { echo "the benchmark printed no figures" >&2; exit 1; }
+[ -n "$read_ms" ] && [ -n "$analyze_ms" ] || bench_fail "the benchmark printed no figures"
 awk -v r="$read_ms" -v a="$analyze_ms" \
     'BEGIN { printf "read %.3f ms, analyze %.3f ms: analyze takes %.2fx reading (goal <= 2)\n", r, a, a / r }'
