@@ -11,6 +11,9 @@
 #                            to standard error and ends the benchmark
 #   bench_run OUTPUT COMMAND...  runs COMMAND with its output into OUTPUT; on
 #                            failure shows that output and ends the benchmark
+#   bench_cpu_run OUTPUT COMMAND...  bench_run that also puts the seconds of
+#                            CPU the command used (user and system, to the
+#                            millisecond) into $cpu_seconds
 #   bench_start_radio N ARGS...  starts parlo-vradio ARGS... in $work's device
 #                            folder and waits for its device ttyACM<N>
 #   bench_erased_flash FILE  writes the 1 MiB flash of a new radio (all bytes
@@ -62,6 +65,18 @@ bench_run() { # OUTPUT COMMAND...
     shift
     "$@" >"$out" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then bench_fail "${1##*/} ${*:2} failed (exit status $status):" "$out"; fi
+}
+
+cpu_seconds=
+bench_cpu_run() { # OUTPUT COMMAND...
+    local out=$1
+    shift
+    # The inner shell's only child is the command, so what `times` reports
+    # for its children is the command's CPU.
+    bench_run "$out" bash -c '"$@"; s=$?; times >&3; exit $s' bench "$@" 3>"$out.cpu"
+    cpu_seconds=$(awk 'NR == 2 {
+        split($1, u, /[ms]/); split($2, s, /[ms]/)
+        printf "%.3f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$out.cpu")
 }
 
 bench_start_radio() { # N ARGS...

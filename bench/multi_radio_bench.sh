@@ -56,32 +56,35 @@ start_radio() { # the next radio, on port USB<n>, its flash erased
 }
 
 # Writes the package into every radio running, each erased first; the
-# seconds it took go into $seconds.
+# seconds it took go into $seconds, the CPU parlo-cli used in that time, in
+# percent of one core, into $cpu.
 seconds=
+cpu=
 time_write() {
     local n t0 t1
     for ((n = 1; n <= radios; n++)); do bench_erased_flash "$work/flash$n.bin"; done
     t0=$(bench_now)
-    bench_run "$work/out.txt" "$bin/parlo-cli" write "$pkg" --all-ports
+    bench_cpu_run "$work/out.txt" "$bin/parlo-cli" write "$pkg" --all-ports
     t1=$(bench_now)
     for ((n = 1; n <= radios; n++)); do
         cmp -s -n "$(stat -c %s "$pkg")" "$pkg" "$work/flash$n.bin" ||
             bench_fail "radio $n does not hold the package after the write into $radios radios:" "$work/out.txt"
     done
     seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+    cpu=$(awk -v c="$cpu_seconds" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * c / s }')
 }
 
 echo "package: $(stat -c %s "$pkg") bytes; radios at $([ "$smoke" -eq 1 ] && echo "full speed" || echo "USB full speed")"
 start_radio
 time_write
 one=$seconds
-printf '%-10s %8s %7s\n' radios seconds ratio
-printf '%-10s %8.3f %7s\n' 1 "$one" ""
+printf '%-10s %8s %7s %7s\n' radios seconds ratio "cpu %"
+printf '%-10s %8.3f %7s %7.2f  (goal: cpu < 1 %%)\n' 1 "$one" "" "$cpu"
 for count in "${counts[@]}"; do
     while [ "$radios" -lt "$count" ]; do start_radio; done
     time_write
-    awk -v n="$count" -v s="$seconds" -v one="$one" \
-        'BEGIN { printf "%-10s %8.3f %7.2f  (goal <= 1.30)%s\n", n, s, s / one, (s / one <= 1.30 ? "" : "  over") }'
+    awk -v n="$count" -v s="$seconds" -v one="$one" -v c="$cpu" \
+        'BEGIN { printf "%-10s %8.3f %7.2f %7.2f  (goal: ratio <= 1.30)%s\n", n, s, s / one, c, (s / one <= 1.30 ? "" : "  over") }'
 done
 echo
 cat "$work/out.txt"
