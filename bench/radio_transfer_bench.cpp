@@ -21,7 +21,10 @@
 // At USB full speed (parlo-vradio --link-speed usb-fs), vs_model compares
 // with the link model's own time for the same commands (radio/link_model.h).
 // Goal: within 5 % (at most 1.05). cpu_percent is the CPU the waiting side
-// used over the transfer's time. Goal: under 1.
+// used over the transfer's time. Goal: under 1. cpu_floor_percent is the CPU
+// the floor's program side used for the same bytes, over the model's time:
+// what the commands cost the kernel's pseudo-terminal, which no way of
+// waiting saves.
 //
 // --smoke runs each once with a package of a few chunks and radios that
 // answer at once: it only shows that the benchmark works.
@@ -154,12 +157,26 @@ bool WriteAll(int fd, const Bytes& buf, std::size_t n) {
     return true;
 }
 
+double CpuSeconds() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// What a transfer's bytes cost at the least: its time, and the CPU the
+// program's side used.
+struct Floor {
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
 // The floor of a transfer: a child process answers each request of known
 // size on the master side with a reply of known size while this process
-// plays the program. The median of a few rounds, in seconds; 0 on failure.
-double FloorSeconds(const Exchanges& exchanges, int rounds) {
+// plays the program. The medians of a few rounds; zeros on failure.
+Floor FloorOf(const Exchanges& exchanges, int rounds) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 0;
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     MakeRaw(slave);
     Exchanges framed;
@@ -176,7 +193,9 @@ double FloorSeconds(const Exchanges& exchanges, int rounds) {
     }
     Bytes buf(0x10000, 0x11);
     std::vector<double> times;
+    std::vector<double> cpu;
     for (int r = 0; r < rounds; ++r) {
+        const double cpuBefore = CpuSeconds();
         const auto start = Clock::now();
         const bool answered = std::all_of(framed.begin(), framed.end(), [&](const Exchange& e) {
             return WriteAll(slave, buf, e.request) && ReadExactly(slave, buf, e.reply);
@@ -186,14 +205,16 @@ double FloorSeconds(const Exchanges& exchanges, int rounds) {
             break;
         }
         times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        cpu.push_back(CpuSeconds() - cpuBefore);
     }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     close(slave);
     close(master);
-    if (times.empty()) return 0;
+    if (times.empty()) return {};
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(cpu.begin(), cpu.end());
+    return {times[times.size() / 2], cpu[cpu.size() / 2]};
 }
 
 // parlo-vradio started in a temporary device folder for one benchmark.
@@ -248,13 +269,6 @@ private:
     fs::path m_dir;
     pid_t m_pid = -1;
 };
-
-double CpuSeconds() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
 
 Bytes RandomBytes(std::size_t size, unsigned seed) {
     std::mt19937 gen(seed);
@@ -323,15 +337,19 @@ void Run(benchmark::State& state, const Case& c, Link link, const Size& size) {
     if (state.iterations() == 0 || wall <= 0) return;
     const double each = wall / static_cast<double>(state.iterations());
     if (link == Link::kFullSpeed) {
-        const double floor = FloorSeconds(c.exchanges, 5);
-        state.counters["floor_ms"] = floor * 1000.0;
-        state.counters["vs_floor"] = floor > 0 ? each / floor : 0;
+        const Floor floor = FloorOf(c.exchanges, 5);
+        state.counters["floor_ms"] = floor.seconds * 1000.0;
+        state.counters["vs_floor"] = floor.seconds > 0 ? each / floor.seconds : 0;
         state.SetLabel("goal: vs_floor <= 1.5");
     } else {
         const double model = ModelSeconds(c.exchanges);
         state.counters["model_ms"] = model * 1000.0;
         state.counters["vs_model"] = each / model;
         state.counters["cpu_percent"] = 100.0 * cpu / wall;
+        // The CPU the same bytes cost over a bare pseudo-terminal, spread
+        // over the link's time: what waiting on the link cannot go below.
+        const Floor floor = FloorOf(c.exchanges, 3);
+        state.counters["cpu_floor_percent"] = 100.0 * floor.cpuSeconds / model;
         state.SetLabel("goal: vs_model <= 1.05, cpu_percent < 1");
     }
 }
