@@ -21,10 +21,10 @@
 // At USB full speed (parlo-vradio --link-speed usb-fs), vs_model compares
 // with the link model's own time for the same commands (radio/link_model.h).
 // Goal: within 5 % (at most 1.05). cpu_percent is the CPU the waiting side
-// used over the transfer's time. Goal: under 1. cpu_floor_percent is the CPU
-// the floor's program side used for the same bytes, over the model's time:
-// what the commands cost the kernel's pseudo-terminal, which no way of
-// waiting saves.
+// used over the transfer's time. Goal: under 1. cpu_floor_percent is the same
+// for the floor answered at the link's pace: what the commands and the waits
+// between them cost the kernel's pseudo-terminal and scheduler, which no way
+// of waiting saves.
 //
 // --smoke runs each once with a package of a few chunks and radios that
 // answer at once: it only shows that the benchmark works.
@@ -39,12 +39,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "radio/link_model.h"
@@ -128,10 +131,13 @@ double ModelSeconds(const Exchanges& ex) {
     return seconds;
 }
 
+// Raw, and a read waits up to 5 s for its first byte.
 void MakeRaw(int fd) {
     termios tio{};
     tcgetattr(fd, &tio);
     cfmakeraw(&tio);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 50;
     tcsetattr(fd, TCSANOW, &tio);
 }
 
@@ -141,6 +147,19 @@ bool ReadExactly(int fd, Bytes& buf, std::size_t n) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 5000) <= 0) return false;
         const ssize_t r = read(fd, buf.data() + got, n - got);
+        if (r <= 0) return false;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+// Reads a reply as the engine does: inside the terminal's read, whose timer
+// (set by MakeRaw) bounds the wait for each piece.
+bool ReadReply(int fd, Bytes& buf, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = read(fd, buf.data() + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
         got += static_cast<std::size_t>(r);
     }
@@ -173,8 +192,12 @@ struct Floor {
 
 // The floor of a transfer: a child process answers each request of known
 // size on the master side with a reply of known size while this process
-// plays the program. The medians of a few rounds; zeros on failure.
-Floor FloorOf(const Exchanges& exchanges, int rounds) {
+// plays the program, waiting for each reply as the engine does. With a link
+// model the child answers at the link's pace, as the virtual radio does:
+// each reply one command's wire time after the one before, and never before
+// its own bytes could have crossed. The medians of a few rounds; zeros on
+// failure.
+Floor FloorOf(const Exchanges& exchanges, int rounds, const LinkModel* pace = nullptr) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
@@ -186,10 +209,21 @@ Floor FloorOf(const Exchanges& exchanges, int rounds) {
     if (child == 0) {
         close(slave);
         Bytes buf(0x10000);
+        std::optional<Clock::time_point> lastDue;
         for (;;)
-            for (const auto& e : framed)
-                if (!ReadExactly(master, buf, e.request) || !WriteAll(master, buf, e.reply))
-                    _exit(0);
+            for (std::size_t i = 0; i < framed.size(); ++i) {
+                if (!ReadExactly(master, buf, framed[i].request)) _exit(0);
+                if (pace != nullptr) {
+                    const auto arrived = Clock::now();
+                    const auto start = lastDue ? std::max(arrived, *lastDue) : arrived;
+                    const Exchange& e = exchanges[i];
+                    auto due = start + pace->ByteTime(e.request, e.reply);
+                    if (lastDue) due = std::max(due, *lastDue + pace->WireTime(e.request, e.reply));
+                    lastDue = due;
+                    std::this_thread::sleep_until(due);
+                }
+                if (!WriteAll(master, buf, framed[i].reply)) _exit(0);
+            }
     }
     Bytes buf(0x10000, 0x11);
     std::vector<double> times;
@@ -198,7 +232,7 @@ Floor FloorOf(const Exchanges& exchanges, int rounds) {
         const double cpuBefore = CpuSeconds();
         const auto start = Clock::now();
         const bool answered = std::all_of(framed.begin(), framed.end(), [&](const Exchange& e) {
-            return WriteAll(slave, buf, e.request) && ReadExactly(slave, buf, e.reply);
+            return WriteAll(slave, buf, e.request) && ReadReply(slave, buf, e.reply);
         });
         if (!answered) {
             times.clear();
@@ -346,10 +380,11 @@ void Run(benchmark::State& state, const Case& c, Link link, const Size& size) {
         state.counters["model_ms"] = model * 1000.0;
         state.counters["vs_model"] = each / model;
         state.counters["cpu_percent"] = 100.0 * cpu / wall;
-        // The CPU the same bytes cost over a bare pseudo-terminal, spread
-        // over the link's time: what waiting on the link cannot go below.
-        const Floor floor = FloorOf(c.exchanges, 3);
-        state.counters["cpu_floor_percent"] = 100.0 * floor.cpuSeconds / model;
+        // The CPU the same bytes cost over a bare pseudo-terminal answered
+        // at the same pace: what waiting on the link cannot go below.
+        const Floor floor = FloorOf(c.exchanges, 3, size.pace ? &kUsbFullSpeed : nullptr);
+        state.counters["cpu_floor_percent"] =
+            floor.seconds > 0 ? 100.0 * floor.cpuSeconds / floor.seconds : 0;
         state.SetLabel("goal: vs_model <= 1.05, cpu_percent < 1");
     }
 }
