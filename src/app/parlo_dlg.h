@@ -39,6 +39,7 @@
 #include "app/undo_commands.h"
 #include "app/user_prompts.h"
 #include "app/user_settings.h"
+#include "audio/file_type.h"
 #include "audio/prompt_analysis.h"
 #include "base/output_batch.h"
 #include "base/problem.h"
@@ -198,7 +199,7 @@ private:
     void ScanPromptFolder(const std::string& folder, const std::string& language);
     void ShowPromptTexts(int prompt, const std::string& path, const std::string& size,
                          const std::string& state);
-    void AssignDroppedFiles(int row, const std::vector<std::string>& files);
+    void AssignDroppedFiles(const std::vector<DropPlan::DroppedFile>& files);
     void RefreshPromptFiles(const std::vector<std::string>& files);
 
     // project_document.cpp

@@ -62,8 +62,7 @@ void CParloDlg::ScanPorts() {
         m_comboPort->setCurrentIndex(kept);
     } else {
         // "None" says nothing more than the entry of the port that is gone.
-        if (ports.size() == 1 && ports.front().entry.kind == radio::kPortKindNone)
-            m_comboPort->clear();
+        if (radio::ListsNoRadio(ports)) m_comboPort->clear();
         m_comboPort->addItem(QString::fromStdString(
             FormatText(GetLangString(kTextPortAbsent), radio::PortEntryText(chosen))));
         m_comboPort->setItemData(m_comboPort->count() - 1, PackPortEntry(chosen), kPortEntryRole);

@@ -16,6 +16,7 @@
 
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
+#include "audio/file_type.h"
 #include "base/text_format.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
@@ -31,10 +32,6 @@ QString CaptionText(int number) {
 
 std::string LookUp(int number) {
     return GetLangString(number);
-}
-
-bool IsProjectFile(const QFileInfo& file) {
-    return file.isFile() && file.suffix().compare(QLatin1String("ipc"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -247,22 +244,28 @@ void CParloDlg::dropEvent(QDropEvent* event) {
 // changed), a folder is taken as Add Files takes it, WAV files go to prompts.
 void CParloDlg::OnFilesDropped(int row, const QStringList& paths) {
     if (Busy() || paths.isEmpty()) return;
-    const QFileInfo first(paths.front());
-    if (paths.size() == 1 && IsProjectFile(first)) {
-        if (MaybeSave()) OpenProjectFile(first.absoluteFilePath().toStdString());
-        return;
-    }
-    if (paths.size() == 1 && first.isDir()) {
-        const std::string folder = WithTrailingSeparator(first.absoluteFilePath().toStdString());
-        m_strPackageDir = folder;
-        m_settings.SetLastFolder(FileKind::Prompts, first.absoluteFilePath());
-        ScanPromptFolder(folder, m_editor.TargetLanguage());
-        return;
-    }
-    std::vector<std::string> files;
+    std::vector<std::filesystem::path> files;
     for (const QString& path : paths)
-        files.push_back(QFileInfo(path).absoluteFilePath().toStdString());
-    AssignDroppedFiles(row, files);
+        files.emplace_back(QFileInfo(path).absoluteFilePath().toStdString());
+    const DropPlan plan = PlanDrop(files, row);
+    switch (plan.action) {
+        case DropPlan::Action::kOpenProject:
+            if (MaybeSave()) OpenProjectFile(plan.target.string());
+            break;
+        case DropPlan::Action::kAddFolder: {
+            const std::string folder = WithTrailingSeparator(plan.target.string());
+            m_strPackageDir = folder;
+            m_settings.SetLastFolder(FileKind::Prompts,
+                                     QString::fromStdString(plan.target.string()));
+            ScanPromptFolder(folder, m_editor.TargetLanguage());
+            break;
+        }
+        case DropPlan::Action::kAssignPrompts:
+            AssignDroppedFiles(plan.files);
+            break;
+        case DropPlan::Action::kNothing:
+            break;
+    }
 }
 
 }  // namespace parlo

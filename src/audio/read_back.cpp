@@ -25,7 +25,7 @@ void PlanLanguage(std::span<const std::uint8_t> image, const PackageLanguageEntr
     const fs::path folder = fs::absolute(plan.files.Root() / relative);
     for (int p = 0; p < kPromptCount; ++p) {
         const PackagePrompt& prompt = language.prompts[p];
-        const std::string name = std::to_string(p + 1) + ".wav";
+        const std::string name = PromptFileName(p + 1);
         std::vector<std::uint8_t> wav = MakePromptWav(image.subspan(prompt.offset, prompt.size));
         slot.arrWavPath[p] = (folder / name).string();
         slot.arrSizeText[p] = MakeSizeText(wav.size());

@@ -13,6 +13,7 @@
 #include "base/file_io.h"
 #include "base/text_encoding.h"
 #include "i18n/text_numbers.h"
+#include "project/voice_project.h"
 
 namespace parlo {
 namespace {
@@ -294,7 +295,7 @@ Outcome<SayReport> SayPrompts(const PromptTexts& texts, int languageId, const fs
                 return Problem::Text(kTextSayLineTooLong, where);
             if (prompt.problem) return *prompt.problem;
             files.push_back({{},
-                             outFolder / (std::to_string(i + 1) + ".wav"),
+                             outFolder / PromptFileName(static_cast<int>(i + 1)),
                              prompt.samples.size(),
                              std::nullopt});
             prompts.push_back(std::move(prompt.samples));

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-cli ports, info, read, write and burn: the radio jobs of the window.
 
-#include <algorithm>
-#include <cctype>
 #include <functional>
 #include <iostream>
 #include <memory>
 
+#include "audio/file_type.h"
 #include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
@@ -18,7 +17,6 @@
 namespace parlo::cli {
 namespace {
 
-namespace fs = std::filesystem;
 using radio::TransferEngine;
 
 struct RadioOptions {
@@ -118,15 +116,6 @@ int RunRead(const RadioOptions& opt) {
     return kExitOk;
 }
 
-// The image to write for a package file (or a saved flash image); prints why
-// when there is none.
-std::optional<std::vector<std::uint8_t>> LoadPackageFile(const std::string& file) {
-    auto image = radio::LoadBurnFile(file);
-    if (image) return std::move(*image);
-    Fail(image.problem());
-    return std::nullopt;
-}
-
 int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt) {
     const radio::WriteOptions options = CliWriteOptions(!opt.noVerify, opt.full, opt.noBackup);
     if (opt.allPorts) return WriteToAllPorts(image, options);
@@ -140,23 +129,18 @@ int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt
     return Report(outcome);
 }
 
+// A project file is converted first; anything else is burned as a package.
 int RunWrite(const RadioOptions& opt) {
-    std::optional<std::vector<std::uint8_t>> image;
-    std::string extension = fs::path(opt.file).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".ipc") {
-        image = BuildProjectImage(opt.file);
-    } else {
-        image = LoadPackageFile(opt.file);
-    }
-    if (!image) return kExitFailure;
+    const Outcome<std::vector<std::uint8_t>> image =
+        IdentifyFile(opt.file) == FileType::kProjectFile ? BuildProjectImage(opt.file)
+                                                         : radio::LoadBurnFile(opt.file);
+    if (!image) return Fail(image.problem());
     return WriteToRadio(*image, opt);
 }
 
 int RunBurn(const RadioOptions& opt) {
-    const auto image = LoadPackageFile(opt.file);
-    if (!image) return kExitFailure;
+    const Outcome<std::vector<std::uint8_t>> image = radio::LoadBurnFile(opt.file);
+    if (!image) return Fail(image.problem());
     return WriteToRadio(*image, opt);
 }
 

@@ -82,9 +82,10 @@ TransferOutcome ReadImage(radio::TransferEngine& engine, radio::PortEntry port,
 // Prints the outcome (errors to stderr) and returns its exit code.
 int Report(const TransferOutcome& outcome);
 
-// The package image of a project file, converted in memory; prints why when
-// there is none.
-std::optional<std::vector<std::uint8_t>> BuildProjectImage(const std::string& projectFile);
+// The package image of a project file, converted in memory, or why there
+// is none. Prompts the project file names but that cannot be used are
+// printed as warnings.
+Outcome<std::vector<std::uint8_t>> BuildProjectImage(const std::string& projectFile);
 // Takes a flash image just saved apart beside it, as `extract` does (prompt
 // files that differ are replaced only with `force`); returns the exit code.
 int ExtractImageFile(const std::string& imageFile, bool force);

@@ -107,7 +107,7 @@ int WriteToAllPorts(const std::vector<std::uint8_t>& image, const radio::WriteOp
     }
     // One line per radio, in the order of their numbers.
     radio::SortByPortNumber(ports);
-    if (ports.size() == 1 && ports[0].entry.kind == radio::kPortKindNone) {
+    if (radio::ListsNoRadio(ports)) {
         PrintErrorLine(Text(kTextNoConnection));
         return kExitNoConnection;
     }

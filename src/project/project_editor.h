@@ -77,7 +77,8 @@ public:
 
     // Stores the texts of prompt p (1..16) in the slot of `language`.
     // Returns false when no slot holds that name.
-    bool AssignPrompt(const std::string& language, int prompt, const PromptFileTexts& texts);
+    [[nodiscard]] bool AssignPrompt(const std::string& language, int prompt,
+                                    const PromptFileTexts& texts);
 
     // Rows are numbered 1, 2, ... from the top.
     void RenumberLists();

@@ -27,6 +27,11 @@ std::string PortEntryText(PortEntry entry) {
     }
 }
 
+bool ListsNoRadio(const std::vector<PortListEntry>& list) {
+    return std::none_of(list.begin(), list.end(),
+                        [](const PortListEntry& e) { return e.entry.kind != kPortKindNone; });
+}
+
 // The port objects are asked for lists of their own size, never through a
 // buffer of fixed size, so no number of device names can overrun anything.
 std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbPort10) {

@@ -35,6 +35,9 @@ std::string PortEntryText(PortEntry entry);
 // The list of these entries sorted by text, or the one entry "None".
 std::vector<PortListEntry> SortedPortList(const std::vector<PortEntry>& entries);
 
+// Whether the list is the one entry "None": no radio is there.
+bool ListsNoRadio(const std::vector<PortListEntry>& list);
+
 // Asks both port objects for their ports and builds the sorted list; never empty.
 std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbPort10);
 // The same with port objects for `deviceDir`.

@@ -46,7 +46,7 @@ TEST_F(WindowTest, BrowseAssignsTheCurrentRowOrRefusesTheFile) {
         {"r11025.wav", FormatText(Text(8540), "11025 Hz, 16-bit, mono")},
         {"b8.wav", FormatText(Text(8540), "8000 Hz, 8-bit, mono")},
         {"short.wav", FormatText(Text(8540), Text(8541))},
-        {"a.wav", Text(8463)}};
+        {"a.wav", Text(kTextReadFailed) + " (" + kNotRegularFile + ")"}};
     for (const auto& [name, refusal] : refusals) {
         SCOPED_TRACE(name);
         m_prompts->messages.clear();

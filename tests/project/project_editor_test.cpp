@@ -51,7 +51,7 @@ TEST(ProjectEditor, RemoveReturnsTheLanguageAndRepacks) {
         e.m_nSelAll = 0;
         e.AddChosenLanguage();
     }
-    e.AssignPrompt("C", 16, {"/c/16.wav", "9bytes", "Found"});
+    EXPECT_TRUE(e.AssignPrompt("C", 16, {"/c/16.wav", "9bytes", "Found"}));
     e.SelectChosen(1);
     auto r = e.RemoveChosenLanguage();
     EXPECT_EQ(r.outcome, ProjectEditor::Removal::Removed);

@@ -56,6 +56,8 @@ TEST(PortScan, ListsBothKindsSortedByTextOrByNumber) {
         for (const auto& d : c.devices) test::WriteFile(dir / d, "");
         auto list = ScanPorts(dir.path());
         EXPECT_EQ(Texts(list), c.texts);
+        // "None" is the one entry of a list without radios.
+        EXPECT_EQ(ListsNoRadio(list), c.texts == std::vector<std::string>{"None"});
         ASSERT_EQ(list.size(), c.entries.size());
         for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].entry, c.entries[i]);
         SortByPortNumber(list);
