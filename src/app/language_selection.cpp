@@ -94,7 +94,7 @@ void CParloDlg::OnClickListAll(int row) {
 
 void CParloDlg::OnDblClickListAll(int row) {
     if (row < 0) return;
-    m_editor.SelectAll(row);
+    m_editor.SelectKnown(row);
     if (!Busy()) AddChosenLanguage();
 }
 
@@ -110,7 +110,7 @@ void CParloDlg::OnDblClickListChosen(int row) {
 
 // A row highlighted by mouse or keyboard is the one ">>" moves.
 void CParloDlg::OnSelectListAll(int row) {
-    m_editor.SelectAll(row);
+    m_editor.SelectKnown(row);
 }
 
 // A row highlighted by mouse or keyboard becomes the language shown and

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/parlo_app.h"
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "app/parlo_application.h"
 #include "app/parlo_dlg.h"
 #include "app/user_settings.h"
 #include "base/text_encoding.h"
@@ -16,7 +16,7 @@
 namespace parlo {
 
 int CParloApp::InitInstance(int argc, char** argv) {
-    QApplication app(argc, argv);
+    ParloApplication app(argc, argv);
     SetUpApplicationNames();
     if (const QString option = UnknownOption(QApplication::arguments()); !option.isEmpty()) {
         cmdline::PrintUsageError("parlo", "unknown option '" + option.toStdString() + "'",

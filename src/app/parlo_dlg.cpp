@@ -19,6 +19,7 @@
 
 #include "app/about_dlg.h"
 #include "app/language_list.h"
+#include "app/parlo_application.h"
 #include "app/prompt_grid.h"
 #include "i18n/xstring_file.h"
 
@@ -67,9 +68,12 @@ CParloDlg::CParloDlg(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
     setFont(DialogFont());
     CreateControls();
     OnInitDialog();
+    ParloApplication::SetUnexpectedHandler(
+        [this](const Problem& problem) { ShowProblem(problem); });
 }
 
 CParloDlg::~CParloDlg() {
+    ParloApplication::SetUnexpectedHandler({});
     if (m_bBusyCursor) QApplication::restoreOverrideCursor();
     // The children outlive this part of the window: the undo stack clears
     // itself and the grid drops its cells as they go, and what they signal
@@ -196,15 +200,18 @@ void CParloDlg::SetUpLanguageList(LanguageList* list) {
 }
 
 // The routing table: one handler per event, in the order the window looks
-// events up.
+// events up. A number with no control or menu command behind it is a fault
+// of the program, which stops at once instead of leaving a dead control.
 void CParloDlg::ConnectRoutes() {
     const auto click = [this](int id, void (CParloDlg::*handler)()) {
-        connect(static_cast<QPushButton*>(GetDlgItem(id)), &QPushButton::clicked, this, handler);
+        auto* button = qobject_cast<QPushButton*>(GetDlgItem(id));
+        if (button == nullptr) qFatal("ConnectRoutes: no button with control number %d", id);
+        connect(button, &QPushButton::clicked, this, handler);
     };
     const auto command = [this](int id, auto handler) {
-        if (QAction* action = m_menuBar->findChild<QAction*>(QString::number(id))) {
-            connect(action, &QAction::triggered, this, handler);
-        }
+        QAction* action = m_menuBar->findChild<QAction*>(QString::number(id));
+        if (action == nullptr) qFatal("ConnectRoutes: no menu command with number %d", id);
+        connect(action, &QAction::triggered, this, handler);
     };
     LanguageList* listAll = m_listAll;
     LanguageList* listChosen = m_listChosen;

@@ -9,9 +9,10 @@
 //   relabel.cpp             captions, entries and disable flags from the language file
 //   interface_language.cpp  Settings > Language: another language file, now
 //   language_selection.cpp  ">>", "<<", the lists, the tabs, New File
-//   prompt_assignment.cpp   "...", "Add Files" and prompt files dropped on the grid
-//   project_document.cpp    the project file, changes since it was saved, undo
-//   project_files.cpp       Convert, Export File, Import File, the read-back
+//   prompt_assignment.cpp   "...", "Add Files", prompt files refreshed, dropped files assigned
+//   project_document.cpp    the project file (Save, Export File, Import File), changes
+//                           since it was saved, undo, drops onto the window
+//   project_files.cpp       Convert and its package, the read-back, problems shown
 //   port_list.cpp           the port selector and its device watch
 //   transfers.cpp           Read, Write, Burn .Bin File and their messages
 //   prepare_audio.cpp       Prepare Audio Files: any audio made into prompt files

@@ -17,6 +17,7 @@
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
 #include "audio/file_type.h"
+#include "base/paths.h"
 #include "base/text_format.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
@@ -198,7 +199,7 @@ bool CParloDlg::OpenProjectFile(const std::string& path) {
     ShowLoadedProject(project);
     ShowOpeningProblems(path, loaded->promptProblems, languageProblems);
     m_undo->clear();
-    BeginDocument(std::filesystem::absolute(path).string(), false);
+    BeginDocument(AbsolutePath(path).string(), false);
     return true;
 }
 

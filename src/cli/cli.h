@@ -9,20 +9,17 @@
 
 #include <CLI/CLI.hpp>
 
-#include "radio/transfer_report.h"
-
 namespace parlo::cli {
 
-// Exit codes, the same for every subcommand; the radio layer names them,
-// since it maps a transfer's end to one.
+// Exit codes, the same for every subcommand.
 enum ExitCode : int {
-    kExitOk = static_cast<int>(radio::ExitStatus::kOk),
-    kExitFailure = static_cast<int>(radio::ExitStatus::kFailure),
-    kExitUsage = static_cast<int>(radio::ExitStatus::kUsage),
-    kExitRefused = static_cast<int>(radio::ExitStatus::kRefused),
-    kExitNoConnection = static_cast<int>(radio::ExitStatus::kNoConnection),
-    kExitTransferFailed = static_cast<int>(radio::ExitStatus::kTransferFailed),
-    kExitNoAnswer = static_cast<int>(radio::ExitStatus::kNoAnswer),
+    kExitOk = 0,
+    kExitFailure = 1,         // bad input, a file that cannot be read or written
+    kExitUsage = 2,           // wrong command line
+    kExitRefused = 3,         // the radio model is refused
+    kExitNoConnection = 4,    // no connection to the radio
+    kExitTransferFailed = 5,  // a flash command failed, the verify found a difference, or cancelled
+    kExitNoAnswer = 6,        // the radio answered nothing, not even its first request
 };
 
 // Ends the help of `command` with what each of `codes` means. A subcommand

@@ -153,6 +153,7 @@ inline constexpr int kTextLanguageRepeated = 8656;   // path + text (+ the langu
 inline constexpr int kTextProjectFileKept = 8657;    // "%s": a project file left alone by extract
 inline constexpr int kTextAskReplace = 8658;         // after the files in the way: replace them?
 inline constexpr int kTextPromptsUnusable = 8659;    // "%s": the project file; its problems follow
+inline constexpr int kTextUnexpectedError = 8720;    // a job stopped by an error nothing expected
 
 // Editing in the window: prompt formats, languages, the project document.
 inline constexpr int kTextNotPromptFormat = 8540;  // path + text: "%s" is the file's format
@@ -351,6 +352,7 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextProjectFileKept,
     kTextAskReplace,
     kTextPromptsUnusable,
+    kTextUnexpectedError,
     kTextNotPromptFormat,
     kTextFormatNotWav,
     kTextFormatRate,

@@ -36,7 +36,7 @@ public:
     void ResetLists(const std::array<std::string, kLanguageNameEntries>& names);
 
     // Highlights a row; a row that does not exist changes nothing.
-    void SelectAll(int row);
+    void SelectKnown(int row);
     void SelectChosen(int row);
 
     // ">>": moves row m_nSelAll of the known list to the end of the chosen

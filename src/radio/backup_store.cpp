@@ -115,9 +115,9 @@ BackupInfo InfoOf(NamedBackup backup) {
     BackupInfo info{std::move(backup.file), std::move(backup.name.model), backup.name.time};
     auto bytes = ReadWholeFile(info.file, package::kFlashImageSize);
     if (!bytes) return info;
-    const BurnImage burn = PrepareBurnImage(std::move(*bytes));
-    if (burn.check != BurnCheck::kOk) return info;
-    const Outcome<PackageTables> tables = ParseVoicePackage(burn.image);
+    const Outcome<std::vector<std::uint8_t>> burn = PrepareBurnImage(std::move(*bytes));
+    if (!burn) return info;
+    const Outcome<PackageTables> tables = ParseVoicePackage(*burn);
     if (!tables) return info;
     info.holdsPackage = true;
     for (const PackageLanguageEntry& language : tables->languages)

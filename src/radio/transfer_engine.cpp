@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/unexpected.h"
 #include "radio/backup_store.h"
 #include "radio/burn_check.h"
 
@@ -53,6 +54,8 @@ std::pair<int, int> FinalMessage(TransferKind kind, TransferEnd end, std::size_t
         case TransferEnd::kBackupReadFailed:
         case TransferEnd::kBackupNotSaved:
             return {kMsgBackupFailed, 0};
+        case TransferEnd::kUnexpected:
+            return {kind == TransferKind::kRead ? kMsgReadFailed : kMsgWriteFailed, 0};
         case TransferEnd::kCancelled:
             break;
     }
@@ -140,7 +143,7 @@ void TransferEngine::CloseLink(std::uint8_t endFlag) {
 TransferEnd TransferEngine::ReadInfo(std::uint8_t infoMode) {
     if (m_cancel) return TransferEnd::kCancelled;
     InfoBlock block{};
-    if (ReadRadioInfo(*m_pLink, infoMode, kZeroBlock, block) == kInfoStatusRefused) {
+    if (ReadRadioInfo(*m_pLink, infoMode, kZeroBlock, block) == kInfoReadFailed) {
         m_report.cause = m_pLink->LastFailure();
         const bool silent = m_report.cause == CommandFailure::kNoReply && !m_answered;
         return silent ? TransferEnd::kNoAnswer : TransferEnd::kInfoFailed;
@@ -232,6 +235,11 @@ StartResult TransferEngine::Launch(TransferKind kind, PortEntry port, MessageCal
     return StartResult::kStarted;
 }
 
+// The barrier of the worker: whatever the sequence throws (a port of a
+// provider, memory running out) ends the transfer as kUnexpected with its
+// text, and the port is still closed and the final message still sent, so
+// no exception leaves the thread and no owner waits for a message that never
+// comes.
 void TransferEngine::RunTransfer() {
     m_report = TransferReport{};
     m_report.kind = m_kind;
@@ -239,7 +247,13 @@ void TransferEngine::RunTransfer() {
     m_touched = false;
     m_written = false;
     m_answered = false;
-    Finish(m_kind == TransferKind::kRead ? ReadSequence() : WriteSequence());
+    TransferEnd end = TransferEnd::kUnexpected;
+    try {
+        end = m_kind == TransferKind::kRead ? ReadSequence() : WriteSequence();
+    } catch (...) {
+        m_report.unexpected = CurrentExceptionText();
+    }
+    Finish(end);
 }
 
 TransferEnd TransferEngine::ReadSequence() {
@@ -299,7 +313,7 @@ TransferEnd TransferEngine::KeepBackup() {
         return TransferEnd::kBackupNotSaved;
     }
     m_report.backupFile = saved->string();
-    m_report.backupHoldsPackage = PrepareBurnImage(m_before).check == BurnCheck::kOk;
+    m_report.backupHoldsPackage = static_cast<bool>(PrepareBurnImage(m_before));
     return TransferEnd::kDone;
 }
 
@@ -398,7 +412,13 @@ RadioState TransferEngine::StateAfter(TransferEnd end) const {
 void TransferEngine::Finish(TransferEnd end) {
     m_report.end = end;
     m_report.radio = StateAfter(end);
-    if (m_pLink) CloseLink(end == TransferEnd::kDone ? kEndAfterSuccess : kEndAfterFailure);
+    // Ending the connection changes nothing of what the transfer did; when
+    // it throws, the report keeps connectionEnded false and the port closes.
+    try {
+        if (m_pLink) CloseLink(end == TransferEnd::kDone ? kEndAfterSuccess : kEndAfterFailure);
+    } catch (...) {
+        m_pLink.reset();
+    }
     m_pActivePort.reset();
     if (m_kind == TransferKind::kWrite || end != TransferEnd::kDone) {
         m_image.clear();

@@ -35,6 +35,8 @@ int MainText(const TransferReport& report) {
             return kTextBackupReadFailed;
         case TransferEnd::kBackupNotSaved:
             return kTextBackupNotSaved;
+        case TransferEnd::kUnexpected:
+            return kTextUnexpectedError;
         case TransferEnd::kCancelled:
             break;
     }
@@ -113,6 +115,7 @@ Problem DescribeTransfer(const TransferReport& report) {
                  report.deniedByGroup->name});
         }
     }
+    if (report.end == TransferEnd::kUnexpected) problem.detail = report.unexpected;
     if (const int cause = CauseText(report)) problem.notes.push_back({cause, {}});
     if (const int place = PlaceText(report))
         problem.notes.push_back({place, std::to_string(report.at)});
@@ -121,23 +124,6 @@ Problem DescribeTransfer(const TransferReport& report) {
     if (report.radio != RadioState::kUntouched && report.backupHoldsPackage)
         problem.notes.push_back({kTextRestoreFromBackup, report.backupFile});
     return problem;
-}
-
-ExitStatus ExitStatusOf(const TransferReport& report) {
-    switch (report.end) {
-        case TransferEnd::kDone:
-            return ExitStatus::kOk;
-        case TransferEnd::kRefused:
-            return ExitStatus::kRefused;
-        case TransferEnd::kNoConnection:
-            return ExitStatus::kNoConnection;
-        case TransferEnd::kNoAnswer:
-            return ExitStatus::kNoAnswer;
-        case TransferEnd::kBackupNotSaved:
-            return ExitStatus::kFailure;
-        default:
-            return ExitStatus::kTransferFailed;
-    }
 }
 
 Problem DescribeStart(StartResult result) {
@@ -149,10 +135,6 @@ Problem DescribeStart(StartResult result) {
             break;
     }
     return Problem::Text(kTextTransferRunning);
-}
-
-ExitStatus ExitStatusOf(StartResult result) {
-    return result == StartResult::kStarted ? ExitStatus::kOk : ExitStatus::kFailure;
 }
 
 }  // namespace parlo::radio

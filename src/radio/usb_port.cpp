@@ -187,7 +187,7 @@ bool SerialComm::SetReadTenths(int tenths) {
 // timer runs out; a long timeout takes several rounds of the timer.
 long SerialComm::ReadPortData(unsigned char* buffer, unsigned long length) {
     if (!m_reader.IsOpen()) return -1;
-    const auto deadline = Deadline(ReadTimeout());
+    const auto deadline = Deadline(WaitTimeout());
     for (;;) {
         const int millis = MillisLeft(deadline);
         if (millis == 0) return 0;
@@ -205,7 +205,7 @@ long SerialComm::ReadPortData(unsigned char* buffer, unsigned long length) {
 
 long SerialComm::WritePortData(unsigned char* buffer, unsigned long length) {
     if (!m_fd.IsOpen()) return -1;
-    const auto deadline = Deadline(ReadTimeout());
+    const auto deadline = Deadline(WaitTimeout());
     unsigned long done = 0;
     while (done < length) {
         const ssize_t n = ::write(m_fd.Get(), buffer + done, length - done);

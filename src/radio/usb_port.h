@@ -35,9 +35,10 @@ std::filesystem::path DeviceDir();
 FdHandle OpenSerialDevice(const std::filesystem::path& device, std::string* error = nullptr,
                           int* errorNumber = nullptr);
 
-// Base of the port classes. ReadPortData waits at most the read timeout for
+// Base of the port classes. ReadPortData waits at most the wait timeout for
 // the first byte and returns what has arrived by then (a serial device
-// counts the timeout in tenths of a second, rounded up).
+// counts the timeout in tenths of a second, rounded up); WritePortData waits
+// at most as long for the device to take its bytes.
 class CBaseComm {
 public:
     virtual ~CBaseComm() = default;
@@ -68,11 +69,11 @@ public:
         return std::chrono::steady_clock::now();
     }
 
-    void SetReadTimeout(std::chrono::milliseconds timeout) { m_readTimeout = timeout; }
-    std::chrono::milliseconds ReadTimeout() const { return m_readTimeout; }
+    void SetWaitTimeout(std::chrono::milliseconds timeout) { m_waitTimeout = timeout; }
+    std::chrono::milliseconds WaitTimeout() const { return m_waitTimeout; }
 
 private:
-    std::chrono::milliseconds m_readTimeout{1000};
+    std::chrono::milliseconds m_waitTimeout{1000};
 };
 
 // A port that is a serial device file; the subclasses say which file a port

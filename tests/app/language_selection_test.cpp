@@ -4,6 +4,7 @@
 
 #include <QTabBar>
 
+#include "i18n/text_numbers.h"
 #include "window_fixture.h"
 
 namespace parlo::test {
@@ -112,7 +113,7 @@ TEST_F(WindowTest, RemovingTheOnlyLanguageLeavesNoTabAndAnEmptyGrid) {
     m_prompts->messages.clear();
     Click(IDC_BROWSE);
     ASSERT_EQ(m_prompts->messages.size(), 1u);
-    EXPECT_EQ(m_prompts->messages[0].text, GetLangString(8401));
+    EXPECT_EQ(m_prompts->messages[0].text, GetLangString(kTextNoTargetLanguage));
 }
 
 // A click in the empty part of a list keeps the highlighted row.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "base/text_format.h"
+#include "i18n/text_numbers.h"
 #include "support/test_support.h"
 
 namespace parlo {
@@ -144,15 +145,15 @@ TEST(TextLookup, KeysAndEmptyAnswers) {
     strings.SelectLanguageFile(0);
 
     const std::pair<int, const char*> keys[] = {
-        {8411, "S0108411"},    {7, "S0100007"},   {0, "S0100000"},
-        {123456, "S01123456"}, {-12, "S01-0012"}, {-123456, "S01-123456"},
+        {kTextNoConnection, "S0108411"}, {7, "S0100007"},   {0, "S0100000"},
+        {123456, "S01123456"},           {-12, "S01-0012"}, {-123456, "S01-123456"},
     };
     for (const auto& [number, key] : keys) EXPECT_EQ(TextKey("S01", number), key);
-    EXPECT_EQ(strings.GetLangString(8411, false), "no link");
-    EXPECT_EQ(strings.GetLangString(8436, true), "Title");
+    EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "no link");
+    EXPECT_EQ(strings.GetLangString(kCaptionWindowTitle, true), "Title");
     EXPECT_EQ(strings.GetLangString(7, false), "seven");
     EXPECT_EQ(strings.GetLangString(8436, false), "");
-    EXPECT_EQ(strings.GetLangString(8400, false).size(), 25599u);
+    EXPECT_EQ(strings.GetLangString(kTextUnnamedLanguage, false).size(), 25599u);
 
     std::string text = "old";
     EXPECT_TRUE(strings.FindCaptionString(8436, text));
@@ -171,7 +172,7 @@ TEST(TextLookup, MissingLanguageFileAnswersEmpty) {
     CXStringFile strings;
     strings.InitLanguagePaths(dir.path());
     strings.SelectLanguageFile(0);
-    EXPECT_EQ(strings.GetLangString(8411, false), "");
+    EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "");
     EXPECT_EQ(strings.GetDisableFlag(8418), 0);
 }
 
@@ -183,7 +184,7 @@ TEST(TextLookup, ShippedFilesAreComplete) {
         strings.InitLanguagePaths(test::SourceDir() / "lang");
         strings.SelectLanguageFile(index);
         EXPECT_EQ(strings.LanguageName(), index == 0 ? "English" : "Chinese");
-        EXPECT_FALSE(strings.GetLangString(8415, false).empty());
+        EXPECT_FALSE(strings.GetLangString(kTextLanguageNames, false).empty());
     }
 }
 
@@ -226,12 +227,12 @@ TEST(TextLookup, SettingsAndLanguageFilesThatAreNoFilesCountAsMissing) {
         EXPECT_EQ(strings.ReadLanguageIndex(), 0);
         strings.SelectLanguageFile(0);
         EXPECT_EQ(strings.LanguageFilePath(), dir / "VRL_S.lng");
-        EXPECT_EQ(strings.GetLangString(8411, false), "");
+        EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "");
         EXPECT_EQ(strings.GetDisableFlag(8418), 0);
         EXPECT_FALSE(strings.LanguageFileError().empty());
         strings.UseLanguageFile(dir / "other.lng");
         EXPECT_EQ(strings.LanguageName(), "English");
-        EXPECT_EQ(strings.GetLangString(8411, false), "");
+        EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "");
     }
 }
 
@@ -245,13 +246,13 @@ TEST(TextLookup, TheLanguageFileIsReadOnce) {
     strings.SelectLanguageFile(0);
     EXPECT_TRUE(strings.LanguageFileError().empty());
     test::WriteFile(dir / "VRL_S.lng", "[Setting]\nS0108411=changed\n");
-    EXPECT_EQ(strings.GetLangString(8411, false), "as chosen");
+    EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "as chosen");
     std::filesystem::remove(dir / "VRL_S.lng");
-    EXPECT_EQ(strings.GetLangString(8411, false), "as chosen");
+    EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "as chosen");
 
     // A copy keeps the texts too (parlo-cli lang works on one).
     const CXStringFile copy = strings;
-    EXPECT_EQ(copy.GetLangString(8411, false), "as chosen");
+    EXPECT_EQ(copy.GetLangString(kTextNoConnection, false), "as chosen");
 }
 
 // Up to the limit a file is used whatever it holds: many keys, the first of
@@ -265,7 +266,7 @@ TEST(TextLookup, AFileOfManyKeysUpToTheLimitIsUsed) {
     CXStringFile strings;
     strings.InitLanguagePaths(dir.path());
     strings.SelectLanguageFile(0);
-    EXPECT_EQ(strings.GetLangString(8411, false), "first");
+    EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "first");
 }
 
 TEST(FormatText, OnlyFillsPercentS) {

@@ -83,25 +83,25 @@ TEST(PromptFiles, HeaderCheckOnAssignment) {
 
 std::string Look(int number) {
     switch (number) {
-        case 8540:
+        case kTextNotPromptFormat:
             return ": is %s; use Prepare.";
-        case 8541:
+        case kTextFormatNotWav:
             return "not a WAV file";
-        case 8542:
+        case kTextFormatRate:
             return "%s Hz";
-        case 8543:
+        case kTextFormatBits:
             return "%s-bit";
-        case 8544:
+        case kTextFormatMono:
             return "mono";
-        case 8545:
+        case kTextFormatStereo:
             return "stereo";
-        case 8546:
+        case kTextFormatChannels:
             return "%s channels";
-        case 8652:
+        case kTextFormatChunkLater:
             return "a WAV file with its format chunk later";
-        case 8549:
+        case kTextFolderRefused:
             return "Refused in %s:";
-        case 8550:
+        case kTextPrepareHint:
             return "Use Prepare.";
     }
     return "?";
