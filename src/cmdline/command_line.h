@@ -12,14 +12,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "radio/transfer_report.h"
-
 namespace parlo::cmdline {
 
 // The exit codes every program uses the same way; parlo-cli adds the radio's.
-inline constexpr int kExitOk = static_cast<int>(radio::ExitStatus::kOk);
-inline constexpr int kExitFailure = static_cast<int>(radio::ExitStatus::kFailure);
-inline constexpr int kExitUsage = static_cast<int>(radio::ExitStatus::kUsage);
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
 
 // "1.0.3.3 (V1.00.03.003)": the package's version and the program version the
 // window's status bar shows.

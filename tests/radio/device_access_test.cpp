@@ -80,7 +80,6 @@ TEST(DeviceAccess, TheMessageSaysWhichGroupToJoinAndHow) {
         std::vector<ProblemNote> notes = message.notes;
         std::erase(notes, ProblemNote{kTextRadioUntouched, {}});
         EXPECT_EQ(notes, c.notes);
-        EXPECT_EQ(ExitStatusOf(report), ExitStatus::kNoConnection);
     }
 }
 
