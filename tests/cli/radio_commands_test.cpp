@@ -460,7 +460,8 @@ TEST(RadioCli, AllPortsWritesEveryRadioAndOneFailureStopsNoOther) {
     EXPECT_EQ(result.status, kExitTransferFailed) << result.output;
     const std::size_t lineUsb1 = result.output.find("\nUSB1 (1.0)  ok");
     const std::size_t lineUsb2 = result.output.find("\nUSB2        ok");
-    const std::size_t lineUsb10 = result.output.find("\nUSB10       FAILED  " + English(kTextFlashWriteFailed));
+    const std::size_t lineUsb10 =
+        result.output.find("\nUSB10       FAILED  " + English(kTextFlashWriteFailed));
     ASSERT_NE(lineUsb1, std::string::npos) << result.output;
     ASSERT_NE(lineUsb2, std::string::npos) << result.output;
     ASSERT_NE(lineUsb10, std::string::npos) << result.output;
