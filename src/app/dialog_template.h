@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window's template: every control with its number, kind, caption
-// and rectangle in dialog units, and the conversion of dialog units to
-// pixels from the dialog font (x: a quarter of the average character width,
-// y: an eighth of the character height).
+// The main window's template: every control with its number, kind and the
+// caption it has when the language file gives none. Where the controls stand
+// is the business of the widgets that hold them.
 
-#include <QFont>
-#include <QRect>
 #include <QString>
 #include <span>
 
@@ -72,34 +69,13 @@ struct TemplateControl {
     int id;
     ControlKind kind;
     const char* text;
-    QRect rect;  // dialog units
 };
-
-// Size of the main window's client area, in dialog units.
-inline constexpr QSize kMainTemplateSize{392, 382};
 
 std::span<const TemplateControl> MainWindowTemplate();
 
 // The window class name the relabelling compares against ("Button",
 // "Static", "ComboBox", "ListBox", ...).
 const char* ClassNameOf(ControlKind kind);
-
-// The font every dialog is laid out with.
-QFont DialogFont();
-
-class DialogUnits {
-public:
-    explicit DialogUnits(const QFont& font);
-    DialogUnits(int baseX, int baseY) : m_baseX(baseX), m_baseY(baseY) {}
-
-    int X(int dlu) const { return dlu * m_baseX / 4; }
-    int Y(int dlu) const { return dlu * m_baseY / 8; }
-    QRect ToPixels(const QRect& dlu) const;
-
-private:
-    int m_baseX;
-    int m_baseY;
-};
 
 // The property that carries a control's number on its widget.
 inline constexpr const char* kControlIdProperty = "controlId";

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/language_list.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
 
 namespace parlo {
 
@@ -47,6 +50,33 @@ void LanguageList::SelectRow(int row) {
 int LanguageList::SelectedRow() const {
     const QList<QTreeWidgetItem*> items = selectedItems();
     return items.isEmpty() ? -1 : indexOfTopLevelItem(items.first());
+}
+
+namespace {
+constexpr int kMinimumRows = 3;
+constexpr int kNaturalRows = 8;
+}  // namespace
+
+void LanguageList::SetNameSamples(const QStringList& names) {
+    m_nameSamples = names;
+    updateGeometry();
+}
+
+QSize LanguageList::minimumSizeHint() const {
+    int names = fontMetrics().horizontalAdvance(headerItem()->text(1));
+    for (const QString& name : m_nameSamples)
+        names = std::max(names, fontMetrics().horizontalAdvance(name));
+    const int rowHeight = fontMetrics().height() + 4;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {columnWidth(0) + names + 16 + scrollBar + 2 * frameWidth(),
+            header()->sizeHint().height() + kMinimumRows * rowHeight + 2 * frameWidth()};
+}
+
+QSize LanguageList::sizeHint() const {
+    const QSize least = minimumSizeHint();
+    const int rowHeight = fontMetrics().height() + 4;
+    return {least.width() + fontMetrics().averageCharWidth() * 6,
+            least.height() + (kNaturalRows - kMinimumRows) * rowHeight};
 }
 
 int LanguageList::RowAt(const QPoint& pos) const {

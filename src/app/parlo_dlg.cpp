@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -27,10 +28,10 @@ namespace parlo {
 namespace {
 
 constexpr const char* kProgramVersion = PARLO_PROGRAM_VERSION;
-constexpr int kGridLineWidth = 1;
 constexpr int kBrowseButtonWidth = 22;
-const QColor kListBackground(247, 247, 255);
-const QColor kListText(0, 0, 255);
+// Room left for the window's frame and a panel when the natural size is
+// bounded by the screen.
+constexpr QSize kFrameAllowance(16, 48);
 
 QWidget* MakeControl(const TemplateControl& c, QWidget* parent) {
     switch (c.kind) {
@@ -59,15 +60,14 @@ QWidget* MakeControl(const TemplateControl& c, QWidget* parent) {
 CParloDlg::CParloDlg(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
     : QDialog(parent),
       m_prompts(prompts ? std::move(prompts) : MakeQtUserPrompts()),
-      m_units(DialogFont()),
       m_engine(std::make_unique<radio::TransferEngine>()) {
     m_undo = new QUndoStack(this);
     setAcceptDrops(true);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     CreateControls();
     OnInitDialog();
+    RestoreWindowGeometry();
     ParloApplication::SetUnexpectedHandler(
         [this](const Problem& problem) { ShowProblem(problem); });
 }
@@ -83,28 +83,25 @@ CParloDlg::~CParloDlg() {
 }
 
 QWidget* CParloDlg::GetDlgItem(int id) const {
-    for (QWidget* w : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* w : findChildren<QWidget*>()) {
         if (ControlIdOf(w) == id) return w;
     }
     return nullptr;
 }
 
-// Every control of the template at its place; the window's size follows
-// from the client area plus menu and status bar and cannot be changed.
+// Every control of the template, arranged as the template has them: the
+// language lists with ">>" and "<<" between them, the tabs and the grid, the
+// progress bar and the radio's row, then the prompt panel. The grid and the
+// waveform take what room the window has beyond its natural size.
 void CParloDlg::CreateControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     m_menuBar = new QMenuBar(this);
     layout->setMenuBar(m_menuBar);
     m_client = new QWidget(this);
-    m_client->setFixedSize(m_units.X(kMainTemplateSize.width()),
-                           m_units.Y(kMainTemplateSize.height()));
-    layout->addWidget(m_client);
-    layout->addWidget(CreatePromptPanel());
+    layout->addWidget(m_client, 1);
     m_wndStatusBar = new QStatusBar(this);
-    m_wndStatusBar->setSizeGripEnabled(false);
     layout->addWidget(m_wndStatusBar);
 
     for (const TemplateControl& c : MainWindowTemplate()) {
@@ -112,7 +109,6 @@ void CParloDlg::CreateControls() {
         w->setObjectName(QString::number(c.id));
         w->setProperty(kControlIdProperty, c.id);
         w->setProperty(kControlClassProperty, QString::fromLatin1(ClassNameOf(c.kind)));
-        w->setGeometry(m_units.ToPixels(c.rect));
     }
     m_comboPort = static_cast<QComboBox*>(GetDlgItem(IDC_PORT));
     m_editPackVer = static_cast<QLineEdit*>(GetDlgItem(IDC_PACK_VER));
@@ -123,7 +119,56 @@ void CParloDlg::CreateControls() {
     m_listChosen = static_cast<LanguageList*>(GetDlgItem(IDC_LIST_CHOSEN));
     m_tabLang = static_cast<QTabBar*>(GetDlgItem(IDC_TAB_LANG));
     m_staticPackVer = static_cast<QLabel*>(GetDlgItem(IDC_PACK_VER_LABEL));
+
+    auto* client = new QVBoxLayout(m_client);
+    auto* middle = new QVBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(GetDlgItem(IDC_ADD_LANG));
+    middle->addStretch(1);
+    middle->addWidget(GetDlgItem(IDC_REMOVE_LANG));
+    middle->addStretch(1);
+    middle->addWidget(m_staticPackVer);
+    middle->addWidget(m_editPackVer);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(m_listAll, 1);
+    lists->addLayout(middle);
+    lists->addWidget(m_listChosen, 1);
+    client->addLayout(lists);
+
+    auto* tabs = new QHBoxLayout;
+    tabs->addWidget(m_tabLang, 1, Qt::AlignBottom);
+    tabs->addWidget(GetDlgItem(IDC_ADD_FILES), 0, Qt::AlignBottom);
+    client->addLayout(tabs);
+    client->addWidget(m_grid, 3);
+    client->addWidget(m_progress);
+
+    auto* radio = new QHBoxLayout;
+    radio->addWidget(GetDlgItem(IDC_USB_PORT_LABEL));
+    radio->addWidget(m_comboPort);
+    radio->addSpacing(m_comboPort->fontMetrics().averageCharWidth() * 2);
+    for (int id : {IDC_READ, IDC_CONVERT, IDC_WRITE}) radio->addWidget(GetDlgItem(id));
+    radio->addStretch(1);
+    radio->addWidget(GetDlgItem(IDC_EXIT));
+    client->addLayout(radio);
+    client->addWidget(CreatePromptPanel(), 1);
+
+    // Shown and hidden as work starts and ends, without moving anything.
+    for (QWidget* w : {static_cast<QWidget*>(m_progress), static_cast<QWidget*>(m_tabLang)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     m_btnBrowse->raise();  // it sits on the grid
+}
+
+// Where the user left the window last time; else its natural size, as far
+// as the screen allows.
+void CParloDlg::RestoreWindowGeometry() {
+    if (restoreGeometry(m_settings.WindowGeometry())) return;
+    QSize size = sizeHint();
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() - kFrameAllowance);
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 void CParloDlg::OnInitDialog() {
@@ -151,12 +196,12 @@ void CParloDlg::OnInitDialog() {
     ScanPorts();
 }
 
+// "Version" on the left, the program's version at the right end.
 void CParloDlg::SetUpStatusBar() {
     m_versionPane = new QLabel;
     auto* pane1 = new QLabel(QString::fromLatin1(kProgramVersion));
-    m_versionPane->setFixedWidth(m_client->width() - 100);
-    m_wndStatusBar->addWidget(m_versionPane);
-    m_wndStatusBar->addWidget(pane1, 1);
+    m_wndStatusBar->addWidget(m_versionPane, 1);
+    m_wndStatusBar->addPermanentWidget(pane1);
 }
 
 // The voice-pack version box shows only where "voicepack.bin" lies beside
@@ -170,12 +215,9 @@ void CParloDlg::SetUpVersionControls() {
 }
 
 void CParloDlg::SetUpGrid() {
-    const GridGeometry geometry =
-        ComputeGridGeometry(m_grid->width(), m_grid->height(), m_grid->logicalDpiX(),
-                            m_grid->logicalDpiY(), kGridLineWidth);
-    m_grid->ApplyGeometry(geometry);
-    for (int row = 1; row < kGridRows; ++row) m_grid->SetTextMatrix(row, 0, QString::number(row));
     connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::PlaceBrowseButton);
+    connect(m_grid, &PromptGrid::CellsMoved, this, &CParloDlg::PlaceBrowseButton);
+    connect(m_grid, &PromptGrid::CellsMoved, this, &CParloDlg::PlaceRowPlayButton);
     connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::ShowSelectedPrompt);
     m_grid->installEventFilter(this);
     m_grid->SetCurrentCell(16, 3);
@@ -183,8 +225,7 @@ void CParloDlg::SetUpGrid() {
 
 void CParloDlg::SetUpLanguageList(LanguageList* list) {
     list->setColumnCount(2);
-    list->setColumnWidth(0, 50);
-    list->setColumnWidth(1, 105);
+    list->setColumnWidth(0, list->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
@@ -193,10 +234,6 @@ void CParloDlg::SetUpLanguageList(LanguageList* list) {
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setSectionsMovable(false);
     list->header()->setStretchLastSection(true);
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, kListBackground);
-    palette.setColor(QPalette::Text, kListText);
-    list->setPalette(palette);
 }
 
 // The routing table: one handler per event, in the order the window looks
@@ -264,13 +301,15 @@ void CParloDlg::OnExit() {
 }
 
 // The "..." button sits at the right end of the file column in the current
-// row, so it is always beside the path it changes.
+// row, so it is always beside the path it changes; it waits while that row
+// is scrolled out of view.
 void CParloDlg::PlaceBrowseButton() {
-    const int row = m_grid->Row() < 1 ? 1 : m_grid->Row();
-    const QRect cell = m_grid->visualRect(m_grid->model()->index(row, 1));
-    const QPoint topRight = m_grid->viewport()->mapTo(m_client, cell.topRight());
-    m_btnBrowse->setGeometry(topRight.x() - kBrowseButtonWidth + 1, topRight.y(),
-                             kBrowseButtonWidth, cell.height());
+    const QRect cell = m_grid->VisibleCellRect(m_grid->Row(), 1);
+    if (cell.isEmpty()) return m_btnBrowse->hide();
+    const QPoint topRight = m_grid->mapTo(m_client, cell.topRight());
+    const int width = std::max(
+        kBrowseButtonWidth, m_btnBrowse->fontMetrics().horizontalAdvance(m_btnBrowse->text()) + 8);
+    m_btnBrowse->setGeometry(topRight.x() - width + 1, topRight.y(), width, cell.height());
     m_btnBrowse->show();
     m_btnBrowse->raise();
 }

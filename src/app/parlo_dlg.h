@@ -150,6 +150,7 @@ private:
     // parlo_dlg.cpp
     void OnInitDialog();
     void CreateControls();
+    void RestoreWindowGeometry();
     void SetUpStatusBar();
     void SetUpVersionControls();
     void SetUpGrid();
@@ -310,7 +311,6 @@ private:
     // The found and missing state texts of every language file, shown in the
     // words of the file in use whichever file a prompt was assigned under.
     std::map<std::string, int> m_stateTextNumbers;
-    DialogUnits m_units;
     std::unique_ptr<radio::TransferEngine> m_engine;
     std::vector<std::uint8_t> m_pImage;  // image for Write or Burn, until the engine takes it
     bool m_bTransferRunning = false;

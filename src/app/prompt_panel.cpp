@@ -18,8 +18,36 @@ const QColor kOver(210, 30, 30);
 constexpr double kFullScale = 32768.0;
 }  // namespace
 
+LinesLabel::LinesLabel(int lines, QWidget* parent) : QLabel(parent), m_lines(lines) {
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+int LinesLabel::Height() const {
+    const QMargins m = contentsMargins();
+    return m_lines * fontMetrics().lineSpacing() + m.top() + m.bottom() + 2 * margin();
+}
+
+QSize LinesLabel::sizeHint() const {
+    return {fontMetrics().averageCharWidth() * 40, Height()};
+}
+
+QSize LinesLabel::minimumSizeHint() const {
+    return {fontMetrics().averageCharWidth() * 10, Height()};
+}
+
 WaveformView::WaveformView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QSize WaveformView::sizeHint() const {
+    return {fontMetrics().averageCharWidth() * 60, fontMetrics().height() * 4};
+}
+
+QSize WaveformView::minimumSizeHint() const {
+    return {fontMetrics().averageCharWidth() * 10, fontMetrics().height() * 2};
 }
 
 void WaveformView::SetAnalysis(std::optional<PromptAnalysis> analysis) {
@@ -51,6 +79,15 @@ void WaveformView::paintEvent(QPaintEvent*) {
 
 BudgetMeter::BudgetMeter(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize BudgetMeter::sizeHint() const {
+    return {fontMetrics().averageCharWidth() * 60, fontMetrics().height()};
+}
+
+QSize BudgetMeter::minimumSizeHint() const {
+    return {fontMetrics().averageCharWidth() * 10, fontMetrics().height()};
 }
 
 void BudgetMeter::SetBudget(const PackageBudget& budget, const QStringList& segmentTips) {

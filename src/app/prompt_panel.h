@@ -4,6 +4,7 @@
 // much of the radio they take: the waveform of the selected prompt and the
 // package budget meter.
 
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -15,11 +16,27 @@
 
 namespace parlo {
 
+// A word-wrapped text that is always as high as `lines` lines, whatever it
+// holds, so that the window around it never changes its height.
+class LinesLabel : public QLabel {
+public:
+    LinesLabel(int lines, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
+private:
+    int Height() const;
+    int m_lines;
+};
+
 // The selected prompt's wave, one vertical line per pixel column from its
 // lowest to its highest sample; full scale in a warning colour when clipped.
 class WaveformView : public QWidget {
 public:
     explicit WaveformView(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     void SetAnalysis(std::optional<PromptAnalysis> analysis);
     const std::optional<PromptAnalysis>& Analysis() const { return m_analysis; }
 
@@ -36,6 +53,8 @@ private:
 class BudgetMeter : public QWidget {
 public:
     explicit BudgetMeter(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // `segmentTips` holds the hover text of the tables, then of each language.
     void SetBudget(const PackageBudget& budget, const QStringList& segmentTips);
     bool OverLimit() const { return m_budget.OverLimit(); }

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <system_error>
@@ -30,8 +31,6 @@
 namespace parlo {
 namespace {
 
-constexpr int kWaveformHeight = 64;
-constexpr int kMeterHeight = 14;
 // A prompt is played from memory; anything this large is no prompt.
 constexpr std::size_t kMaxPlayedBytes = 64u << 20;
 
@@ -71,39 +70,45 @@ QToolButton* MakeToolButton(QWidget* parent, QStyle::StandardPixmap icon) {
 
 }  // namespace
 
-// Below the template's area: play and stop, the selected prompt's levels,
-// its waveform and warnings, and the package budget.
+// Below the radio's row: play and stop, the selected prompt's levels, its
+// waveform beside its warnings, and the package budget. The texts keep
+// their height whatever they hold; the waveform takes the room there is.
 QWidget* CParloDlg::CreatePromptPanel() {
-    auto* panel = new QWidget(this);
-    panel->setFixedWidth(m_client->width());
+    auto* panel = new QWidget(m_client);
     auto* layout = new QGridLayout(panel);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setVerticalSpacing(3);
+    layout->setContentsMargins(0, 0, 0, 0);
     m_btnPlay = MakeToolButton(panel, QStyle::SP_MediaPlay);
     m_btnStop = MakeToolButton(panel, QStyle::SP_MediaStop);
     m_btnRowPlay = MakeToolButton(m_client, QStyle::SP_MediaPlay);
-    m_promptInfo = new QLabel(panel);
-    m_promptWarnings = new QLabel(panel);
+    m_promptInfo = new LinesLabel(2, panel);
+    m_promptWarnings = new QLabel;
     m_promptWarnings->setWordWrap(true);
+    m_promptWarnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette warningPalette = m_promptWarnings->palette();
     warningPalette.setColor(QPalette::WindowText, QColor(180, 30, 30));
     m_promptWarnings->setPalette(warningPalette);
+    auto* warnings = new QScrollArea(panel);
+    warnings->setWidget(m_promptWarnings);
+    warnings->setWidgetResizable(true);
+    warnings->setFrameShape(QFrame::NoFrame);
+    warnings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    warnings->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_waveform = new WaveformView(panel);
-    m_waveform->setFixedHeight(kWaveformHeight);
     m_budget = new BudgetMeter(panel);
-    m_budget->setFixedHeight(kMeterHeight);
-    m_budgetText = new QLabel(panel);
-    m_budgetText->setWordWrap(true);
+    m_budgetText = new LinesLabel(2, panel);
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(m_btnPlay);
-    controls->addWidget(m_btnStop);
+    controls->addWidget(m_btnPlay, 0, Qt::AlignTop);
+    controls->addWidget(m_btnStop, 0, Qt::AlignTop);
     controls->addWidget(m_promptInfo, 1);
-    layout->addLayout(controls, 0, 0);
+    layout->addLayout(controls, 0, 0, 1, 2);
     layout->addWidget(m_waveform, 1, 0);
-    layout->addWidget(m_promptWarnings, 2, 0);
-    layout->addWidget(m_budget, 3, 0);
-    layout->addWidget(m_budgetText, 4, 0);
+    layout->addWidget(warnings, 1, 1);
+    layout->addWidget(m_budget, 2, 0, 1, 2);
+    layout->addWidget(m_budgetText, 3, 0, 1, 2);
+    layout->setColumnStretch(0, 3);
+    layout->setColumnStretch(1, 2);
+    layout->setRowStretch(1, 1);
 
     connect(m_btnPlay, &QToolButton::clicked, this, &CParloDlg::TogglePlay);
     connect(m_btnRowPlay, &QToolButton::clicked, this, &CParloDlg::TogglePlay);
@@ -157,12 +162,12 @@ void CParloDlg::MarkPromptRow(int prompt) {
     const std::string path = m_grid->TextMatrix(prompt, 1).toStdString();
     const PromptAnalysis* analysis = AnalysisOf(path);
     const QString warnings = analysis != nullptr ? WarningLines(path, *analysis) : QString();
-    QTableWidgetItem* number = m_grid->item(prompt, 0);
+    QTableWidgetItem* number = m_grid->PromptCell(prompt, 0);
     if (number == nullptr) return;
     number->setIcon(warnings.isEmpty() ? QIcon()
                                        : style()->standardIcon(QStyle::SP_MessageBoxWarning));
     for (int col = 0; col < kGridCols; ++col) {
-        if (QTableWidgetItem* cell = m_grid->item(prompt, col)) cell->setToolTip(warnings);
+        if (QTableWidgetItem* cell = m_grid->PromptCell(prompt, col)) cell->setToolTip(warnings);
     }
 }
 
@@ -201,7 +206,6 @@ void CParloDlg::ShowSelectedPrompt() {
             separator + Formatted(kTextPromptRms, FormatDecimal(analysis->rmsDbfs, 1)));
         m_promptWarnings->setText(WarningLines(path, *analysis));
     }
-    m_promptWarnings->setVisible(!m_promptWarnings->text().isEmpty());
     UpdatePlayControls();
     PlaceRowPlayButton();
 }
@@ -225,12 +229,12 @@ void CParloDlg::UpdatePlayControls() {
 }
 
 // The row's own play control sits at the left edge of the highlighted
-// row's number cell.
+// row's number cell, while that row is in view.
 void CParloDlg::PlaceRowPlayButton() {
     if (m_btnRowPlay == nullptr) return;
-    const int row = m_grid->Row() < 1 ? 1 : m_grid->Row();
-    const QRect cell = m_grid->visualRect(m_grid->model()->index(row, 0));
-    const QPoint topLeft = m_grid->viewport()->mapTo(m_client, cell.topLeft());
+    const QRect cell = m_grid->VisibleCellRect(m_grid->Row(), 0);
+    if (cell.isEmpty()) return m_btnRowPlay->hide();
+    const QPoint topLeft = m_grid->mapTo(m_client, cell.topLeft());
     m_btnRowPlay->setGeometry(topLeft.x(), topLeft.y(), cell.height(), cell.height());
     m_btnRowPlay->setIconSize(QSize(cell.height() - 4, cell.height() - 4));
     m_btnRowPlay->show();

@@ -13,6 +13,7 @@
 #include "app/language_list.h"
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
+#include "base/text_format.h"
 #include "i18n/caption_entries.h"
 #include "i18n/xstring_file.h"
 
@@ -95,8 +96,17 @@ void CParloDlg::RelabelChild(QWidget* child, bool addEntries) {
 // The texts of the window that are not captions of its template: column
 // headers, the status bar, the title.
 void CParloDlg::RelabelTexts() {
-    for (LanguageList* list : {m_listAll, m_listChosen})
+    QStringList names;
+    for (const std::string& name : m_maps.m_strLangNames) names << QString::fromStdString(name);
+    for (LanguageList* list : {m_listAll, m_listChosen}) {
         list->setHeaderLabels({LangText(kTextColumnNumber), LangText(kTextColumnLanguage)});
+        list->SetNameSamples(names);
+    }
+    m_grid->SetColumnSamples(
+        {QStringList{},
+         {},
+         {QString::fromStdString(FormatText(GetLangString(kTextSizeOnScreen), "9999999"))},
+         {LangText(kTextFileFound), LangText(kTextFileMissing)}});
     for (int col = 0; col < kGridCols; ++col)
         m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
     m_versionPane->setText(LangText(kTextVersionPane));

@@ -202,6 +202,7 @@ void CParloDlg::done(int result) {
         return;
     }
     if (!MaybeSave()) return;
+    m_settings.SetWindowGeometry(saveGeometry());
     QDialog::done(result);
 }
 
