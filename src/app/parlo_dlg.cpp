@@ -22,6 +22,7 @@
 #include "app/language_list.h"
 #include "app/parlo_application.h"
 #include "app/prompt_grid.h"
+#include "app/prompt_panel.h"
 #include "i18n/xstring_file.h"
 
 namespace parlo {
@@ -290,6 +291,28 @@ void CParloDlg::ConnectRoutes() {
     });
     connect(m_editPackVer, &QLineEdit::textEdited, this, &CParloDlg::OnPackVersionEdited);
     connect(m_grid, &PromptGrid::FilesDropped, this, &CParloDlg::OnFilesDropped);
+}
+
+QToolButton* CParloDlg::PlayButton() const {
+    return m_promptPanel->PlayButton();
+}
+QToolButton* CParloDlg::StopButton() const {
+    return m_promptPanel->StopButton();
+}
+WaveformView* CParloDlg::Waveform() const {
+    return m_promptPanel->Waveform();
+}
+BudgetMeter* CParloDlg::Budget() const {
+    return m_promptPanel->Budget();
+}
+QLabel* CParloDlg::PromptInfo() const {
+    return m_promptPanel->PromptInfo();
+}
+QLabel* CParloDlg::PromptWarnings() const {
+    return m_promptPanel->PromptWarnings();
+}
+QLabel* CParloDlg::BudgetText() const {
+    return m_promptPanel->BudgetText();
 }
 
 void CParloDlg::OnSysCommand(int command) {

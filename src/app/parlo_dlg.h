@@ -71,6 +71,7 @@ class LanguageList;
 class PromptGrid;
 class WaveformView;
 class BudgetMeter;
+class PromptPanel;
 struct PrepareReport;
 struct PrepareOptions;
 
@@ -121,14 +122,15 @@ public:
     const std::string& PackageDir() const { return m_strPackageDir; }
     // The way prompts are played (the default audio output unless replaced).
     void UsePromptPlayer(std::unique_ptr<PromptPlayer> player);
-    QToolButton* PlayButton() const { return m_btnPlay; }
+    PromptPanel* Panel() const { return m_promptPanel; }
+    QToolButton* PlayButton() const;
     QToolButton* RowPlayButton() const { return m_btnRowPlay; }
-    QToolButton* StopButton() const { return m_btnStop; }
-    WaveformView* Waveform() const { return m_waveform; }
-    BudgetMeter* Budget() const { return m_budget; }
-    QLabel* PromptInfo() const { return m_promptInfo; }
-    QLabel* PromptWarnings() const { return m_promptWarnings; }
-    QLabel* BudgetText() const { return m_budgetText; }
+    QToolButton* StopButton() const;
+    WaveformView* Waveform() const;
+    BudgetMeter* Budget() const;
+    QLabel* PromptInfo() const;
+    QLabel* PromptWarnings() const;
+    QLabel* BudgetText() const;
 
     // True when the last Convert ran to its end.
     bool ConvertOk() const { return m_bConvertOk; }
@@ -272,15 +274,10 @@ private:
 
     // prompt_view.cpp
     QWidget* CreatePromptPanel();
-    void RelabelPromptPanel();
-    const PromptAnalysis* AnalysisOf(const std::string& path);
     void MarkPromptRow(int prompt);
     void ClearPromptRows();
     void ShowSelectedPrompt();
-    void UpdatePlayControls();
     void PlaceRowPlayButton();
-    void TogglePlay();
-    void StopPlaying();
     void UpdateBudget();
     void OnGeneratePrompts();
     QString OfferNewPromptFolder(const std::string& language);
@@ -334,24 +331,9 @@ private:
     QAction* m_actUndo = nullptr;
     QAction* m_actRedo = nullptr;
     QAction* m_actAbout = nullptr;
-    // The analysis of each prompt file shown, kept while the file stays the same.
-    struct CachedAnalysis {
-        std::filesystem::file_time_type time;
-        std::uintmax_t size = 0;
-        std::optional<PromptAnalysis> analysis;
-        std::optional<Problem> problem;  // why it could not be measured
-    };
-    std::map<std::string, CachedAnalysis> m_analyses;
     std::map<std::string, QString> m_sayTexts;  // text typed for prompts from text, per language
-    std::unique_ptr<PromptPlayer> m_player;
-    QToolButton* m_btnPlay = nullptr;
-    QToolButton* m_btnStop = nullptr;
+    PromptPanel* m_promptPanel = nullptr;
     QToolButton* m_btnRowPlay = nullptr;  // the play control on the selected row
-    QLabel* m_promptInfo = nullptr;
-    QLabel* m_promptWarnings = nullptr;
-    WaveformView* m_waveform = nullptr;
-    BudgetMeter* m_budget = nullptr;
-    QLabel* m_budgetText = nullptr;
     QLabel* m_versionPane = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
 };

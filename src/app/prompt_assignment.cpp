@@ -8,6 +8,7 @@
 
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
+#include "app/prompt_panel.h"
 #include "base/file_io.h"
 #include "base/text_format.h"
 #include "i18n/xstring_file.h"
@@ -122,7 +123,7 @@ void CParloDlg::ScanPromptFolder(const std::string& folder, const std::string& l
 void CParloDlg::RefreshPromptFiles(const std::vector<std::string>& files) {
     const std::string found = GetLangString(kTextFileFound);
     const std::string missing = GetLangString(kTextFileMissing);
-    for (const std::string& file : files) m_analyses.erase(file);
+    for (const std::string& file : files) m_promptPanel->ForgetPrompt(file);
     const VoiceProject& project = Project();
     for (int i = 0; i < project.m_nLangCount && i < kMaxLanguages; ++i) {
         const LanguageSlot& slot = project.m_langSlots[i];
@@ -133,7 +134,7 @@ void CParloDlg::RefreshPromptFiles(const std::vector<std::string>& files) {
                                                                   return IsSameFile(path, file);
                                                               });
             if (!changed) continue;
-            m_analyses.erase(path);
+            m_promptPanel->ForgetPrompt(path);
             // A file that is no longer a prompt file keeps the texts it had;
             // its row shows why when it is selected.
             const Outcome<PromptFileTexts> file = CheckPromptFile(path, found, missing);

@@ -13,6 +13,7 @@
 #include "app/language_list.h"
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
+#include "app/prompt_panel.h"
 #include "base/text_format.h"
 #include "i18n/caption_entries.h"
 #include "i18n/xstring_file.h"
@@ -110,7 +111,7 @@ void CParloDlg::RelabelTexts() {
     for (int col = 0; col < kGridCols; ++col)
         m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
     m_versionPane->setText(LangText(kTextVersionPane));
-    RelabelPromptPanel();
+    m_promptPanel->Relabel();
     UpdateTitle();
 }
 
