@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialog_template.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 #include <array>
@@ -60,6 +62,24 @@ const char* ClassNameOf(ControlKind kind) {
 int ControlIdOf(const QWidget* widget) {
     const QVariant id = widget->property(kControlIdProperty);
     return id.isValid() ? id.toInt() : 0;
+}
+
+const TemplateControl* FindTemplateControl(int id) {
+    for (const TemplateControl& c : kMainTemplate) {
+        if (c.id == id) return &c;
+    }
+    return nullptr;
+}
+
+void MarkTemplateControl(QWidget* widget, int id) {
+    const TemplateControl* c = FindTemplateControl(id);
+    if (c == nullptr) return;
+    widget->setObjectName(QString::number(id));
+    widget->setProperty(kControlIdProperty, id);
+    widget->setProperty(kControlClassProperty, QString::fromLatin1(ClassNameOf(c->kind)));
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(QString::fromUtf8(c->text));
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(QString::fromUtf8(c->text));
 }
 
 }  // namespace parlo

@@ -83,4 +83,19 @@ inline constexpr const char* kControlClassProperty = "controlClass";
 
 int ControlIdOf(const QWidget* widget);
 
+// The template's entry of control `id`, or null.
+const TemplateControl* FindTemplateControl(int id);
+
+// Gives `widget` the number, name and class of template control `id`, and
+// the template's caption when it is a button or a label.
+void MarkTemplateControl(QWidget* widget, int id);
+
+// A new widget for template control `id`.
+template <class Widget>
+Widget* MakeTemplateControl(int id, QWidget* parent) {
+    auto* widget = new Widget(parent);
+    MarkTemplateControl(widget, id);
+    return widget;
+}
+
 }  // namespace parlo

@@ -6,13 +6,13 @@
 // the language that is edited.
 
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 
 #include "app/language_list.h"
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
+#include "app/radio_bar.h"
 #include "i18n/xstring_file.h"
 
 namespace parlo {
@@ -138,7 +138,7 @@ void CParloDlg::OnNewFile() {
 // Offers every language again with an empty project that belongs to no file.
 void CParloDlg::NewProject() {
     SetPackVersion({});
-    m_progress->setValue(0);
+    m_radioBar->SetProgress(0);
     m_strLastDir.clear();
     m_strProjectFile.clear();
     m_bUnsavedContent = false;

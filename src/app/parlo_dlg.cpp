@@ -23,7 +23,9 @@
 #include "app/parlo_application.h"
 #include "app/prompt_grid.h"
 #include "app/prompt_panel.h"
+#include "app/radio_bar.h"
 #include "i18n/xstring_file.h"
+#include "radio/port_scan.h"
 
 namespace parlo {
 namespace {
@@ -33,28 +35,6 @@ constexpr int kBrowseButtonWidth = 22;
 // Room left for the window's frame and a panel when the natural size is
 // bounded by the screen.
 constexpr QSize kFrameAllowance(16, 48);
-
-QWidget* MakeControl(const TemplateControl& c, QWidget* parent) {
-    switch (c.kind) {
-        case ControlKind::Button:
-            return new QPushButton(QString::fromUtf8(c.text), parent);
-        case ControlKind::Static:
-            return new QLabel(QString::fromUtf8(c.text), parent);
-        case ControlKind::Edit:
-            return new QLineEdit(parent);
-        case ControlKind::ComboBox:
-            return new QComboBox(parent);
-        case ControlKind::ListView:
-            return new LanguageList(parent);
-        case ControlKind::TabControl:
-            return new QTabBar(parent);
-        case ControlKind::Progress:
-            return new QProgressBar(parent);
-        case ControlKind::Grid:
-            return new PromptGrid(parent);
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -105,28 +85,20 @@ void CParloDlg::CreateControls() {
     m_wndStatusBar = new QStatusBar(this);
     layout->addWidget(m_wndStatusBar);
 
-    for (const TemplateControl& c : MainWindowTemplate()) {
-        QWidget* w = MakeControl(c, m_client);
-        w->setObjectName(QString::number(c.id));
-        w->setProperty(kControlIdProperty, c.id);
-        w->setProperty(kControlClassProperty, QString::fromLatin1(ClassNameOf(c.kind)));
-    }
-    m_comboPort = static_cast<QComboBox*>(GetDlgItem(IDC_PORT));
-    m_editPackVer = static_cast<QLineEdit*>(GetDlgItem(IDC_PACK_VER));
-    m_progress = static_cast<QProgressBar*>(GetDlgItem(IDC_PROGRESS));
-    m_btnBrowse = static_cast<QPushButton*>(GetDlgItem(IDC_BROWSE));
-    m_grid = static_cast<PromptGrid*>(GetDlgItem(IDC_GRID));
-    m_listAll = static_cast<LanguageList*>(GetDlgItem(IDC_LIST_ALL));
-    m_listChosen = static_cast<LanguageList*>(GetDlgItem(IDC_LIST_CHOSEN));
-    m_tabLang = static_cast<QTabBar*>(GetDlgItem(IDC_TAB_LANG));
-    m_staticPackVer = static_cast<QLabel*>(GetDlgItem(IDC_PACK_VER_LABEL));
+    m_editPackVer = MakeTemplateControl<QLineEdit>(IDC_PACK_VER, m_client);
+    m_btnBrowse = MakeTemplateControl<QPushButton>(IDC_BROWSE, m_client);
+    m_grid = MakeTemplateControl<PromptGrid>(IDC_GRID, m_client);
+    m_listAll = MakeTemplateControl<LanguageList>(IDC_LIST_ALL, m_client);
+    m_listChosen = MakeTemplateControl<LanguageList>(IDC_LIST_CHOSEN, m_client);
+    m_tabLang = MakeTemplateControl<QTabBar>(IDC_TAB_LANG, m_client);
+    m_staticPackVer = MakeTemplateControl<QLabel>(IDC_PACK_VER_LABEL, m_client);
 
     auto* client = new QVBoxLayout(m_client);
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);
-    middle->addWidget(GetDlgItem(IDC_ADD_LANG));
+    middle->addWidget(MakeTemplateControl<QPushButton>(IDC_ADD_LANG, m_client));
     middle->addStretch(1);
-    middle->addWidget(GetDlgItem(IDC_REMOVE_LANG));
+    middle->addWidget(MakeTemplateControl<QPushButton>(IDC_REMOVE_LANG, m_client));
     middle->addStretch(1);
     middle->addWidget(m_staticPackVer);
     middle->addWidget(m_editPackVer);
@@ -138,27 +110,17 @@ void CParloDlg::CreateControls() {
 
     auto* tabs = new QHBoxLayout;
     tabs->addWidget(m_tabLang, 1, Qt::AlignBottom);
-    tabs->addWidget(GetDlgItem(IDC_ADD_FILES), 0, Qt::AlignBottom);
+    tabs->addWidget(MakeTemplateControl<QPushButton>(IDC_ADD_FILES, m_client), 0, Qt::AlignBottom);
     client->addLayout(tabs);
     client->addWidget(m_grid, 3);
-    client->addWidget(m_progress);
-
-    auto* radio = new QHBoxLayout;
-    radio->addWidget(GetDlgItem(IDC_USB_PORT_LABEL));
-    radio->addWidget(m_comboPort);
-    radio->addSpacing(m_comboPort->fontMetrics().averageCharWidth() * 2);
-    for (int id : {IDC_READ, IDC_CONVERT, IDC_WRITE}) radio->addWidget(GetDlgItem(id));
-    radio->addStretch(1);
-    radio->addWidget(GetDlgItem(IDC_EXIT));
-    client->addLayout(radio);
+    m_radioBar = new RadioBar(m_client);
+    client->addWidget(m_radioBar);
     client->addWidget(CreatePromptPanel(), 1);
 
-    // Shown and hidden as work starts and ends, without moving anything.
-    for (QWidget* w : {static_cast<QWidget*>(m_progress), static_cast<QWidget*>(m_tabLang)}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-    }
+    // Shown and hidden as languages come and go, without moving anything.
+    QSizePolicy policy = m_tabLang->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_tabLang->setSizePolicy(policy);
     m_btnBrowse->raise();  // it sits on the grid
 }
 
@@ -174,7 +136,6 @@ void CParloDlg::RestoreWindowGeometry() {
 
 void CParloDlg::OnInitDialog() {
     setWindowIcon(MakeProgramIcon());
-    m_progress->hide();
     m_tabLang->hide();
     m_tabLang->setExpanding(false);
     m_tabLang->setDrawBase(false);
@@ -193,7 +154,7 @@ void CParloDlg::OnInitDialog() {
     RelabelTexts();
     ConnectRoutes();
     UpdateTitle();
-    RegisterPortNotification();
+    m_radioBar->WatchDevices(radio::DeviceDir());
     ScanPorts();
 }
 
@@ -254,15 +215,14 @@ void CParloDlg::ConnectRoutes() {
     LanguageList* listAll = m_listAll;
     LanguageList* listChosen = m_listChosen;
     click(IDC_BROWSE, &CParloDlg::ChoosePromptFile);
-    click(IDC_CONVERT, &CParloDlg::OnConvert);
-    click(IDC_READ, &CParloDlg::OnRead);
+    connect(m_radioBar, &RadioBar::ConvertClicked, this, &CParloDlg::OnConvert);
+    connect(m_radioBar, &RadioBar::ReadClicked, this, &CParloDlg::OnRead);
     click(IDC_ADD_FILES, &CParloDlg::AddPromptFolder);
     command(ID_FILE_EXPORT, &CParloDlg::ExportConfigFile);
     command(ID_FILE_IMPORT, &CParloDlg::ImportConfigFile);
     command(ID_FILE_SAVE, [this] { SaveProject(); });
     command(ID_FILE_CLOSE, &CParloDlg::OnExit);
-    connect(m_comboPort, &QComboBox::currentIndexChanged, this, &CParloDlg::OnSelChangePort);
-    click(IDC_WRITE, &CParloDlg::OnWrite);
+    connect(m_radioBar, &RadioBar::WriteClicked, this, &CParloDlg::OnWrite);
     command(ID_FILE_NEW, &CParloDlg::OnNewFile);
     click(IDC_ADD_LANG, &CParloDlg::AddChosenLanguage);
     connect(listAll, &LanguageList::RowClicked, this, &CParloDlg::OnClickListAll);
@@ -271,9 +231,10 @@ void CParloDlg::ConnectRoutes() {
     connect(listChosen, &LanguageList::RowClicked, this, &CParloDlg::OnClickListChosen);
     connect(listChosen, &LanguageList::RowSelected, this, &CParloDlg::OnSelectListChosen);
     connect(listChosen, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListChosen);
-    click(IDC_EXIT, &CParloDlg::OnExit);
+    connect(m_radioBar, &RadioBar::ExitClicked, this, &CParloDlg::OnExit);
     connect(m_tabLang, &QTabBar::currentChanged, this, &CParloDlg::OnTabChange);
-    // Device arrivals and removals come from the port watch (port_list.cpp).
+    connect(m_radioBar, &RadioBar::DevicesChanged, this, &CParloDlg::OnDeviceChange);
+    connect(m_radioBar, &RadioBar::PortChosen, this, &CParloDlg::UpdateRadioControls);
     command(ID_OPERATE_BURN, &CParloDlg::OnBurnBinFile);
     command(ID_OPERATE_PREPARE, &CParloDlg::OnPrepareAudioFiles);
     command(ID_OPERATE_RESTORE, &CParloDlg::OnRestoreBackup);

@@ -13,7 +13,6 @@
 //   project_document.cpp    the project file (Save, Export File, Import File), changes
 //                           since it was saved, undo, drops onto the window
 //   project_files.cpp       Convert and its package, the read-back, problems shown
-//   port_list.cpp           the port selector and its device watch
 //   transfers.cpp           Read, Write, Burn .Bin File and their messages
 //   prepare_audio.cpp       Prepare Audio Files: any audio made into prompt files
 //   restore_backup.cpp      Restore Backup: a backup taken before a write written back
@@ -72,6 +71,7 @@ class PromptGrid;
 class WaveformView;
 class BudgetMeter;
 class PromptPanel;
+class RadioBar;
 struct PrepareReport;
 struct PrepareOptions;
 
@@ -238,15 +238,11 @@ private:
     void HideProgress();
     void ShowProblem(const Problem& problem);
 
-    // port_list.cpp
-    void RegisterPortNotification();
+    // transfers.cpp
     void OnDeviceChange();
     void ScanPorts();
-    void OnSelChangePort();
     radio::PortEntry SelectedPort();
     bool PortListed() const;
-
-    // transfers.cpp
     void OnRead();
     void OnWrite();
     void WriteConverted();
@@ -300,10 +296,6 @@ private:
     int m_bConvertToFile = 1;           // 0 while Write runs Convert to keep the image in memory
     int m_bImageReady = 0;              // Convert left an image for Write in m_pImage
     bool m_bConvertOk = false;          // the last Convert ran to its end
-    // The chosen port (kind 0 while none is chosen): the one every transfer
-    // uses, kept while it is gone, until the user chooses another.
-    int m_nPortKind = 0;
-    int m_nPortNo = 0;
     LanguageMaps m_maps;
     // The found and missing state texts of every language file, shown in the
     // words of the file in use whichever file a prompt was assigned under.
@@ -311,14 +303,12 @@ private:
     std::unique_ptr<radio::TransferEngine> m_engine;
     std::vector<std::uint8_t> m_pImage;  // image for Write or Burn, until the engine takes it
     bool m_bTransferRunning = false;
-    bool m_bBusyCursor = false;  // the busy cursor is shown while the controls wait
-    BackgroundJob m_job;         // Convert or Prepare Audio Files; joined first on destruction
-    QFileSystemWatcher* m_portWatcher = nullptr;
+    bool m_bBusyCursor = false;   // the busy cursor is shown while the controls wait
+    BackgroundJob m_job;          // Convert or Prepare Audio Files; joined first on destruction
     QWidget* m_client = nullptr;  // the template's area, between menu and status bar
 
-    QComboBox* m_comboPort = nullptr;
     QLineEdit* m_editPackVer = nullptr;
-    QProgressBar* m_progress = nullptr;
+    RadioBar* m_radioBar = nullptr;
     QPushButton* m_btnBrowse = nullptr;
     PromptGrid* m_grid = nullptr;
     LanguageList* m_listAll = nullptr;

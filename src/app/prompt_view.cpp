@@ -7,13 +7,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QProgressBar>
 #include <QStyle>
 #include <QToolButton>
 
 #include "app/parlo_dlg.h"
 #include "app/prompt_grid.h"
 #include "app/prompt_panel.h"
+#include "app/radio_bar.h"
 #include "audio/read_back.h"
 #include "audio/speech.h"
 #include "base/text_format.h"
@@ -173,8 +173,7 @@ QString CParloDlg::OfferNewPromptFolder(const std::string& language) {
 // made for the run that stays empty goes again.
 void CParloDlg::SpeakPromptsInto(const PromptTexts& texts, const std::string& language,
                                  const std::string& folder, bool replace, const QString& offered) {
-    m_progress->setRange(0, 0);  // the engine tells no progress of its own
-    m_progress->show();
+    m_radioBar->StartProgress(0);  // the engine tells no progress of its own
     EnableTransferControls(false);
     const int id = m_maps.IdOf(language);
     m_job.Start<Outcome<SayReport>>(
@@ -184,7 +183,6 @@ void CParloDlg::SpeakPromptsInto(const PromptTexts& texts, const std::string& la
         },
         [this, texts, folder, language, replace, offered](Outcome<SayReport> report) {
             EnableTransferControls(true);
-            m_progress->setRange(0, 100);
             HideProgress();
             const bool written = report && report->prepared.ok();
             if (!written && !offered.isEmpty()) QDir().rmdir(offered);

@@ -10,10 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include "app/parlo_dlg.h"
+#include "app/radio_bar.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "radio/backup_store.h"
@@ -36,6 +36,23 @@ constexpr int kRadioControls[] = {IDC_READ, IDC_WRITE};
 constexpr int kRadioCommands[] = {ID_OPERATE_BURN, ID_OPERATE_RESTORE};
 
 }  // namespace
+
+void CParloDlg::OnDeviceChange() {
+    ScanPorts();
+}
+
+void CParloDlg::ScanPorts() {
+    m_radioBar->ShowPorts(m_engine->ScanPorts());
+    UpdateRadioControls();
+}
+
+radio::PortEntry CParloDlg::SelectedPort() {
+    return m_radioBar->SelectedPort();
+}
+
+bool CParloDlg::PortListed() const {
+    return m_radioBar->PortListed();
+}
 
 bool CParloDlg::TransferRunning() const {
     return m_bTransferRunning;
@@ -97,10 +114,8 @@ radio::TransferEngine::MessageCallback CParloDlg::TransferCallback() {
 // Until the first phase reports, the radio is being connected to and checked.
 void CParloDlg::BeginTransfer() {
     m_bTransferRunning = true;
-    m_progress->setRange(0, m_engine->ProgressMaximum());
-    m_progress->setValue(0);
-    m_progress->setFormat(QString::fromStdString(GetLangString(kTextPhaseConnect)));
-    m_progress->show();
+    m_radioBar->StartProgress(m_engine->ProgressMaximum(),
+                              QString::fromStdString(GetLangString(kTextPhaseConnect)));
     EnableTransferControls(false);
 }
 
@@ -174,10 +189,8 @@ void CParloDlg::OnTransferMessage(int message, std::optional<radio::ProgressStep
 // One bar for the whole transfer, named by the phase under way; it is full
 // only once the transfer has succeeded.
 void CParloDlg::ShowTransferProgress(const radio::ProgressStep& step) {
-    if (m_progress->maximum() != step.maximum) m_progress->setRange(0, step.maximum);
-    m_progress->setFormat(QString::fromStdString(GetLangString(radio::PhaseText(step.phase))) +
-                          QStringLiteral(" %p%"));
-    m_progress->setValue(step.position);
+    m_radioBar->ShowPhase(QString::fromStdString(GetLangString(radio::PhaseText(step.phase))),
+                          step.maximum, step.position);
 }
 
 // The engine has ended the connection already: the window is made clean
@@ -186,7 +199,6 @@ void CParloDlg::EndTransfer(int message) {
     const radio::TransferReport report = m_engine->LastReport();
     m_bTransferRunning = false;
     HideProgress();
-    m_progress->setFormat(QStringLiteral("%p%"));
     EnableTransferControls(true);
     ShowProblem(radio::DescribeTransfer(report));
     if (message == radio::kMsgReadDone) ExtractFlashImage(m_engine->TakeImage());
