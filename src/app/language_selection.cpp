@@ -7,11 +7,10 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTabBar>
 
 #include "app/language_list.h"
 #include "app/parlo_dlg.h"
-#include "app/prompt_grid.h"
+#include "app/prompt_editor.h"
 #include "app/radio_bar.h"
 #include "i18n/xstring_file.h"
 
@@ -31,21 +30,9 @@ void CParloDlg::ShowLists() {
 // the grid.
 void CParloDlg::ShowEditor() {
     ShowLists();
-    {
-        // Tabs are rebuilt only when they name other languages: a click on
-        // a tab lands here while the tab bar still handles it.
-        const QSignalBlocker quiet(m_tabLang);
-        QStringList names;
-        for (const LanguageRow& row : m_editor.m_listChosen)
-            names << QString::fromStdString(row.name);
-        QStringList shown;
-        for (int i = 0; i < m_tabLang->count(); ++i) shown << m_tabLang->tabText(i);
-        if (shown != names) {
-            while (m_tabLang->count() > 0) m_tabLang->removeTab(0);
-            for (const QString& name : names) m_tabLang->addTab(name);
-        }
-        m_tabLang->setCurrentIndex(m_editor.m_nSelChosen);
-    }
+    QStringList names;
+    for (const LanguageRow& row : m_editor.m_listChosen) names << QString::fromStdString(row.name);
+    m_promptEditor->ShowLanguages(names, m_editor.m_nSelChosen);
     const std::string current = m_editor.TargetLanguage();
     if (current.empty()) {
         ClearPromptRows();
@@ -55,7 +42,7 @@ void CParloDlg::ShowEditor() {
 }
 
 void CParloDlg::AddChosenLanguage() {
-    m_tabLang->show();
+    m_promptEditor->ShowTabBar();
     const EditState before = CurrentEditState();
     if (!m_editor.AddChosenLanguage()) return;
     ShowEditor();

@@ -21,6 +21,7 @@
 #include "app/about_dlg.h"
 #include "app/language_list.h"
 #include "app/parlo_application.h"
+#include "app/prompt_editor.h"
 #include "app/prompt_grid.h"
 #include "app/prompt_panel.h"
 #include "app/radio_bar.h"
@@ -60,7 +61,8 @@ CParloDlg::~CParloDlg() {
     // itself and the grid drops its cells as they go, and what they signal
     // then must not reach handlers of a window that is no more.
     m_undo->disconnect(this);
-    m_grid->disconnect(this);
+    m_promptEditor->disconnect(this);
+    m_promptPanel->disconnect(this);
 }
 
 QWidget* CParloDlg::GetDlgItem(int id) const {
@@ -86,11 +88,8 @@ void CParloDlg::CreateControls() {
     layout->addWidget(m_wndStatusBar);
 
     m_editPackVer = MakeTemplateControl<QLineEdit>(IDC_PACK_VER, m_client);
-    m_btnBrowse = MakeTemplateControl<QPushButton>(IDC_BROWSE, m_client);
-    m_grid = MakeTemplateControl<PromptGrid>(IDC_GRID, m_client);
     m_listAll = MakeTemplateControl<LanguageList>(IDC_LIST_ALL, m_client);
     m_listChosen = MakeTemplateControl<LanguageList>(IDC_LIST_CHOSEN, m_client);
-    m_tabLang = MakeTemplateControl<QTabBar>(IDC_TAB_LANG, m_client);
     m_staticPackVer = MakeTemplateControl<QLabel>(IDC_PACK_VER_LABEL, m_client);
 
     auto* client = new QVBoxLayout(m_client);
@@ -108,20 +107,11 @@ void CParloDlg::CreateControls() {
     lists->addWidget(m_listChosen, 1);
     client->addLayout(lists);
 
-    auto* tabs = new QHBoxLayout;
-    tabs->addWidget(m_tabLang, 1, Qt::AlignBottom);
-    tabs->addWidget(MakeTemplateControl<QPushButton>(IDC_ADD_FILES, m_client), 0, Qt::AlignBottom);
-    client->addLayout(tabs);
-    client->addWidget(m_grid, 3);
+    m_promptEditor = new PromptEditor(m_client);
+    client->addWidget(m_promptEditor, 3);
     m_radioBar = new RadioBar(m_client);
     client->addWidget(m_radioBar);
     client->addWidget(CreatePromptPanel(), 1);
-
-    // Shown and hidden as languages come and go, without moving anything.
-    QSizePolicy policy = m_tabLang->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    m_tabLang->setSizePolicy(policy);
-    m_btnBrowse->raise();  // it sits on the grid
 }
 
 // Where the user left the window last time; else its natural size, as far
@@ -136,12 +126,8 @@ void CParloDlg::RestoreWindowGeometry() {
 
 void CParloDlg::OnInitDialog() {
     setWindowIcon(MakeProgramIcon());
-    m_tabLang->hide();
-    m_tabLang->setExpanding(false);
-    m_tabLang->setDrawBase(false);
     SetUpStatusBar();
     SetUpVersionControls();
-    SetUpGrid();
     RebuildLanguageMaps();
     SetPackVersion(kDefaultPackVersion);
     SetUpLanguageList(m_listAll);
@@ -176,15 +162,6 @@ void CParloDlg::SetUpVersionControls() {
     m_staticPackVer->setVisible(present);
 }
 
-void CParloDlg::SetUpGrid() {
-    connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::PlaceBrowseButton);
-    connect(m_grid, &PromptGrid::CellsMoved, this, &CParloDlg::PlaceBrowseButton);
-    connect(m_grid, &PromptGrid::CellsMoved, this, &CParloDlg::PlaceRowPlayButton);
-    connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::ShowSelectedPrompt);
-    m_grid->installEventFilter(this);
-    m_grid->SetCurrentCell(16, 3);
-}
-
 void CParloDlg::SetUpLanguageList(LanguageList* list) {
     list->setColumnCount(2);
     list->setColumnWidth(0, list->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
@@ -214,10 +191,10 @@ void CParloDlg::ConnectRoutes() {
     };
     LanguageList* listAll = m_listAll;
     LanguageList* listChosen = m_listChosen;
-    click(IDC_BROWSE, &CParloDlg::ChoosePromptFile);
+    connect(m_promptEditor, &PromptEditor::BrowseClicked, this, &CParloDlg::ChoosePromptFile);
     connect(m_radioBar, &RadioBar::ConvertClicked, this, &CParloDlg::OnConvert);
     connect(m_radioBar, &RadioBar::ReadClicked, this, &CParloDlg::OnRead);
-    click(IDC_ADD_FILES, &CParloDlg::AddPromptFolder);
+    connect(m_promptEditor, &PromptEditor::AddFilesClicked, this, &CParloDlg::AddPromptFolder);
     command(ID_FILE_EXPORT, &CParloDlg::ExportConfigFile);
     command(ID_FILE_IMPORT, &CParloDlg::ImportConfigFile);
     command(ID_FILE_SAVE, [this] { SaveProject(); });
@@ -232,7 +209,9 @@ void CParloDlg::ConnectRoutes() {
     connect(listChosen, &LanguageList::RowSelected, this, &CParloDlg::OnSelectListChosen);
     connect(listChosen, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListChosen);
     connect(m_radioBar, &RadioBar::ExitClicked, this, &CParloDlg::OnExit);
-    connect(m_tabLang, &QTabBar::currentChanged, this, &CParloDlg::OnTabChange);
+    connect(m_promptEditor, &PromptEditor::TabChanged, this, &CParloDlg::OnTabChange);
+    connect(m_promptEditor, &PromptEditor::CurrentPromptChanged, this,
+            &CParloDlg::ShowSelectedPrompt);
     connect(m_radioBar, &RadioBar::DevicesChanged, this, &CParloDlg::OnDeviceChange);
     connect(m_radioBar, &RadioBar::PortChosen, this, &CParloDlg::UpdateRadioControls);
     command(ID_OPERATE_BURN, &CParloDlg::OnBurnBinFile);
@@ -251,9 +230,18 @@ void CParloDlg::ConnectRoutes() {
         UpdateTitle();
     });
     connect(m_editPackVer, &QLineEdit::textEdited, this, &CParloDlg::OnPackVersionEdited);
-    connect(m_grid, &PromptGrid::FilesDropped, this, &CParloDlg::OnFilesDropped);
+    connect(m_promptEditor, &PromptEditor::FilesDropped, this, &CParloDlg::OnFilesDropped);
 }
 
+PromptGrid* CParloDlg::Grid() const {
+    return m_promptEditor->Grid();
+}
+QTabBar* CParloDlg::TabLang() const {
+    return m_promptEditor->Tabs();
+}
+QToolButton* CParloDlg::RowPlayButton() const {
+    return m_promptEditor->RowPlayButton();
+}
 QToolButton* CParloDlg::PlayButton() const {
     return m_promptPanel->PlayButton();
 }
@@ -282,20 +270,6 @@ void CParloDlg::OnSysCommand(int command) {
 
 void CParloDlg::OnExit() {
     reject();
-}
-
-// The "..." button sits at the right end of the file column in the current
-// row, so it is always beside the path it changes; it waits while that row
-// is scrolled out of view.
-void CParloDlg::PlaceBrowseButton() {
-    const QRect cell = m_grid->VisibleCellRect(m_grid->Row(), 1);
-    if (cell.isEmpty()) return m_btnBrowse->hide();
-    const QPoint topRight = m_grid->mapTo(m_client, cell.topRight());
-    const int width = std::max(
-        kBrowseButtonWidth, m_btnBrowse->fontMetrics().horizontalAdvance(m_btnBrowse->text()) + 8);
-    m_btnBrowse->setGeometry(topRight.x() - width + 1, topRight.y(), width, cell.height());
-    m_btnBrowse->show();
-    m_btnBrowse->raise();
 }
 
 // Enter and Escape never close the window: Escape does nothing, Enter

@@ -71,6 +71,7 @@ class PromptGrid;
 class WaveformView;
 class BudgetMeter;
 class PromptPanel;
+class PromptEditor;
 class RadioBar;
 struct PrepareReport;
 struct PrepareOptions;
@@ -84,10 +85,10 @@ public:
     // The control with the given number, or null.
     QWidget* GetDlgItem(int id) const;
     QMenuBar* MenuBar() const { return m_menuBar; }
-    PromptGrid* Grid() const { return m_grid; }
+    PromptGrid* Grid() const;
     LanguageList* ListAll() const { return m_listAll; }
     LanguageList* ListChosen() const { return m_listChosen; }
-    QTabBar* TabLang() const { return m_tabLang; }
+    QTabBar* TabLang() const;
     QStatusBar* StatusBar() const { return m_wndStatusBar; }
 
     const ProjectEditor& Editor() const { return m_editor; }
@@ -124,7 +125,7 @@ public:
     void UsePromptPlayer(std::unique_ptr<PromptPlayer> player);
     PromptPanel* Panel() const { return m_promptPanel; }
     QToolButton* PlayButton() const;
-    QToolButton* RowPlayButton() const { return m_btnRowPlay; }
+    QToolButton* RowPlayButton() const;
     QToolButton* StopButton() const;
     WaveformView* Waveform() const;
     BudgetMeter* Budget() const;
@@ -143,8 +144,6 @@ protected:
     void done(int result) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // Space on the grid plays the selected prompt.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class EditCommand;
@@ -155,10 +154,8 @@ private:
     void RestoreWindowGeometry();
     void SetUpStatusBar();
     void SetUpVersionControls();
-    void SetUpGrid();
     void SetUpLanguageList(LanguageList* list);
     void ConnectRoutes();
-    void PlaceBrowseButton();
     void OnExit();
     void OnKeyEnter();
 
@@ -273,7 +270,6 @@ private:
     void MarkPromptRow(int prompt);
     void ClearPromptRows();
     void ShowSelectedPrompt();
-    void PlaceRowPlayButton();
     void UpdateBudget();
     void OnGeneratePrompts();
     QString OfferNewPromptFolder(const std::string& language);
@@ -309,11 +305,9 @@ private:
 
     QLineEdit* m_editPackVer = nullptr;
     RadioBar* m_radioBar = nullptr;
-    QPushButton* m_btnBrowse = nullptr;
-    PromptGrid* m_grid = nullptr;
+    PromptEditor* m_promptEditor = nullptr;
     LanguageList* m_listAll = nullptr;
     LanguageList* m_listChosen = nullptr;
-    QTabBar* m_tabLang = nullptr;
     QLabel* m_staticPackVer = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_menuRecent = nullptr;
@@ -323,7 +317,6 @@ private:
     QAction* m_actAbout = nullptr;
     std::map<std::string, QString> m_sayTexts;  // text typed for prompts from text, per language
     PromptPanel* m_promptPanel = nullptr;
-    QToolButton* m_btnRowPlay = nullptr;  // the play control on the selected row
     QLabel* m_versionPane = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
 };

@@ -15,6 +15,7 @@
 #include <QUndoStack>
 
 #include "app/parlo_dlg.h"
+#include "app/prompt_editor.h"
 #include "app/prompt_grid.h"
 #include "audio/file_type.h"
 #include "base/paths.h"
@@ -56,7 +57,7 @@ void CParloDlg::ApplyEditState(const EditState& state) {
     m_editor.RenameLanguages(m_maps);
     m_strProjectFile = state.projectFile;
     SetPackVersion(state.packVersion);
-    m_tabLang->show();
+    m_promptEditor->ShowTabBar();
     ShowEditor();
     UpdateTitle();
 }
@@ -194,7 +195,7 @@ bool CParloDlg::OpenProjectFile(const std::string& path) {
     const std::vector<Problem> languageProblems = ResolveProjectLanguages(project, m_maps);
     NewProject();
     m_strLastDir = FolderOfFile(path);
-    m_tabLang->show();
+    m_promptEditor->ShowTabBar();
     SetPackVersion(loaded->contents.packVersion);
     ShowLoadedProject(project);
     ShowOpeningProblems(path, loaded->promptProblems, languageProblems);

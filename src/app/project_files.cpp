@@ -13,6 +13,7 @@
 
 #include "app/language_list.h"
 #include "app/parlo_dlg.h"
+#include "app/prompt_editor.h"
 #include "app/prompt_grid.h"
 #include "app/radio_bar.h"
 #include "audio/convert.h"
@@ -188,7 +189,7 @@ void CParloDlg::ExtractFlashImage(std::vector<std::uint8_t> image) {
             if (!text.empty()) Message(text, MessageIcon::None);
         }
     }
-    m_tabLang->show();
+    m_promptEditor->ShowTabBar();
     HideProgress();
 }
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/parlo_dlg.h"
-#include "app/prompt_grid.h"
+#include "app/prompt_editor.h"
 #include "app/prompt_panel.h"
 #include "base/file_io.h"
 #include "base/text_format.h"
@@ -40,11 +40,11 @@ void CParloDlg::ShowPromptTexts(int prompt, const std::string& path, const std::
     auto stateNumber = m_stateTextNumbers.find(state);
     const std::string shownState =
         stateNumber == m_stateTextNumbers.end() ? state : GetLangString(stateNumber->second);
-    m_grid->SetTextMatrix(prompt, 1, QString::fromStdString(path));
-    m_grid->SetTextMatrix(prompt, 2, QString::fromStdString(ShownSize(size)));
-    m_grid->SetTextMatrix(prompt, 3, QString::fromStdString(shownState));
+    m_promptEditor->ShowPromptTexts(prompt, QString::fromStdString(path),
+                                    QString::fromStdString(ShownSize(size)),
+                                    QString::fromStdString(shownState));
     MarkPromptRow(prompt);
-    if (prompt == m_grid->Row()) ShowSelectedPrompt();
+    if (prompt == m_promptEditor->CurrentPrompt()) ShowSelectedPrompt();
 }
 
 void CParloDlg::ChoosePromptFile() {
@@ -53,7 +53,7 @@ void CParloDlg::ChoosePromptFile() {
         Message(kTextNoTargetLanguage, MessageIcon::None);
         return;
     }
-    const int row = m_grid->Row();
+    const int row = m_promptEditor->CurrentPrompt();
     const QString start = m_strLastDir.empty() ? m_settings.LastFolder(FileKind::Prompts)
                                                : QString::fromStdString(m_strLastDir);
     const QString chosen = m_prompts->ChooseOpenFile(this, CaptionText(kCaptionWavFilter), start);

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "app/parlo_dlg.h"
-#include "app/prompt_grid.h"
+#include "app/prompt_editor.h"
 #include "app/prompt_panel.h"
 #include "app/radio_bar.h"
 #include "audio/read_back.h"
@@ -37,20 +37,13 @@ QString Formatted(int number, const std::string& argument) {
 
 }  // namespace
 
+// The panel plays what the grid's row holds, from the grid or from its own
+// controls, and the row's play control follows the panel's.
 QWidget* CParloDlg::CreatePromptPanel() {
     m_promptPanel = new PromptPanel(m_client);
-    m_btnRowPlay = new QToolButton(m_client);
-    m_btnRowPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    m_btnRowPlay->setAutoRaise(true);
-    m_btnRowPlay->setFocusPolicy(Qt::NoFocus);
-    connect(m_btnRowPlay, &QToolButton::clicked, m_promptPanel, &PromptPanel::TogglePlay);
-    connect(m_promptPanel, &PromptPanel::PlayStateChanged, this,
-            [this](bool enabled, const QString& tip, bool playing) {
-                m_btnRowPlay->setEnabled(enabled);
-                m_btnRowPlay->setToolTip(tip);
-                m_btnRowPlay->setIcon(
-                    style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-            });
+    connect(m_promptEditor, &PromptEditor::PlayRequested, m_promptPanel, &PromptPanel::TogglePlay);
+    connect(m_promptPanel, &PromptPanel::PlayStateChanged, m_promptEditor,
+            &PromptEditor::SetPlayState);
     connect(m_promptPanel, &PromptPanel::PlayFailed, this, &CParloDlg::ShowProblem);
     return m_promptPanel;
 }
@@ -62,18 +55,12 @@ void CParloDlg::UsePromptPlayer(std::unique_ptr<PromptPlayer> player) {
 // A prompt with warnings shows a warning sign in its number cell and the
 // warnings as the row's tooltip, without being selected.
 void CParloDlg::MarkPromptRow(int prompt) {
-    const QString warnings = m_promptPanel->WarningsOf(m_grid->TextMatrix(prompt, 1).toStdString());
-    QTableWidgetItem* number = m_grid->PromptCell(prompt, 0);
-    if (number == nullptr) return;
-    number->setIcon(warnings.isEmpty() ? QIcon()
-                                       : style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    for (int col = 0; col < kGridCols; ++col) {
-        if (QTableWidgetItem* cell = m_grid->PromptCell(prompt, col)) cell->setToolTip(warnings);
-    }
+    m_promptEditor->MarkPrompt(
+        prompt, m_promptPanel->WarningsOf(m_promptEditor->PromptPath(prompt).toStdString()));
 }
 
 void CParloDlg::ClearPromptRows() {
-    m_grid->ClearPrompts();
+    m_promptEditor->ClearPrompts();
     for (int prompt = 1; prompt <= kPromptCount; ++prompt) MarkPromptRow(prompt);
     ShowSelectedPrompt();
 }
@@ -81,32 +68,8 @@ void CParloDlg::ClearPromptRows() {
 // The panel shows the prompt of the highlighted row of the language shown.
 void CParloDlg::ShowSelectedPrompt() {
     if (m_promptPanel == nullptr) return;
-    m_promptPanel->ShowPrompt(m_grid->TextMatrix(m_grid->Row(), 1).toStdString());
-    PlaceRowPlayButton();
-}
-
-// The row's own play control sits at the left edge of the highlighted
-// row's number cell, while that row is in view.
-void CParloDlg::PlaceRowPlayButton() {
-    if (m_btnRowPlay == nullptr) return;
-    const QRect cell = m_grid->VisibleCellRect(m_grid->Row(), 0);
-    if (cell.isEmpty()) return m_btnRowPlay->hide();
-    const QPoint topLeft = m_grid->mapTo(m_client, cell.topLeft());
-    m_btnRowPlay->setGeometry(topLeft.x(), topLeft.y(), cell.height(), cell.height());
-    m_btnRowPlay->setIconSize(QSize(cell.height() - 4, cell.height() - 4));
-    m_btnRowPlay->show();
-    m_btnRowPlay->raise();
-}
-
-bool CParloDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
-            m_promptPanel->TogglePlay();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    const int prompt = m_promptEditor->CurrentPrompt();
+    m_promptPanel->ShowPrompt(m_promptEditor->PromptPath(prompt).toStdString());
 }
 
 // Counted as Convert counts, after every edit, undo and load.

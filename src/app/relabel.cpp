@@ -12,9 +12,8 @@
 
 #include "app/language_list.h"
 #include "app/parlo_dlg.h"
-#include "app/prompt_grid.h"
+#include "app/prompt_editor.h"
 #include "app/prompt_panel.h"
-#include "base/text_format.h"
 #include "i18n/caption_entries.h"
 #include "i18n/xstring_file.h"
 
@@ -103,13 +102,7 @@ void CParloDlg::RelabelTexts() {
         list->setHeaderLabels({LangText(kTextColumnNumber), LangText(kTextColumnLanguage)});
         list->SetNameSamples(names);
     }
-    m_grid->SetColumnSamples(
-        {QStringList{},
-         {},
-         {QString::fromStdString(FormatText(GetLangString(kTextSizeOnScreen), "9999999"))},
-         {LangText(kTextFileFound), LangText(kTextFileMissing)}});
-    for (int col = 0; col < kGridCols; ++col)
-        m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
+    m_promptEditor->Relabel();
     m_versionPane->setText(LangText(kTextVersionPane));
     m_promptPanel->Relabel();
     UpdateTitle();
