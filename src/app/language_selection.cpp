@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "app/language_list.h"
+#include "app/language_picker.h"
 #include "app/parlo_dlg.h"
 #include "app/prompt_editor.h"
 #include "app/radio_bar.h"
@@ -17,12 +17,7 @@
 namespace parlo {
 
 void CParloDlg::ShowLists() {
-    const QSignalBlocker quietChosen(m_listChosen);
-    const QSignalBlocker quietAll(m_listAll);
-    m_listChosen->SetRows(m_editor.m_listChosen);
-    m_listAll->SetRows(m_editor.m_listAll);
-    m_listChosen->HighlightRow(m_editor.m_nSelChosen);
-    m_listAll->HighlightRow(m_editor.m_nSelAll);
+    m_languagePicker->ShowLists(m_editor);
 }
 
 // Lists, tabs and grid as the editor holds them: one tab per chosen
@@ -46,7 +41,7 @@ void CParloDlg::AddChosenLanguage() {
     const EditState before = CurrentEditState();
     if (!m_editor.AddChosenLanguage()) return;
     ShowEditor();
-    m_listAll->SelectRow(m_editor.m_nSelAll);  // the next press moves the next language
+    m_languagePicker->SelectKnownRow(m_editor.m_nSelAll);  // the next press moves the next language
     RecordEdit(before);
 }
 
@@ -55,7 +50,7 @@ void CParloDlg::RemoveChosenLanguage() {
     const ProjectEditor::RemoveResult removal = m_editor.RemoveChosenLanguage();
     if (removal.outcome == ProjectEditor::Removal::Nothing) return;
     ShowEditor();
-    m_listChosen->SelectRow(m_editor.m_nSelChosen);
+    m_languagePicker->SelectChosenRow(m_editor.m_nSelChosen);
     update();
     if (removal.outcome == ProjectEditor::Removal::UnnamedLanguage)
         Message(kTextUnnamedLanguage, MessageIcon::Error);
@@ -74,19 +69,10 @@ void CParloDlg::ShowLanguagePrompts(const std::string& name) {
     }
 }
 
-// A click in the empty part of a list keeps the highlighted row.
-void CParloDlg::OnClickListAll(int row) {
-    if (row < 0) m_listAll->SelectRow(m_editor.m_nSelAll);
-}
-
 void CParloDlg::OnDblClickListAll(int row) {
     if (row < 0) return;
     m_editor.SelectKnown(row);
     if (!Busy()) AddChosenLanguage();
-}
-
-void CParloDlg::OnClickListChosen(int row) {
-    if (row < 0) m_listChosen->SelectRow(m_editor.m_nSelChosen);
 }
 
 void CParloDlg::OnDblClickListChosen(int row) {

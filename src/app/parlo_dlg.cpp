@@ -20,6 +20,7 @@
 
 #include "app/about_dlg.h"
 #include "app/language_list.h"
+#include "app/language_picker.h"
 #include "app/parlo_application.h"
 #include "app/prompt_editor.h"
 #include "app/prompt_grid.h"
@@ -61,6 +62,7 @@ CParloDlg::~CParloDlg() {
     // itself and the grid drops its cells as they go, and what they signal
     // then must not reach handlers of a window that is no more.
     m_undo->disconnect(this);
+    m_languagePicker->disconnect(this);
     m_promptEditor->disconnect(this);
     m_promptPanel->disconnect(this);
 }
@@ -87,26 +89,13 @@ void CParloDlg::CreateControls() {
     m_wndStatusBar = new QStatusBar(this);
     layout->addWidget(m_wndStatusBar);
 
-    m_editPackVer = MakeTemplateControl<QLineEdit>(IDC_PACK_VER, m_client);
-    m_listAll = MakeTemplateControl<LanguageList>(IDC_LIST_ALL, m_client);
-    m_listChosen = MakeTemplateControl<LanguageList>(IDC_LIST_CHOSEN, m_client);
-    m_staticPackVer = MakeTemplateControl<QLabel>(IDC_PACK_VER_LABEL, m_client);
-
     auto* client = new QVBoxLayout(m_client);
-    auto* middle = new QVBoxLayout;
-    middle->addStretch(1);
-    middle->addWidget(MakeTemplateControl<QPushButton>(IDC_ADD_LANG, m_client));
-    middle->addStretch(1);
-    middle->addWidget(MakeTemplateControl<QPushButton>(IDC_REMOVE_LANG, m_client));
-    middle->addStretch(1);
-    middle->addWidget(m_staticPackVer);
-    middle->addWidget(m_editPackVer);
-    auto* lists = new QHBoxLayout;
-    lists->addWidget(m_listAll, 1);
-    lists->addLayout(middle);
-    lists->addWidget(m_listChosen, 1);
-    client->addLayout(lists);
-
+    m_languagePicker = new LanguagePicker(m_client);
+    m_staticPackVer = MakeTemplateControl<QLabel>(IDC_PACK_VER_LABEL, m_client);
+    m_editPackVer = MakeTemplateControl<QLineEdit>(IDC_PACK_VER, m_client);
+    m_languagePicker->AddBelowButtons(m_staticPackVer);
+    m_languagePicker->AddBelowButtons(m_editPackVer);
+    client->addWidget(m_languagePicker);
     m_promptEditor = new PromptEditor(m_client);
     client->addWidget(m_promptEditor, 3);
     m_radioBar = new RadioBar(m_client);
@@ -130,9 +119,6 @@ void CParloDlg::OnInitDialog() {
     SetUpVersionControls();
     RebuildLanguageMaps();
     SetPackVersion(kDefaultPackVersion);
-    SetUpLanguageList(m_listAll);
-    SetUpLanguageList(m_listChosen);
-    m_listAll->setSortingEnabled(false);  // the model keeps the table's order
     m_editor.ResetLists(m_maps.m_strLangNames);
     ShowLists();
     RelabelWindow(true);
@@ -162,35 +148,16 @@ void CParloDlg::SetUpVersionControls() {
     m_staticPackVer->setVisible(present);
 }
 
-void CParloDlg::SetUpLanguageList(LanguageList* list) {
-    list->setColumnCount(2);
-    list->setColumnWidth(0, list->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->header()->setSectionsMovable(false);
-    list->header()->setStretchLastSection(true);
-}
-
 // The routing table: one handler per event, in the order the window looks
 // events up. A number with no control or menu command behind it is a fault
 // of the program, which stops at once instead of leaving a dead control.
 void CParloDlg::ConnectRoutes() {
-    const auto click = [this](int id, void (CParloDlg::*handler)()) {
-        auto* button = qobject_cast<QPushButton*>(GetDlgItem(id));
-        if (button == nullptr) qFatal("ConnectRoutes: no button with control number %d", id);
-        connect(button, &QPushButton::clicked, this, handler);
-    };
     const auto command = [this](int id, auto handler) {
         QAction* action = m_menuBar->findChild<QAction*>(QString::number(id));
         if (action == nullptr) qFatal("ConnectRoutes: no menu command with number %d", id);
         connect(action, &QAction::triggered, this, handler);
     };
-    LanguageList* listAll = m_listAll;
-    LanguageList* listChosen = m_listChosen;
+    LanguagePicker* picker = m_languagePicker;
     connect(m_promptEditor, &PromptEditor::BrowseClicked, this, &CParloDlg::ChoosePromptFile);
     connect(m_radioBar, &RadioBar::ConvertClicked, this, &CParloDlg::OnConvert);
     connect(m_radioBar, &RadioBar::ReadClicked, this, &CParloDlg::OnRead);
@@ -201,13 +168,11 @@ void CParloDlg::ConnectRoutes() {
     command(ID_FILE_CLOSE, &CParloDlg::OnExit);
     connect(m_radioBar, &RadioBar::WriteClicked, this, &CParloDlg::OnWrite);
     command(ID_FILE_NEW, &CParloDlg::OnNewFile);
-    click(IDC_ADD_LANG, &CParloDlg::AddChosenLanguage);
-    connect(listAll, &LanguageList::RowClicked, this, &CParloDlg::OnClickListAll);
-    connect(listAll, &LanguageList::RowSelected, this, &CParloDlg::OnSelectListAll);
-    click(IDC_REMOVE_LANG, &CParloDlg::RemoveChosenLanguage);
-    connect(listChosen, &LanguageList::RowClicked, this, &CParloDlg::OnClickListChosen);
-    connect(listChosen, &LanguageList::RowSelected, this, &CParloDlg::OnSelectListChosen);
-    connect(listChosen, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListChosen);
+    connect(picker, &LanguagePicker::AddClicked, this, &CParloDlg::AddChosenLanguage);
+    connect(picker, &LanguagePicker::KnownRowSelected, this, &CParloDlg::OnSelectListAll);
+    connect(picker, &LanguagePicker::RemoveClicked, this, &CParloDlg::RemoveChosenLanguage);
+    connect(picker, &LanguagePicker::ChosenRowSelected, this, &CParloDlg::OnSelectListChosen);
+    connect(picker, &LanguagePicker::ChosenRowActivated, this, &CParloDlg::OnDblClickListChosen);
     connect(m_radioBar, &RadioBar::ExitClicked, this, &CParloDlg::OnExit);
     connect(m_promptEditor, &PromptEditor::TabChanged, this, &CParloDlg::OnTabChange);
     connect(m_promptEditor, &PromptEditor::CurrentPromptChanged, this,
@@ -218,7 +183,7 @@ void CParloDlg::ConnectRoutes() {
     command(ID_OPERATE_PREPARE, &CParloDlg::OnPrepareAudioFiles);
     command(ID_OPERATE_RESTORE, &CParloDlg::OnRestoreBackup);
     command(ID_OPERATE_SAY, &CParloDlg::OnGeneratePrompts);
-    connect(listAll, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListAll);
+    connect(picker, &LanguagePicker::KnownRowActivated, this, &CParloDlg::OnDblClickListAll);
     command(ID_EDIT_UNDO, [this] {
         if (!Busy()) m_undo->undo();
     });
@@ -233,6 +198,12 @@ void CParloDlg::ConnectRoutes() {
     connect(m_promptEditor, &PromptEditor::FilesDropped, this, &CParloDlg::OnFilesDropped);
 }
 
+LanguageList* CParloDlg::ListAll() const {
+    return m_languagePicker->ListAll();
+}
+LanguageList* CParloDlg::ListChosen() const {
+    return m_languagePicker->ListChosen();
+}
 PromptGrid* CParloDlg::Grid() const {
     return m_promptEditor->Grid();
 }
@@ -293,7 +264,7 @@ void CParloDlg::OnKeyEnter() {
     QWidget* focus = focusWidget();
     if (auto* button = qobject_cast<QPushButton*>(focus)) {
         if (button->isEnabled()) button->click();
-    } else if (focus == m_listAll && GetDlgItem(IDC_ADD_LANG)->isEnabled()) {
+    } else if (focus == m_languagePicker->ListAll() && GetDlgItem(IDC_ADD_LANG)->isEnabled()) {
         AddChosenLanguage();
     }
 }

@@ -72,6 +72,7 @@ class WaveformView;
 class BudgetMeter;
 class PromptPanel;
 class PromptEditor;
+class LanguagePicker;
 class RadioBar;
 struct PrepareReport;
 struct PrepareOptions;
@@ -86,8 +87,8 @@ public:
     QWidget* GetDlgItem(int id) const;
     QMenuBar* MenuBar() const { return m_menuBar; }
     PromptGrid* Grid() const;
-    LanguageList* ListAll() const { return m_listAll; }
-    LanguageList* ListChosen() const { return m_listChosen; }
+    LanguageList* ListAll() const;
+    LanguageList* ListChosen() const;
     QTabBar* TabLang() const;
     QStatusBar* StatusBar() const { return m_wndStatusBar; }
 
@@ -154,7 +155,6 @@ private:
     void RestoreWindowGeometry();
     void SetUpStatusBar();
     void SetUpVersionControls();
-    void SetUpLanguageList(LanguageList* list);
     void ConnectRoutes();
     void OnExit();
     void OnKeyEnter();
@@ -181,9 +181,7 @@ private:
     // language_selection.cpp
     void AddChosenLanguage();
     void RemoveChosenLanguage();
-    void OnClickListAll(int row);
     void OnDblClickListAll(int row);
-    void OnClickListChosen(int row);
     void OnDblClickListChosen(int row);
     void OnSelectListAll(int row);
     void OnSelectListChosen(int row);
@@ -306,8 +304,7 @@ private:
     QLineEdit* m_editPackVer = nullptr;
     RadioBar* m_radioBar = nullptr;
     PromptEditor* m_promptEditor = nullptr;
-    LanguageList* m_listAll = nullptr;
-    LanguageList* m_listChosen = nullptr;
+    LanguagePicker* m_languagePicker = nullptr;
     QLabel* m_staticPackVer = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_menuRecent = nullptr;

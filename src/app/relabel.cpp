@@ -10,7 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "app/language_list.h"
+#include "app/language_picker.h"
 #include "app/parlo_dlg.h"
 #include "app/prompt_editor.h"
 #include "app/prompt_panel.h"
@@ -98,10 +98,7 @@ void CParloDlg::RelabelChild(QWidget* child, bool addEntries) {
 void CParloDlg::RelabelTexts() {
     QStringList names;
     for (const std::string& name : m_maps.m_strLangNames) names << QString::fromStdString(name);
-    for (LanguageList* list : {m_listAll, m_listChosen}) {
-        list->setHeaderLabels({LangText(kTextColumnNumber), LangText(kTextColumnLanguage)});
-        list->SetNameSamples(names);
-    }
+    m_languagePicker->Relabel(names);
     m_promptEditor->Relabel();
     m_versionPane->setText(LangText(kTextVersionPane));
     m_promptPanel->Relabel();
