@@ -124,7 +124,8 @@ void PromptEditor::SetPlayState(bool enabled, const QString& tip, bool playing) 
         style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
 }
 
-void PromptEditor::Relabel() {
+void PromptEditor::Relabel(const QStringList& names) {
+    ReserveTabHeight(names);
     for (int col = 0; col < kGridCols; ++col)
         m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
     m_grid->SetColumnSamples(
@@ -132,6 +133,18 @@ void PromptEditor::Relabel() {
          {},
          {QString::fromStdString(FormatText(GetLangString(kTextSizeOnScreen), "9999999"))},
          {LangText(kTextFileFound), LangText(kTextFileMissing)}});
+}
+
+// The tab row is as high as a tab showing any language name from the start,
+// so that the window does not grow when the first language is chosen.
+void PromptEditor::ReserveTabHeight(const QStringList& names) {
+    QTabBar probe;
+    probe.setFont(m_tabLang->font());
+    probe.setExpanding(false);
+    probe.setDrawBase(false);
+    probe.addTab(QStringLiteral("X"));
+    for (const QString& name : names) probe.addTab(name);
+    m_tabLang->setMinimumHeight(probe.sizeHint().height());
 }
 
 // The "..." button sits at the right end of the file column in the current

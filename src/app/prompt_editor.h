@@ -47,8 +47,8 @@ public:
     void SetPlayState(bool enabled, const QString& tip, bool playing);
 
     // Column headers and the texts the columns must show whole, from the
-    // language file in use.
-    void Relabel();
+    // language file in use; `names` are every language name a tab may show.
+    void Relabel(const QStringList& names);
 
     PromptGrid* Grid() const { return m_grid; }
     QTabBar* Tabs() const { return m_tabLang; }
@@ -69,6 +69,7 @@ protected:
 
 private:
     void PlaceRowButtons();
+    void ReserveTabHeight(const QStringList& names);
 
     QTabBar* m_tabLang = nullptr;
     QPushButton* m_btnAddFiles = nullptr;

@@ -99,7 +99,7 @@ void CParloDlg::RelabelTexts() {
     QStringList names;
     for (const std::string& name : m_maps.m_strLangNames) names << QString::fromStdString(name);
     m_languagePicker->Relabel(names);
-    m_promptEditor->Relabel();
+    m_promptEditor->Relabel(names);
     m_versionPane->setText(LangText(kTextVersionPane));
     m_promptPanel->Relabel();
     UpdateTitle();
