@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
 #include <array>
@@ -13,21 +14,21 @@ namespace {
 using K = ControlKind;
 constexpr std::array<TemplateControl, 17> kMainTemplate = {{
     {IDC_GRID, K::Grid, ""},
-    {IDC_PACK_VER_LABEL, K::Static, "VoicePackVer"},
+    {IDC_PACK_VER_LABEL, K::Static, "&VoicePackVer"},
     {IDC_PACK_VER, K::Edit, ""},
-    {IDC_READ, K::Button, "Read"},
-    {IDC_WRITE, K::Button, "Write"},
-    {IDC_CONVERT, K::Button, "Convert"},
-    {IDC_EXIT, K::Button, "Exit"},
-    {IDC_USB_PORT_LABEL, K::Static, "USB Port"},
+    {IDC_READ, K::Button, "&Read"},
+    {IDC_WRITE, K::Button, "&Write"},
+    {IDC_CONVERT, K::Button, "&Convert"},
+    {IDC_EXIT, K::Button, "E&xit"},
+    {IDC_USB_PORT_LABEL, K::Static, "USB &Port"},
     {IDC_PROGRESS, K::Progress, ""},
     {IDC_PORT, K::ComboBox, ""},
-    {IDC_ADD_FILES, K::Button, "Add Files"},
-    {IDC_BROWSE, K::Button, "..."},
+    {IDC_ADD_FILES, K::Button, "A&dd Files"},
+    {IDC_BROWSE, K::Button, "&..."},
     {IDC_LIST_ALL, K::ListView, ""},
     {IDC_LIST_CHOSEN, K::ListView, ""},
-    {IDC_ADD_LANG, K::Button, ">>"},
-    {IDC_REMOVE_LANG, K::Button, "<<"},
+    {IDC_ADD_LANG, K::Button, "&>>"},
+    {IDC_REMOVE_LANG, K::Button, "&<<"},
     {IDC_TAB_LANG, K::TabControl, ""},
 }};
 
@@ -57,6 +58,13 @@ const char* ClassNameOf(ControlKind kind) {
             return "FlexGrid";
     }
     return "";
+}
+
+QString WithoutAccessKey(const QString& caption) {
+    QString text = caption;
+    text.remove(QRegularExpression(QStringLiteral("\\(&[^&]\\)")));
+    text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    return text.trimmed();
 }
 
 int ControlIdOf(const QWidget* widget) {

@@ -90,6 +90,10 @@ const TemplateControl* FindTemplateControl(int id);
 // the template's caption when it is a button or a label.
 void MarkTemplateControl(QWidget* widget, int id);
 
+// A caption as it is read out: without its access key's mark, whether
+// written "&Read" or "读取(&R)".
+QString WithoutAccessKey(const QString& caption);
+
 // A new widget for template control `id`.
 template <class Widget>
 Widget* MakeTemplateControl(int id, QWidget* parent) {

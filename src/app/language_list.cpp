@@ -2,6 +2,7 @@
 #include "app/language_list.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QStyle>
 #include <algorithm>
@@ -82,6 +83,14 @@ QSize LanguageList::sizeHint() const {
 int LanguageList::RowAt(const QPoint& pos) const {
     const QTreeWidgetItem* item = itemAt(pos);
     return item != nullptr ? indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
+}
+
+// A list with the focus always marks a row, the one Return or Space acts on;
+// marking it chooses nothing yet.
+void LanguageList::focusInEvent(QFocusEvent* event) {
+    if (currentItem() == nullptr && topLevelItemCount() > 0)
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    QTreeWidget::focusInEvent(event);
 }
 
 // A press in the empty part of the list leaves the highlighted row alone.

@@ -99,6 +99,12 @@ void LanguagePicker::Relabel(const QStringList& names) {
         list->setHeaderLabels({LangText(kTextColumnNumber), LangText(kTextColumnLanguage)});
         list->SetNameSamples(names);
     }
+    m_listAll->setAccessibleName(LangText(kTextNameKnownList));
+    m_listChosen->setAccessibleName(LangText(kTextNameChosenList));
+    m_btnAdd->setAccessibleName(LangText(kTextNameAddLanguage));
+    m_btnAdd->setAccessibleDescription(LangText(kTextTellAddLanguage));
+    m_btnRemove->setAccessibleName(LangText(kTextNameRemoveLanguage));
+    m_btnRemove->setAccessibleDescription(LangText(kTextTellRemoveLanguage));
 }
 
 void LanguagePicker::AddBelowButtons(QWidget* widget) {

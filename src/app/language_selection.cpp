@@ -18,6 +18,14 @@ namespace parlo {
 
 void CParloDlg::ShowLists() {
     m_languagePicker->ShowLists(m_editor);
+    UpdateAddLanguage();
+}
+
+// ">>" waits while the project holds as many languages as a package can,
+// and while the window works.
+void CParloDlg::UpdateAddLanguage() {
+    const bool room = m_editor.m_listChosen.size() < static_cast<std::size_t>(kMaxLanguages);
+    GetDlgItem(IDC_ADD_LANG)->setEnabled(room && !Busy() && GetDisableFlag(IDC_ADD_LANG) == 0);
 }
 
 // Lists, tabs and grid as the editor holds them: one tab per chosen
@@ -38,6 +46,8 @@ void CParloDlg::ShowEditor() {
 
 void CParloDlg::AddChosenLanguage() {
     m_promptEditor->ShowTabBar();
+    if (m_editor.m_listChosen.size() >= static_cast<std::size_t>(kMaxLanguages))
+        return Message(kTextTooManyLanguages, MessageIcon::Warning);
     const EditState before = CurrentEditState();
     if (!m_editor.AddChosenLanguage()) return;
     ShowEditor();

@@ -93,6 +93,7 @@ void CParloDlg::CreateControls() {
     m_languagePicker = new LanguagePicker(m_client);
     m_staticPackVer = MakeTemplateControl<QLabel>(IDC_PACK_VER_LABEL, m_client);
     m_editPackVer = MakeTemplateControl<QLineEdit>(IDC_PACK_VER, m_client);
+    m_staticPackVer->setBuddy(m_editPackVer);
     m_languagePicker->AddBelowButtons(m_staticPackVer);
     m_languagePicker->AddBelowButtons(m_editPackVer);
     client->addWidget(m_languagePicker);
@@ -128,6 +129,33 @@ void CParloDlg::OnInitDialog() {
     UpdateTitle();
     m_radioBar->WatchDevices(radio::DeviceDir());
     ScanPorts();
+    SetUpKeyboard();
+}
+
+// Tab goes through the controls as they stand, top to bottom and left to
+// right, and the window opens on the known languages. The focus is drawn
+// from the start, not only once Tab has been pressed.
+void CParloDlg::SetUpKeyboard() {
+    const std::vector<QWidget*> order = {GetDlgItem(IDC_LIST_ALL),
+                                         GetDlgItem(IDC_ADD_LANG),
+                                         GetDlgItem(IDC_REMOVE_LANG),
+                                         m_editPackVer,
+                                         GetDlgItem(IDC_LIST_CHOSEN),
+                                         GetDlgItem(IDC_TAB_LANG),
+                                         GetDlgItem(IDC_ADD_FILES),
+                                         GetDlgItem(IDC_GRID),
+                                         GetDlgItem(IDC_BROWSE),
+                                         GetDlgItem(IDC_PORT),
+                                         GetDlgItem(IDC_READ),
+                                         GetDlgItem(IDC_CONVERT),
+                                         GetDlgItem(IDC_WRITE),
+                                         GetDlgItem(IDC_EXIT),
+                                         PlayButton(),
+                                         StopButton()};
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    ListAll()->setFocus(Qt::OtherFocusReason);
+    SyncButtonCommands();
 }
 
 // "Version" on the left, the program's version at the right end.
@@ -260,11 +288,14 @@ void CParloDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+// The row acted on is the one the focused list marks.
 void CParloDlg::OnKeyEnter() {
     QWidget* focus = focusWidget();
     if (auto* button = qobject_cast<QPushButton*>(focus)) {
         if (button->isEnabled()) button->click();
-    } else if (focus == m_languagePicker->ListAll() && GetDlgItem(IDC_ADD_LANG)->isEnabled()) {
+    } else if (focus == ListAll() && !Busy() && GetDisableFlag(IDC_ADD_LANG) == 0) {
+        if (QTreeWidgetItem* current = ListAll()->currentItem(); current && !current->isSelected())
+            m_languagePicker->SelectKnownRow(ListAll()->indexOfTopLevelItem(current));
         AddChosenLanguage();
     }
 }

@@ -156,6 +156,7 @@ private:
     void SetUpStatusBar();
     void SetUpVersionControls();
     void ConnectRoutes();
+    void SetUpKeyboard();
     void OnExit();
     void OnKeyEnter();
 
@@ -166,6 +167,7 @@ private:
     void FillRecentMenu();
     void OnOpenRecent(const QString& path);
     void UpdateUndoActions();
+    void SyncButtonCommands();
 
     // relabel.cpp
     void RelabelWindow(bool atStart);
@@ -188,6 +190,7 @@ private:
     void OnTabChange(int index);
     void ShowLanguagePrompts(const std::string& name);
     void ShowLists();
+    void UpdateAddLanguage();
     void ShowEditor();
     void OnNewFile();
     void NewProject();

@@ -38,6 +38,8 @@ PromptEditor::PromptEditor(QWidget* parent) : QWidget(parent) {
     m_btnRowPlay->setAutoRaise(true);
     m_btnRowPlay->setFocusPolicy(Qt::NoFocus);
 
+    // A click on a tab takes the focus, so that keys go where the user looks.
+    m_tabLang->setFocusPolicy(Qt::StrongFocus);
     m_tabLang->setExpanding(false);
     m_tabLang->setDrawBase(false);
     // Hidden until the first language is chosen, without moving anything.
@@ -126,6 +128,11 @@ void PromptEditor::SetPlayState(bool enabled, const QString& tip, bool playing) 
 
 void PromptEditor::Relabel(const QStringList& names) {
     ReserveTabHeight(names);
+    m_grid->setAccessibleName(LangText(kTextNamePromptGrid));
+    m_tabLang->setAccessibleName(LangText(kTextNameLanguageTabs));
+    m_btnBrowse->setAccessibleName(LangText(kTextNameBrowse));
+    m_btnBrowse->setAccessibleDescription(LangText(kTextTellBrowse));
+    m_btnRowPlay->setAccessibleName(LangText(kTextPlay));
     for (int col = 0; col < kGridCols; ++col)
         m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
     m_grid->SetColumnSamples(

@@ -51,7 +51,9 @@ QToolButton* MakeToolButton(QWidget* parent, QStyle::StandardPixmap icon) {
     auto* button = new QToolButton(parent);
     button->setIcon(parent->style()->standardIcon(icon));
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the focus where it was (on the grid,
+    // where Space plays and stops).
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -76,6 +78,7 @@ PromptPanel::PromptPanel(QWidget* parent) : QWidget(parent) {
     warnings->setWidget(m_promptWarnings);
     warnings->setWidgetResizable(true);
     warnings->setFrameShape(QFrame::NoFrame);
+    warnings->setFocusPolicy(Qt::NoFocus);  // a text to read, nothing to act on
     warnings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     warnings->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_waveform = new WaveformView(this);
@@ -112,6 +115,10 @@ void PromptPanel::UsePlayer(std::unique_ptr<PromptPlayer> player) {
 
 void PromptPanel::Relabel() {
     m_btnStop->setToolTip(LangText(kTextStop));
+    m_btnPlay->setAccessibleName(LangText(kTextPlay));
+    m_btnStop->setAccessibleName(LangText(kTextStop));
+    m_waveform->setAccessibleName(LangText(kTextNameWaveform));
+    m_budget->setAccessibleName(LangText(kTextNameBudget));
     ShowPrompt(m_shownPath);
 }
 

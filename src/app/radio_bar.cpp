@@ -123,10 +123,18 @@ bool RadioBar::PortListed() const {
            !m_comboPort->itemData(index, kPortAbsentRole).toBool();
 }
 
+// The port selector is called what its label says.
+void RadioBar::Relabel() {
+    m_progress->setAccessibleName(QString::fromStdString(GetLangString(kTextNameProgress)));
+    m_comboPort->setAccessibleName(WithoutAccessKey(m_staticPort->text()));
+}
+
+// A screen reader hears the phase as the bar's description.
 void RadioBar::StartProgress(int maximum, const QString& phase) {
     m_progress->setRange(0, maximum);
     m_progress->setValue(0);
     if (!phase.isEmpty()) m_progress->setFormat(phase);
+    m_progress->setAccessibleDescription(phase);
     m_progress->show();
 }
 
@@ -137,6 +145,7 @@ void RadioBar::SetProgress(int position) {
 void RadioBar::ShowPhase(const QString& phase, int maximum, int position) {
     if (m_progress->maximum() != maximum) m_progress->setRange(0, maximum);
     m_progress->setFormat(phase + QStringLiteral(" %p%"));
+    m_progress->setAccessibleDescription(phase);
     m_progress->setValue(position);
 }
 
@@ -144,6 +153,7 @@ void RadioBar::HideProgress() {
     m_progress->setRange(0, std::max(m_progress->maximum(), 1));
     m_progress->setValue(0);
     m_progress->setFormat(QStringLiteral("%p%"));
+    m_progress->setAccessibleDescription(QString());
     m_progress->hide();
 }
 

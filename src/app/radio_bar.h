@@ -50,6 +50,9 @@ public:
     // Back at 0, unnamed, and hidden.
     void HideProgress();
 
+    // Texts from the language file in use.
+    void Relabel();
+
     QComboBox* PortCombo() const { return m_comboPort; }
     QProgressBar* Progress() const { return m_progress; }
 

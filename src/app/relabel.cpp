@@ -14,6 +14,7 @@
 #include "app/parlo_dlg.h"
 #include "app/prompt_editor.h"
 #include "app/prompt_panel.h"
+#include "app/radio_bar.h"
 #include "i18n/caption_entries.h"
 #include "i18n/xstring_file.h"
 
@@ -102,6 +103,7 @@ void CParloDlg::RelabelTexts() {
     m_promptEditor->Relabel(names);
     m_versionPane->setText(LangText(kTextVersionPane));
     m_promptPanel->Relabel();
+    m_radioBar->Relabel();
     UpdateTitle();
 }
 

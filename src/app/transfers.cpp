@@ -73,6 +73,7 @@ void CParloDlg::EnableTransferControls(bool enable) {
     for (int id : kTransferCommands) {
         if (QAction* a = m_menuBar->findChild<QAction*>(QString::number(id))) a->setEnabled(enable);
     }
+    SyncButtonCommands();
     if (m_bBusyCursor == enable) {
         if (enable) {
             QApplication::restoreOverrideCursor();
@@ -83,6 +84,7 @@ void CParloDlg::EnableTransferControls(bool enable) {
     }
     if (enable) {
         m_prompts->CloseNotice();
+        UpdateAddLanguage();
         UpdateRadioControls();
         UpdateUndoActions();
     }
@@ -96,6 +98,7 @@ void CParloDlg::UpdateRadioControls() {
     for (int id : kRadioCommands) {
         if (QAction* a = m_menuBar->findChild<QAction*>(QString::number(id))) a->setEnabled(enable);
     }
+    SyncButtonCommands();
 }
 
 // The progress of the whole transfer is worked out on the worker, in the

@@ -180,6 +180,22 @@ inline constexpr int kTextDialogLookIn = 8560;
 inline constexpr int kTextDialogFileName = 8561;
 inline constexpr int kTextDialogFileType = 8562;
 
+// What the window's controls are called for assistive technology, where
+// their caption does not say it (or they have none).
+inline constexpr int kTextNameKnownList = 8740;
+inline constexpr int kTextNameChosenList = 8741;
+inline constexpr int kTextNamePromptGrid = 8742;
+inline constexpr int kTextNameLanguageTabs = 8743;
+inline constexpr int kTextNameProgress = 8744;
+inline constexpr int kTextNameWaveform = 8745;
+inline constexpr int kTextNameBudget = 8746;
+inline constexpr int kTextTellBrowse = 8747;          // what "..." does
+inline constexpr int kTextTellAddLanguage = 8748;     // what ">>" does
+inline constexpr int kTextTellRemoveLanguage = 8749;  // what "<<" does
+inline constexpr int kTextNameAddLanguage = 8750;
+inline constexpr int kTextNameRemoveLanguage = 8751;
+inline constexpr int kTextNameBrowse = 8752;
+
 // Caption texts: the window's title, and the controls and menu entries that
 // carry a caption, each under its resource number.
 inline constexpr int kCaptionWindowTitle = 8436;
@@ -394,6 +410,19 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextPortNotPermitted,
     kTextJoinDeviceGroup,
     kTextGroupNeedsNewLogin,
+    kTextNameKnownList,
+    kTextNameChosenList,
+    kTextNamePromptGrid,
+    kTextNameLanguageTabs,
+    kTextNameProgress,
+    kTextNameWaveform,
+    kTextNameBudget,
+    kTextTellBrowse,
+    kTextTellAddLanguage,
+    kTextTellRemoveLanguage,
+    kTextNameAddLanguage,
+    kTextNameRemoveLanguage,
+    kTextNameBrowse,
     // clang-format on
 };
 

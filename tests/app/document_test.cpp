@@ -168,8 +168,8 @@ TEST_F(DocumentTest, RecentProjectsAndFoldersAreRemembered) {
     ASSERT_NE(recent, nullptr);
     emit recent->aboutToShow();
     ASSERT_EQ(recent->actions().size(), 2);
-    EXPECT_EQ(recent->actions()[0]->text(), "other.ipc");
-    EXPECT_EQ(recent->actions()[1]->text(), "demo.ipc");
+    EXPECT_EQ(recent->actions()[0]->text(), "&1 other.ipc");
+    EXPECT_EQ(recent->actions()[1]->text(), "&2 demo.ipc");
     recent->actions()[1]->trigger();
     EXPECT_EQ(w.ProjectFile(), DemoProject().string());
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English", "Chinese"}));
@@ -178,7 +178,7 @@ TEST_F(DocumentTest, RecentProjectsAndFoldersAreRemembered) {
     std::filesystem::remove(m_dir / "other.ipc");
     Texts();
     emit recent->aboutToShow();
-    ASSERT_EQ(recent->actions()[1]->text(), "other.ipc");
+    ASSERT_EQ(recent->actions()[1]->text(), "&2 other.ipc");
     recent->actions()[1]->trigger();
     EXPECT_EQ(Texts().size(), 1u);
     EXPECT_EQ(UserSettings().RecentFiles(),

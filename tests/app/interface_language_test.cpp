@@ -172,7 +172,7 @@ TEST_F(InterfaceLanguageTest, TheInterfaceLanguageIsSwitchedFromTheMenu) {
     EXPECT_EQ(languages->actions()[1]->text(), "简体中文");
 
     languages->actions()[1]->trigger();
-    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "读取");
+    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "读取(&R)");
     EXPECT_EQ(w.MenuBar()->actions()[0]->text(), "文件(&F)");
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"英语", "汉语", "韩语"}));
     EXPECT_EQ(Rows(w.ListAll(), 1).front(), "俄语");

@@ -42,7 +42,7 @@ TEST_F(WindowTest, StartsWithTheTemplatePopulated) {
     CParloDlg& w = Window();
     EXPECT_EQ(w.windowTitle(), "Untitled[*] - Parlo");
     for (const TemplateControl& c : MainWindowTemplate()) EXPECT_NE(Control(c.id), nullptr) << c.id;
-    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "Read");
+    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "&Read");
     EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
     EXPECT_FALSE(w.TabLang()->isVisible());
 
@@ -113,7 +113,7 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     CParloDlg& w = Window();
     EXPECT_EQ(w.windowTitle(), "Untitled[*] - Voice Tool");
     EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "Lesen");
-    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_WRITE))->text(), "Write");
+    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_WRITE))->text(), "&Write");
     EXPECT_EQ(static_cast<QLabel*>(Control(IDC_PACK_VER_LABEL))->text(), "PackVer");
     EXPECT_FALSE(Control(IDC_CONVERT)->isEnabled());
     EXPECT_TRUE(Control(IDC_ADD_LANG)->isEnabled());
@@ -125,11 +125,16 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     EXPECT_EQ(top[1]->text(), "&Edit");
     EXPECT_EQ(top[2]->text(), "Extras");
     ASSERT_NE(top[2]->menu(), nullptr);
-    ASSERT_EQ(top[2]->menu()->actions().size(), 4);
-    EXPECT_EQ(top[2]->menu()->actions()[0]->text(), "Brennen");
-    EXPECT_EQ(top[2]->menu()->actions()[1]->text(), "Vorbereiten");
-    EXPECT_EQ(top[2]->menu()->actions()[2]->text(), "Sicherung");
-    EXPECT_EQ(top[2]->menu()->actions()[3]->text(), "Generate Prompts from Text...");
+    // Read, Convert and Write first, under the buttons' captions.
+    const QList<QAction*> operate = top[2]->menu()->actions();
+    ASSERT_EQ(operate.size(), 8);
+    EXPECT_EQ(operate[0]->text(), "Lesen");
+    EXPECT_EQ(operate[1]->text(), "&Convert");
+    EXPECT_EQ(operate[2]->text(), "&Write");
+    EXPECT_EQ(operate[4]->text(), "Brennen");
+    EXPECT_EQ(operate[5]->text(), "Sicherung");
+    EXPECT_EQ(operate[6]->text(), "Vorbereiten");
+    EXPECT_EQ(operate[7]->text(), "&Generate Prompts from Text...");
 
     EXPECT_EQ(Rows(w.ListAll(), 1),
               (std::vector<std::string>{"English", "Chinese", "", "", "Ger.man", "", "", "", "", "",

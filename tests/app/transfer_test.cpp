@@ -544,6 +544,9 @@ TEST_F(TransferTest, TheBarShowsEachPhaseAndIsFullOnlyOnce) {
         if (value == bar->maximum() && bar->maximum() > 0) ++full;
         const std::string format = bar->format().toStdString();
         if (formats.empty() || formats.back() != format) formats.push_back(format);
+        // A screen reader hears the phase the bar shows.
+        EXPECT_EQ(format.rfind(bar->accessibleDescription().toStdString(), 0), 0u) << format;
+        EXPECT_EQ(bar->accessibleDescription().isEmpty(), format == "%p%") << format;
     });
     Click(IDC_WRITE);
     ASSERT_TRUE(WaitForEnd());

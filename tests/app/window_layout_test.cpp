@@ -58,8 +58,9 @@ void ExpectNothingCut(CParloDlg& w) {
         EXPECT_GE(child->width(), least.width());
         EXPECT_GE(child->height(), least.height());
         if (const auto* label = qobject_cast<QLabel*>(child); label && !label->wordWrap()) {
+            const QString caption = QString(label->text()).remove(QLatin1Char('&'));
             EXPECT_GE(label->contentsRect().width(),
-                      label->fontMetrics().horizontalAdvance(label->text()))
+                      label->fontMetrics().horizontalAdvance(caption))
                 << label->text().toStdString();
         }
     }
