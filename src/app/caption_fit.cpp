@@ -74,7 +74,13 @@ int CheckCaptions(int argc, char** argv, const std::string& languageFile) {
                   << EscapeForTerminal(languageFile + ": " + strings.LanguageFileError()) << '\n';
         return cmdline::kExitFailure;
     }
+    // Laid out at its least size, as it would be shown, but not put on screen.
     CParloDlg window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QApplication::processEvents();
+    window.resize(window.minimumSize());
+    QApplication::processEvents();
     for (const ClippedCaption& caption : FindClippedCaptions(window))
         std::cout << EscapeForTerminal(DescribeClippedCaption(caption)) << '\n';
     return cmdline::kExitOk;

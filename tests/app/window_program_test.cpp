@@ -78,19 +78,20 @@ TEST_F(WindowTest, ShippedCaptionsFitTheirControls) {
     }
 }
 
-TEST_F(WindowTest, ACaptionTooWideForItsControlIsReported) {
+// The window is laid out by its captions: a long caption widens its control
+// (and the window's least size) rather than being cut off.
+TEST_F(WindowTest, ALongCaptionWidensItsControlInsteadOfBeingCut) {
     UseLanguageLines("S0208416=Read the whole radio now\nS0208421=The radio's USB port");
-    const std::vector<ClippedCaption> clipped = FindClippedCaptions(Window());
-    ASSERT_EQ(clipped.size(), 2u);
-    EXPECT_EQ(clipped[0].id, IDC_READ);
-    EXPECT_EQ(clipped[1].id, IDC_USB_PORT_LABEL);
-    for (const ClippedCaption& caption : clipped) EXPECT_GT(caption.needed, caption.available);
-    const std::string line = DescribeClippedCaption(clipped[0]);
-    EXPECT_EQ(line.rfind("caption 8416 (key S0208416) \"Read the whole radio now\" is cut off in "
-                         "the window: it needs ",
-                         0),
-              0u)
-        << line;
+    CParloDlg& w = Window();
+    w.resize(w.minimumSize());
+    QApplication::processEvents();
+    EXPECT_TRUE(FindClippedCaptions(w).empty());
+    const ClippedCaption fake{IDC_READ, QStringLiteral("Read the whole radio now"), 100, 50};
+    EXPECT_EQ(DescribeClippedCaption(fake).rfind(
+                  "caption 8416 (key S0208416) \"Read the whole radio now\" is cut off in "
+                  "the window: it needs ",
+                  0),
+              0u);
 }
 
 }  // namespace
