@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The folders of the user running Parlo, as the XDG base directory
-// specification places them.
+// The folders of the user running Parlo: $XDG_DATA_HOME and the other XDG
+// base directories, with their usual defaults under the home folder.
 
 #include <filesystem>
 
