@@ -1,52 +1,90 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Times `parlo-cli write PACKAGE --all-ports` (with verify) against one and
-# against four virtual radios answering at USB full speed. Goal: four radios
-# take at most 1.3 times as long as one.
-# Usage: bench/multi_radio_bench.sh [BUILD_DIR]   (default: build)
+# Times `parlo-cli write PACKAGE --all-ports` as a technician runs it (backup,
+# the blocks that change, verify) into one radio and into N radios at once,
+# side by side. Every radio is a parlo-vradio answering at USB full speed with
+# an erased flash; the package, made with `parlo-cli convert`, fills the
+# radio's 512 KiB. Goal: N radios take at most 1.3 times as long as one.
+#
+# Usage: bench/multi_radio_bench.sh [--smoke] [N...]
+#   N        how many radios to compare with one, any number of them (default: 4;
+#            for example 4 8 16)
+#   --smoke  a run of a second or two that shows the benchmark works: a small
+#            package, radios that answer at once, N = 2
+# BUILD_DIR=DIR takes the programs from DIR/bin (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin="${1:-build}/bin"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-export PARLO_DEVICE_DIR="$work/dev"
-# The backups taken before each write go into the benchmark's own folder.
-export XDG_DATA_HOME="$work/data"
-mkdir -p "$PARLO_DEVICE_DIR"
 
-# A 512 KiB package with one language: magic, language count 1, the tag.
+smoke=0
+counts=()
+for arg in "$@"; do
+    case "$arg" in
+        --smoke) smoke=1 ;;
+        *[!0-9]* | '' | 0) echo "usage: $0 [--smoke] [N...]   (N: a number of radios, 1 or more)" >&2; exit 2 ;;
+        *) counts+=("$arg") ;;
+    esac
+done
+if [ ${#counts[@]} -eq 0 ]; then
+    if [ "$smoke" -eq 1 ]; then counts=(2); else counts=(4); fi
+fi
+# Radios are only ever added, so the counts are taken in rising order.
+mapfile -t counts < <(printf '%s\n' "${counts[@]}" | sort -nu)
+
+. bench/bench_lib.sh
+bench_setup parlo-cli parlo-vradio bench_prompts
+
+if [ "$smoke" -eq 1 ]; then
+    prompt_bytes=200
+    radio_options=()
+else
+    # 16 prompts of 32000 bytes: a package of 512 KiB less its tables.
+    prompt_bytes=32000
+    radio_options=(--link-speed usb-fs)
+fi
+
+# 16 prompt files of random audio.
+bench_run "$work/prompts.txt" "$bench/bench_prompts" --noise "$work" "$prompt_bytes" English
 pkg="$work/package.bin"
-head -c 524288 /dev/urandom >"$pkg"
-printf '++++' | dd of="$pkg" bs=1 seek=0 conv=notrunc status=none
-printf '\001\000\000\000' | dd of="$pkg" bs=1 seek=76 conv=notrunc status=none
-printf 'Audio' | dd of="$pkg" bs=1 seek=100 conv=notrunc status=none
+bench_run "$work/convert.txt" "$bin/parlo-cli" convert --language "English=$work/English" -o "$pkg"
 
-start_radio() {
-    "$bin/parlo-vradio" --flash "$work/flash$1.bin" --port-number "$1" --link-speed usb-fs >/dev/null &
-    pids+=($!)
-    for _ in $(seq 100); do [ -e "$PARLO_DEVICE_DIR/ttyACM$1" ] && return; sleep 0.05; done
-    echo "radio $1 did not start" >&2
-    exit 1
+radios=0
+start_radio() { # the next radio, on port USB<n>, its flash erased
+    local n=$((radios + 1))
+    bench_erased_flash "$work/flash$n.bin"
+    bench_start_radio "$n" --flash "$work/flash$n.bin" --port-number "$n" "${radio_options[@]}"
+    radios=$n
 }
 
+# Writes the package into every radio running, each erased first; the
+# seconds it took go into $seconds, the CPU parlo-cli used in that time, in
+# percent of one core, into $cpu.
+seconds=
+cpu=
 time_write() {
-    local t0 t1
-    t0=$(date +%s.%N)
-    "$bin/parlo-cli" write "$pkg" --all-ports >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; exit 1; }
-    t1=$(date +%s.%N)
-    awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }'
+    local n t0 t1
+    for ((n = 1; n <= radios; n++)); do bench_erased_flash "$work/flash$n.bin"; done
+    t0=$(bench_now)
+    bench_cpu_run "$work/out.txt" "$bin/parlo-cli" write "$pkg" --all-ports
+    t1=$(bench_now)
+    for ((n = 1; n <= radios; n++)); do
+        cmp -s -n "$(stat -c %s "$pkg")" "$pkg" "$work/flash$n.bin" ||
+            bench_fail "radio $n does not hold the package after the write into $radios radios:" "$work/out.txt"
+    done
+    seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+    cpu=$(awk -v c="$cpu_seconds" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * c / s }')
 }
 
-start_radio 1
-one=$(time_write)
-for n in 2 3 4; do start_radio "$n"; done
-four=$(time_write)
+echo "package: $(stat -c %s "$pkg") bytes; radios at $([ "$smoke" -eq 1 ] && echo "full speed" || echo "USB full speed")"
+start_radio
+time_write
+one=$seconds
+printf '%-10s %8s %7s %7s\n' radios seconds ratio "cpu %"
+printf '%-10s %8.3f %7s %7.2f  (goal: cpu < 1 %%)\n' 1 "$one" "" "$cpu"
+for count in "${counts[@]}"; do
+    while [ "$radios" -lt "$count" ]; do start_radio; done
+    time_write
+    awk -v n="$count" -v s="$seconds" -v one="$one" -v c="$cpu" \
+        'BEGIN { printf "%-10s %8.3f %7.2f %7.2f  (goal: ratio <= 1.30)%s\n", n, s, s / one, c, (s / one <= 1.30 ? "" : "  over") }'
+done
+echo
 cat "$work/out.txt"
-awk -v one="$one" -v four="$four" \
-    'BEGIN { printf "one radio:   %.3f s\nfour radios: %.3f s\nratio:       %.2f (goal <= 1.30)\n", one, four, four / one }'

@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installation into the standard folders and the Debian package.
 #
-# Binaries go to bin, the language files and Settings.ini to share/parlo (the
-# program looks there when its own folder holds no *.lng), the desktop entry,
-# icon, AppStream metainfo and the project file type to their freedesktop
-# places.
+# Binaries go to bin, the speech module to lib/parlo (under the
+# architecture's folder where the system has one), the language files and
+# Settings.ini to share/parlo (the program looks there when its own folder
+# holds no *.lng), the desktop entry, icon, AppStream metainfo and the
+# project file type to their freedesktop places.
 
 set(PARLO_APP_ID org.parlo.Parlo)
 foreach(program parlo parlo-cli parlo-vradio)
@@ -15,8 +16,29 @@ foreach(program parlo parlo-cli parlo-vradio)
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
 endforeach()
-# The licence: the Debian copyright file in the package's documentation folder.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The speech module, which the programs load from <libdir>/parlo when `say`
+# or Generate Prompts from Text first speaks (src/CMakeLists.txt).
+if(TARGET parlo_speech)
+    install(TARGETS parlo_speech LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/parlo)
+endif()
+# Who answers for the package: the Maintainer of the .deb, the contact in the
+# copyright file and the signature of the changelog. The default is a
+# placeholder in a domain reserved for examples; a distributor sets a real one.
+set(PARLO_MAINTAINER "Parlo developers <maintainers@parlo.example>"
+    CACHE STRING "Name and mail address of the package's maintainer")
+
+# The licence (the Debian copyright file) and the changelog, which Debian
+# wants compressed, in the package's documentation folder.
+set(PARLO_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${PARLO_PACKAGING_DIR}/copyright @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${PARLO_PACKAGING_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT ${PARLO_PACKAGING_DIR}/changelog.gz
+    COMMAND gzip -9nkf changelog
+    WORKING_DIRECTORY ${PARLO_PACKAGING_DIR}
+    DEPENDS ${PARLO_PACKAGING_DIR}/changelog)
+add_custom_target(parlo_changelog ALL DEPENDS ${PARLO_PACKAGING_DIR}/changelog.gz)
+install(FILES ${PARLO_PACKAGING_DIR}/copyright ${PARLO_PACKAGING_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(TARGET parlo)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/${PARLO_APP_ID}.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -35,7 +57,7 @@ endif()
 set(CPACK_PACKAGE_NAME parlo)
 set(CPACK_PACKAGE_VENDOR "Parlo developers")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_CONTACT "Parlo developers <parlo@localhost>")
+set(CPACK_PACKAGE_CONTACT "${PARLO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION

@@ -49,7 +49,7 @@ void RunCommand(CUSBCOMReadWrite& link, std::uint8_t which) {
         case 0: {
             InfoBlock block{};
             const std::array<std::uint8_t, kInfoBlockArgLen> zeros{};
-            if (ReadRadioInfo(link, kInfoModeWrite, zeros, block) != kInfoStatusRefused)
+            if (ReadRadioInfo(link, kInfoModeWrite, zeros, block) != kInfoReadFailed)
                 (void)ModelText(block);
             break;
         }

@@ -11,7 +11,9 @@ PACKAGES=(
     libsoxr-dev libsndfile1-dev libespeak-ng-dev qt6-multimedia-dev nlohmann-json3-dev
     clang libclang-rt-14-dev
     fonts-noto-cjk fonts-dejavu-core xvfb xauth
-    dpkg-dev file
+    dpkg-dev file man-db
+    # /usr/bin/time: the convert benchmark's peak memory (the tests run it once)
+    time
 )
 
 missing=()

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_template.h"
 #include "base/text_format.h"
+#include "cmdline/command_line.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 
@@ -26,14 +26,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(TextOr(kCaptionAboutTitle, true, "About Parlo"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    const DialogUnits units(DialogFont());
-    setFont(DialogFont());
-    setFixedSize(units.ToPixels(QRect(0, 0, 170, 62)).size());
 
     auto* icon = new QLabel(this);
     icon->setPixmap(MakeProgramIcon().pixmap(32, 32));
     const std::string version = FormatText(
-        TextOr(kTextAboutVersion, false, "Version %s").toStdString(), PARLO_PROGRAM_VERSION);
+        TextOr(kTextAboutVersion, false, "Version %s").toStdString(), cmdline::VersionNumbers());
     auto* text =
         new QLabel(QStringLiteral("Parlo ") + QString::fromStdString(version) + QLatin1Char('\n') +
                        TextOr(kTextAboutLine, false, "Voice prompts for two-way radios"),
@@ -48,6 +45,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* column = new QVBoxLayout(this);
     column->addLayout(row);
     column->addWidget(ok, 0, Qt::AlignRight);
+    // As large as its texts need in any language, and no larger.
+    column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QIcon MakeProgramIcon() {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialog_template.h"
 
-#include <QFontMetrics>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
 #include <array>
@@ -11,23 +13,23 @@ namespace {
 
 using K = ControlKind;
 constexpr std::array<TemplateControl, 17> kMainTemplate = {{
-    {IDC_GRID, K::Grid, "", QRect(20, 167, 343, 179)},
-    {IDC_PACK_VER_LABEL, K::Static, "VoicePackVer", QRect(159, 116, 47, 8)},
-    {IDC_PACK_VER, K::Edit, "", QRect(158, 130, 69, 14)},
-    {IDC_READ, K::Button, "Read", QRect(105, 354, 50, 14)},
-    {IDC_WRITE, K::Button, "Write", QRect(231, 354, 50, 14)},
-    {IDC_CONVERT, K::Button, "Convert", QRect(161, 354, 50, 14)},
-    {IDC_EXIT, K::Button, "Exit", QRect(321, 353, 50, 14)},
-    {IDC_USB_PORT_LABEL, K::Static, "USB Port", QRect(68, 356, 33, 8)},
-    {IDC_PROGRESS, K::Progress, "", QRect(22, 343, 341, 9)},
-    {IDC_PORT, K::ComboBox, "", QRect(15, 354, 51, 14)},
-    {IDC_ADD_FILES, K::Button, "Add Files", QRect(309, 137, 52, 14)},
-    {IDC_BROWSE, K::Button, "...", QRect(281, 354, 20, 14)},
-    {IDC_LIST_ALL, K::ListView, "", QRect(38, 7, 118, 129)},
-    {IDC_LIST_CHOSEN, K::ListView, "", QRect(233, 7, 118, 129)},
-    {IDC_ADD_LANG, K::Button, ">>", QRect(169, 37, 47, 14)},
-    {IDC_REMOVE_LANG, K::Button, "<<", QRect(169, 82, 47, 14)},
-    {IDC_TAB_LANG, K::TabControl, "", QRect(19, 154, 350, 13)},
+    {IDC_GRID, K::Grid, ""},
+    {IDC_PACK_VER_LABEL, K::Static, "&VoicePackVer"},
+    {IDC_PACK_VER, K::Edit, ""},
+    {IDC_READ, K::Button, "&Read"},
+    {IDC_WRITE, K::Button, "&Write"},
+    {IDC_CONVERT, K::Button, "&Convert"},
+    {IDC_EXIT, K::Button, "E&xit"},
+    {IDC_USB_PORT_LABEL, K::Static, "USB &Port"},
+    {IDC_PROGRESS, K::Progress, ""},
+    {IDC_PORT, K::ComboBox, ""},
+    {IDC_ADD_FILES, K::Button, "A&dd Files"},
+    {IDC_BROWSE, K::Button, "&..."},
+    {IDC_LIST_ALL, K::ListView, ""},
+    {IDC_LIST_CHOSEN, K::ListView, ""},
+    {IDC_ADD_LANG, K::Button, "&>>"},
+    {IDC_REMOVE_LANG, K::Button, "&<<"},
+    {IDC_TAB_LANG, K::TabControl, ""},
 }};
 
 }  // namespace
@@ -58,28 +60,34 @@ const char* ClassNameOf(ControlKind kind) {
     return "";
 }
 
-QFont DialogFont() {
-    QFont font;
-    font.setPointSize(8);
-    return font;
-}
-
-// The average width of the 52 Latin letters, rounded, and the font height.
-DialogUnits::DialogUnits(const QFont& font) {
-    const QFontMetrics fm(font);
-    const int letters = fm.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    m_baseX = (letters / 26 + 1) / 2;
-    m_baseY = fm.height();
-}
-
-QRect DialogUnits::ToPixels(const QRect& dlu) const {
-    return QRect(X(dlu.x()), Y(dlu.y()), X(dlu.width()), Y(dlu.height()));
+QString WithoutAccessKey(const QString& caption) {
+    QString text = caption;
+    text.remove(QRegularExpression(QStringLiteral("\\(&[^&]\\)")));
+    text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    return text.trimmed();
 }
 
 int ControlIdOf(const QWidget* widget) {
     const QVariant id = widget->property(kControlIdProperty);
     return id.isValid() ? id.toInt() : 0;
+}
+
+const TemplateControl* FindTemplateControl(int id) {
+    for (const TemplateControl& c : kMainTemplate) {
+        if (c.id == id) return &c;
+    }
+    return nullptr;
+}
+
+void MarkTemplateControl(QWidget* widget, int id) {
+    const TemplateControl* c = FindTemplateControl(id);
+    if (c == nullptr) return;
+    widget->setObjectName(QString::number(id));
+    widget->setProperty(kControlIdProperty, id);
+    widget->setProperty(kControlClassProperty, QString::fromLatin1(ClassNameOf(c->kind)));
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(QString::fromUtf8(c->text));
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(QString::fromUtf8(c->text));
 }
 
 }  // namespace parlo

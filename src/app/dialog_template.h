@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window's template: every control with its number, kind, caption
-// and rectangle in dialog units, and the conversion of dialog units to
-// pixels from the dialog font (x: a quarter of the average character width,
-// y: an eighth of the character height).
+// The main window's template: every control with its number, kind and the
+// caption it has when the language file gives none. Where the controls stand
+// is the business of the widgets that hold them.
 
-#include <QFont>
-#include <QRect>
 #include <QString>
 #include <span>
 
@@ -25,17 +22,17 @@ enum ControlId : int {
     IDC_EXIT = kCaptionExit,
     IDC_ADD_FILES = kCaptionAddFiles,
     IDC_USB_PORT_LABEL = kCaptionUsbPort,
-    IDC_GRID = 8438,
-    IDC_PACK_VER = 8439,
-    IDC_PROGRESS = 8440,
-    IDC_PORT = 8441,
+    IDC_GRID = kControlGrid,
+    IDC_PACK_VER = kControlPackVersion,
+    IDC_PROGRESS = kControlProgress,
+    IDC_PORT = kControlPort,
     IDC_BROWSE = kCaptionBrowse,
-    IDC_LIST_ALL = 8443,
-    IDC_LIST_CHOSEN = 8444,
+    IDC_LIST_ALL = kControlKnownLanguages,
+    IDC_LIST_CHOSEN = kControlChosenLanguages,
     IDC_ADD_LANG = kCaptionAddLanguage,
     IDC_REMOVE_LANG = kCaptionRemoveLanguage,
     IDC_PACK_VER_LABEL = kCaptionPackVersion,
-    IDC_TAB_LANG = 8448,
+    IDC_TAB_LANG = kControlLanguageTabs,
 };
 
 // Menu numbers: the menu itself, its drop-downs (each relabelled by its own
@@ -72,11 +69,7 @@ struct TemplateControl {
     int id;
     ControlKind kind;
     const char* text;
-    QRect rect;  // dialog units
 };
-
-// Size of the main window's client area, in dialog units.
-inline constexpr QSize kMainTemplateSize{392, 382};
 
 std::span<const TemplateControl> MainWindowTemplate();
 
@@ -84,27 +77,29 @@ std::span<const TemplateControl> MainWindowTemplate();
 // "Static", "ComboBox", "ListBox", ...).
 const char* ClassNameOf(ControlKind kind);
 
-// The font every dialog is laid out with.
-QFont DialogFont();
-
-class DialogUnits {
-public:
-    explicit DialogUnits(const QFont& font);
-    DialogUnits(int baseX, int baseY) : m_baseX(baseX), m_baseY(baseY) {}
-
-    int X(int dlu) const { return dlu * m_baseX / 4; }
-    int Y(int dlu) const { return dlu * m_baseY / 8; }
-    QRect ToPixels(const QRect& dlu) const;
-
-private:
-    int m_baseX;
-    int m_baseY;
-};
-
 // The property that carries a control's number on its widget.
 inline constexpr const char* kControlIdProperty = "controlId";
 inline constexpr const char* kControlClassProperty = "controlClass";
 
 int ControlIdOf(const QWidget* widget);
+
+// The template's entry of control `id`, or null.
+const TemplateControl* FindTemplateControl(int id);
+
+// Gives `widget` the number, name and class of template control `id`, and
+// the template's caption when it is a button or a label.
+void MarkTemplateControl(QWidget* widget, int id);
+
+// A caption as it is read out: without its access key's mark, whether
+// written "&Read" or "读取(&R)".
+QString WithoutAccessKey(const QString& caption);
+
+// A new widget for template control `id`.
+template <class Widget>
+Widget* MakeTemplateControl(int id, QWidget* parent) {
+    auto* widget = new Widget(parent);
+    MarkTemplateControl(widget, id);
+    return widget;
+}
 
 }  // namespace parlo

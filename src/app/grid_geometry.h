@@ -1,31 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The prompt grid's proportions: 17 rows by 4 columns, column widths as
-// shares of the grid width and row heights from a seventeenth of its height,
-// then the grid fitted to its columns. Worked in twips (1/1440 inch) as the
-// grid's own units, with pixels converted by the screen's dots per inch.
+// The prompt grid's proportions: a column of prompt numbers, then the WAV
+// file, its size and its state, as shares of the grid's width (8, 60, 14 and
+// the rest, about 19 per cent; the file column three pixels more), and a
+// header row 1.2 times as high as a prompt row. The grid follows the window,
+// so the widths are worked out again whenever its width changes.
 
 #include <array>
 
 namespace parlo {
 
-inline constexpr int kGridRows = 17;
 inline constexpr int kGridCols = 4;
 
-struct GridGeometry {
-    int tx = 15;                             // twips per pixel, horizontally
-    int ty = 15;                             // twips per pixel, vertically
-    std::array<int, kGridCols> colWidth{};   // twips
-    std::array<int, kGridRows> rowHeight{};  // twips
-    int fittedWidth = 0;                     // pixels
-    int fittedHeight = 0;                    // pixels
+// The share of the width each column gets, in per cent (the last column
+// takes what is left).
+inline constexpr std::array<int, kGridCols> kGridColumnShares = {8, 60, 14, 19};
 
-    int ColWidthPx(int col) const { return colWidth[col] / tx; }
-    int RowHeightPx(int row) const { return rowHeight[row] / ty; }
-};
+// Column widths in pixels for a grid whose rows are `widthPx` wide; they add
+// up to `widthPx`. A column never gets less than its `least` while the file
+// column has room to give (the file's path is shortened from its left).
+std::array<int, kGridCols> GridColumnWidths(int widthPx,
+                                            const std::array<int, kGridCols>& least = {});
 
-// `widthPx` and `heightPx` are the grid's size from the template;
-// `gridLineWidth` the width of its lines in pixels.
-GridGeometry ComputeGridGeometry(int widthPx, int heightPx, int dpiX, int dpiY, int gridLineWidth);
+// The height of the header row for prompt rows `rowPx` high.
+int GridHeaderHeight(int rowPx);
 
 }  // namespace parlo

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/language_list.h"
 
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
 
 namespace parlo {
 
@@ -49,9 +53,44 @@ int LanguageList::SelectedRow() const {
     return items.isEmpty() ? -1 : indexOfTopLevelItem(items.first());
 }
 
+namespace {
+constexpr int kMinimumRows = 3;
+constexpr int kNaturalRows = 8;
+}  // namespace
+
+void LanguageList::SetNameSamples(const QStringList& names) {
+    m_nameSamples = names;
+    updateGeometry();
+}
+
+QSize LanguageList::minimumSizeHint() const {
+    int names = fontMetrics().horizontalAdvance(headerItem()->text(1));
+    for (const QString& name : m_nameSamples)
+        names = std::max(names, fontMetrics().horizontalAdvance(name));
+    const int rowHeight = fontMetrics().height() + 4;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {columnWidth(0) + names + 16 + scrollBar + 2 * frameWidth(),
+            header()->sizeHint().height() + kMinimumRows * rowHeight + 2 * frameWidth()};
+}
+
+QSize LanguageList::sizeHint() const {
+    const QSize least = minimumSizeHint();
+    const int rowHeight = fontMetrics().height() + 4;
+    return {least.width() + fontMetrics().averageCharWidth() * 6,
+            least.height() + (kNaturalRows - kMinimumRows) * rowHeight};
+}
+
 int LanguageList::RowAt(const QPoint& pos) const {
     const QTreeWidgetItem* item = itemAt(pos);
     return item != nullptr ? indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
+}
+
+// A list with the focus always marks a row, the one Return or Space acts on;
+// marking it chooses nothing yet.
+void LanguageList::focusInEvent(QFocusEvent* event) {
+    if (currentItem() == nullptr && topLevelItemCount() > 0)
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    QTreeWidget::focusInEvent(event);
 }
 
 // A press in the empty part of the list leaves the highlighted row alone.

@@ -28,6 +28,14 @@ public:
     // The first highlighted row, or -1.
     int SelectedRow() const;
 
+    // Every name the list may show, so that its width does not follow its rows.
+    void SetNameSamples(const QStringList& names);
+
+    // A few rows at the least, more at the natural size; wide enough for
+    // the longest name.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void RowClicked(int row);
     void RowDoubleClicked(int row);
@@ -38,11 +46,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     int RowAt(const QPoint& pos) const;
 
-    bool m_releaseEndsDoubleClick = false;  // the release after a double-click is no click
+    bool m_releaseEndsDoubleClick = false;
+    QStringList m_nameSamples;  // the release after a double-click is no click
 };
 
 }  // namespace parlo

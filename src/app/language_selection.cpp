@@ -6,24 +6,26 @@
 // the language that is edited.
 
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QSignalBlocker>
-#include <QTabBar>
 
-#include "app/language_list.h"
+#include "app/language_picker.h"
 #include "app/parlo_dlg.h"
-#include "app/prompt_grid.h"
+#include "app/prompt_editor.h"
+#include "app/radio_bar.h"
 #include "i18n/xstring_file.h"
 
 namespace parlo {
 
 void CParloDlg::ShowLists() {
-    const QSignalBlocker quietChosen(m_listChosen);
-    const QSignalBlocker quietAll(m_listAll);
-    m_listChosen->SetRows(m_editor.m_listChosen);
-    m_listAll->SetRows(m_editor.m_listAll);
-    m_listChosen->HighlightRow(m_editor.m_nSelChosen);
-    m_listAll->HighlightRow(m_editor.m_nSelAll);
+    m_languagePicker->ShowLists(m_editor);
+    UpdateAddLanguage();
+}
+
+// ">>" waits while the project holds as many languages as a package can,
+// and while the window works.
+void CParloDlg::UpdateAddLanguage() {
+    const bool room = m_editor.m_listChosen.size() < static_cast<std::size_t>(kMaxLanguages);
+    GetDlgItem(IDC_ADD_LANG)->setEnabled(room && !Busy() && GetDisableFlag(IDC_ADD_LANG) == 0);
 }
 
 // Lists, tabs and grid as the editor holds them: one tab per chosen
@@ -31,21 +33,9 @@ void CParloDlg::ShowLists() {
 // the grid.
 void CParloDlg::ShowEditor() {
     ShowLists();
-    {
-        // Tabs are rebuilt only when they name other languages: a click on
-        // a tab lands here while the tab bar still handles it.
-        const QSignalBlocker quiet(m_tabLang);
-        QStringList names;
-        for (const LanguageRow& row : m_editor.m_listChosen)
-            names << QString::fromStdString(row.name);
-        QStringList shown;
-        for (int i = 0; i < m_tabLang->count(); ++i) shown << m_tabLang->tabText(i);
-        if (shown != names) {
-            while (m_tabLang->count() > 0) m_tabLang->removeTab(0);
-            for (const QString& name : names) m_tabLang->addTab(name);
-        }
-        m_tabLang->setCurrentIndex(m_editor.m_nSelChosen);
-    }
+    QStringList names;
+    for (const LanguageRow& row : m_editor.m_listChosen) names << QString::fromStdString(row.name);
+    m_promptEditor->ShowLanguages(names, m_editor.m_nSelChosen);
     const std::string current = m_editor.TargetLanguage();
     if (current.empty()) {
         ClearPromptRows();
@@ -55,11 +45,13 @@ void CParloDlg::ShowEditor() {
 }
 
 void CParloDlg::AddChosenLanguage() {
-    m_tabLang->show();
+    m_promptEditor->ShowTabBar();
+    if (m_editor.m_listChosen.size() >= static_cast<std::size_t>(kMaxLanguages))
+        return Message(kTextTooManyLanguages, MessageIcon::Warning);
     const EditState before = CurrentEditState();
     if (!m_editor.AddChosenLanguage()) return;
     ShowEditor();
-    m_listAll->SelectRow(m_editor.m_nSelAll);  // the next press moves the next language
+    m_languagePicker->SelectKnownRow(m_editor.m_nSelAll);  // the next press moves the next language
     RecordEdit(before);
 }
 
@@ -68,7 +60,7 @@ void CParloDlg::RemoveChosenLanguage() {
     const ProjectEditor::RemoveResult removal = m_editor.RemoveChosenLanguage();
     if (removal.outcome == ProjectEditor::Removal::Nothing) return;
     ShowEditor();
-    m_listChosen->SelectRow(m_editor.m_nSelChosen);
+    m_languagePicker->SelectChosenRow(m_editor.m_nSelChosen);
     update();
     if (removal.outcome == ProjectEditor::Removal::UnnamedLanguage)
         Message(kTextUnnamedLanguage, MessageIcon::Error);
@@ -87,19 +79,10 @@ void CParloDlg::ShowLanguagePrompts(const std::string& name) {
     }
 }
 
-// A click in the empty part of a list keeps the highlighted row.
-void CParloDlg::OnClickListAll(int row) {
-    if (row < 0) m_listAll->SelectRow(m_editor.m_nSelAll);
-}
-
 void CParloDlg::OnDblClickListAll(int row) {
     if (row < 0) return;
-    m_editor.SelectAll(row);
+    m_editor.SelectKnown(row);
     if (!Busy()) AddChosenLanguage();
-}
-
-void CParloDlg::OnClickListChosen(int row) {
-    if (row < 0) m_listChosen->SelectRow(m_editor.m_nSelChosen);
 }
 
 void CParloDlg::OnDblClickListChosen(int row) {
@@ -110,7 +93,7 @@ void CParloDlg::OnDblClickListChosen(int row) {
 
 // A row highlighted by mouse or keyboard is the one ">>" moves.
 void CParloDlg::OnSelectListAll(int row) {
-    m_editor.SelectAll(row);
+    m_editor.SelectKnown(row);
 }
 
 // A row highlighted by mouse or keyboard becomes the language shown and
@@ -138,7 +121,7 @@ void CParloDlg::OnNewFile() {
 // Offers every language again with an empty project that belongs to no file.
 void CParloDlg::NewProject() {
     SetPackVersion({});
-    m_progress->setValue(0);
+    m_radioBar->SetProgress(0);
     m_strLastDir.clear();
     m_strProjectFile.clear();
     m_bUnsavedContent = false;

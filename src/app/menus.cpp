@@ -4,6 +4,7 @@
 // Undo/Redo, the interface language), their shortcuts and access keys. Every
 // entry is relabelled from the language file under its own number.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
@@ -17,6 +18,18 @@ namespace parlo {
 namespace {
 // The text an entry has when the language file gives none.
 constexpr const char* kTemplateTextProperty = "templateText";
+
+// The Operate menu's entries for the buttons of the radio's row. Writing to
+// the radio needs Shift as well, so that no slip of a finger starts it.
+struct ButtonCommand {
+    int id;
+    QKeySequence shortcut;
+};
+const ButtonCommand kButtonCommands[] = {
+    {IDC_READ, QKeySequence(Qt::CTRL | Qt::Key_R)},
+    {IDC_CONVERT, QKeySequence(Qt::CTRL | Qt::Key_B)},
+    {IDC_WRITE, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)},
+};
 }  // namespace
 
 QAction* CParloDlg::AddCommand(QMenu* menu, int id, const char* text) {
@@ -57,11 +70,26 @@ void CParloDlg::BuildMenu() {
     m_actRedo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
+    // The buttons below the grid are here too, under their own numbers and
+    // captions, so that the menu and its shortcuts reach them.
     QMenu* operate = AddMenu(nullptr, IDR_MENU_OPERATE, "&Operate");
-    AddCommand(operate, ID_OPERATE_BURN, "&Burn .Bin File");
-    AddCommand(operate, ID_OPERATE_PREPARE, "&Prepare Audio Files...");
-    AddCommand(operate, ID_OPERATE_RESTORE, "&Restore Backup...");
-    AddCommand(operate, ID_OPERATE_SAY, "&Generate Prompts from Text...");
+    for (const ButtonCommand& command : kButtonCommands) {
+        QAction* action = AddCommand(operate, command.id, FindTemplateControl(command.id)->text);
+        action->setShortcut(command.shortcut);
+        connect(action, &QAction::triggered, this, [this, id = command.id] {
+            if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id))) button->click();
+        });
+    }
+    operate->addSeparator();
+    AddCommand(operate, ID_OPERATE_BURN, "&Burn .Bin File")
+        ->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_B);
+    AddCommand(operate, ID_OPERATE_RESTORE, "Res&tore Backup...")
+        ->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+    AddCommand(operate, ID_OPERATE_PREPARE, "&Prepare Audio Files...")
+        ->setShortcut(Qt::CTRL | Qt::Key_P);
+    AddCommand(operate, ID_OPERATE_SAY, "&Generate Prompts from Text...")
+        ->setShortcut(Qt::CTRL | Qt::Key_G);
+    connect(operate, &QMenu::aboutToShow, this, &CParloDlg::SyncButtonCommands);
 
     QMenu* settings = AddMenu(nullptr, IDR_MENU_SETTINGS, "&Settings");
     m_menuLanguage = AddMenu(settings, IDR_MENU_LANGUAGE, "&Language");
@@ -76,6 +104,15 @@ void CParloDlg::BuildMenu() {
     RelabelMenu();
     FillRecentMenu();
     UpdateUndoActions();
+}
+
+// The menu's entries for buttons are enabled as their buttons are.
+void CParloDlg::SyncButtonCommands() {
+    for (const ButtonCommand& command : kButtonCommands) {
+        QAction* action = m_menuBar->findChild<QAction*>(QString::number(command.id));
+        const QWidget* button = GetDlgItem(command.id);
+        if (action != nullptr && button != nullptr) action->setEnabled(button->isEnabled());
+    }
 }
 
 // Each entry takes the caption text of its number, or its template text
@@ -105,8 +142,11 @@ void CParloDlg::RelabelMenu() {
 // The project files opened or saved last, most recent first.
 void CParloDlg::FillRecentMenu() {
     m_menuRecent->clear();
+    int number = 0;
     for (const QString& path : m_settings.RecentFiles()) {
-        QAction* action = m_menuRecent->addAction(QFileInfo(path).fileName());
+        // Numbered as access keys: 1 to 8.
+        QString name = QFileInfo(path).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = m_menuRecent->addAction(QStringLiteral("&%1 %2").arg(++number).arg(name));
         action->setToolTip(path);
         action->setStatusTip(path);
         connect(action, &QAction::triggered, this, [this, path] { OnOpenRecent(path); });

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -19,123 +20,106 @@
 
 #include "app/about_dlg.h"
 #include "app/language_list.h"
+#include "app/language_picker.h"
+#include "app/parlo_application.h"
+#include "app/prompt_editor.h"
 #include "app/prompt_grid.h"
+#include "app/prompt_panel.h"
+#include "app/radio_bar.h"
 #include "i18n/xstring_file.h"
+#include "radio/port_scan.h"
 
 namespace parlo {
 namespace {
 
 constexpr const char* kProgramVersion = PARLO_PROGRAM_VERSION;
-constexpr int kGridLineWidth = 1;
 constexpr int kBrowseButtonWidth = 22;
-const QColor kListBackground(247, 247, 255);
-const QColor kListText(0, 0, 255);
-
-QWidget* MakeControl(const TemplateControl& c, QWidget* parent) {
-    switch (c.kind) {
-        case ControlKind::Button:
-            return new QPushButton(QString::fromUtf8(c.text), parent);
-        case ControlKind::Static:
-            return new QLabel(QString::fromUtf8(c.text), parent);
-        case ControlKind::Edit:
-            return new QLineEdit(parent);
-        case ControlKind::ComboBox:
-            return new QComboBox(parent);
-        case ControlKind::ListView:
-            return new LanguageList(parent);
-        case ControlKind::TabControl:
-            return new QTabBar(parent);
-        case ControlKind::Progress:
-            return new QProgressBar(parent);
-        case ControlKind::Grid:
-            return new PromptGrid(parent);
-    }
-    return nullptr;
-}
+// Room left for the window's frame and a panel when the natural size is
+// bounded by the screen.
+constexpr QSize kFrameAllowance(16, 48);
 
 }  // namespace
 
 CParloDlg::CParloDlg(std::unique_ptr<UserPrompts> prompts, QWidget* parent)
     : QDialog(parent),
       m_prompts(prompts ? std::move(prompts) : MakeQtUserPrompts()),
-      m_units(DialogFont()),
       m_engine(std::make_unique<radio::TransferEngine>()) {
     m_undo = new QUndoStack(this);
     setAcceptDrops(true);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     CreateControls();
     OnInitDialog();
+    RestoreWindowGeometry();
+    ParloApplication::SetUnexpectedHandler(
+        [this](const Problem& problem) { ShowProblem(problem); });
 }
 
 CParloDlg::~CParloDlg() {
+    ParloApplication::SetUnexpectedHandler({});
     if (m_bBusyCursor) QApplication::restoreOverrideCursor();
     // The children outlive this part of the window: the undo stack clears
     // itself and the grid drops its cells as they go, and what they signal
     // then must not reach handlers of a window that is no more.
     m_undo->disconnect(this);
-    m_grid->disconnect(this);
+    m_languagePicker->disconnect(this);
+    m_promptEditor->disconnect(this);
+    m_promptPanel->disconnect(this);
 }
 
 QWidget* CParloDlg::GetDlgItem(int id) const {
-    for (QWidget* w : m_client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* w : findChildren<QWidget*>()) {
         if (ControlIdOf(w) == id) return w;
     }
     return nullptr;
 }
 
-// Every control of the template at its place; the window's size follows
-// from the client area plus menu and status bar and cannot be changed.
+// Every control of the template, arranged as the template has them: the
+// language lists with ">>" and "<<" between them, the tabs and the grid, the
+// progress bar and the radio's row, then the prompt panel. The grid and the
+// waveform take what room the window has beyond its natural size.
 void CParloDlg::CreateControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     m_menuBar = new QMenuBar(this);
     layout->setMenuBar(m_menuBar);
     m_client = new QWidget(this);
-    m_client->setFixedSize(m_units.X(kMainTemplateSize.width()),
-                           m_units.Y(kMainTemplateSize.height()));
-    layout->addWidget(m_client);
-    layout->addWidget(CreatePromptPanel());
+    layout->addWidget(m_client, 1);
     m_wndStatusBar = new QStatusBar(this);
-    m_wndStatusBar->setSizeGripEnabled(false);
     layout->addWidget(m_wndStatusBar);
 
-    for (const TemplateControl& c : MainWindowTemplate()) {
-        QWidget* w = MakeControl(c, m_client);
-        w->setObjectName(QString::number(c.id));
-        w->setProperty(kControlIdProperty, c.id);
-        w->setProperty(kControlClassProperty, QString::fromLatin1(ClassNameOf(c.kind)));
-        w->setGeometry(m_units.ToPixels(c.rect));
-    }
-    m_comboPort = static_cast<QComboBox*>(GetDlgItem(IDC_PORT));
-    m_editPackVer = static_cast<QLineEdit*>(GetDlgItem(IDC_PACK_VER));
-    m_progress = static_cast<QProgressBar*>(GetDlgItem(IDC_PROGRESS));
-    m_btnBrowse = static_cast<QPushButton*>(GetDlgItem(IDC_BROWSE));
-    m_grid = static_cast<PromptGrid*>(GetDlgItem(IDC_GRID));
-    m_listAll = static_cast<LanguageList*>(GetDlgItem(IDC_LIST_ALL));
-    m_listChosen = static_cast<LanguageList*>(GetDlgItem(IDC_LIST_CHOSEN));
-    m_tabLang = static_cast<QTabBar*>(GetDlgItem(IDC_TAB_LANG));
-    m_staticPackVer = static_cast<QLabel*>(GetDlgItem(IDC_PACK_VER_LABEL));
-    m_btnBrowse->raise();  // it sits on the grid
+    auto* client = new QVBoxLayout(m_client);
+    m_languagePicker = new LanguagePicker(m_client);
+    m_staticPackVer = MakeTemplateControl<QLabel>(IDC_PACK_VER_LABEL, m_client);
+    m_editPackVer = MakeTemplateControl<QLineEdit>(IDC_PACK_VER, m_client);
+    m_staticPackVer->setBuddy(m_editPackVer);
+    m_languagePicker->AddBelowButtons(m_staticPackVer);
+    m_languagePicker->AddBelowButtons(m_editPackVer);
+    client->addWidget(m_languagePicker);
+    m_promptEditor = new PromptEditor(m_client);
+    client->addWidget(m_promptEditor, 3);
+    m_radioBar = new RadioBar(m_client);
+    client->addWidget(m_radioBar);
+    client->addWidget(CreatePromptPanel(), 1);
+}
+
+// Where the user left the window last time; else its natural size, as far
+// as the screen allows.
+void CParloDlg::RestoreWindowGeometry() {
+    if (restoreGeometry(m_settings.WindowGeometry())) return;
+    QSize size = sizeHint();
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() - kFrameAllowance);
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 void CParloDlg::OnInitDialog() {
     setWindowIcon(MakeProgramIcon());
-    m_progress->hide();
-    m_tabLang->hide();
-    m_tabLang->setExpanding(false);
-    m_tabLang->setDrawBase(false);
     SetUpStatusBar();
     SetUpVersionControls();
-    SetUpGrid();
     RebuildLanguageMaps();
     SetPackVersion(kDefaultPackVersion);
-    SetUpLanguageList(m_listAll);
-    SetUpLanguageList(m_listChosen);
-    m_listAll->setSortingEnabled(false);  // the model keeps the table's order
     m_editor.ResetLists(m_maps.m_strLangNames);
     ShowLists();
     RelabelWindow(true);
@@ -143,16 +127,43 @@ void CParloDlg::OnInitDialog() {
     RelabelTexts();
     ConnectRoutes();
     UpdateTitle();
-    RegisterPortNotification();
+    m_radioBar->WatchDevices(radio::DeviceDir());
     ScanPorts();
+    SetUpKeyboard();
 }
 
+// Tab goes through the controls as they stand, top to bottom and left to
+// right, and the window opens on the known languages. The focus is drawn
+// from the start, not only once Tab has been pressed.
+void CParloDlg::SetUpKeyboard() {
+    const std::vector<QWidget*> order = {GetDlgItem(IDC_LIST_ALL),
+                                         GetDlgItem(IDC_ADD_LANG),
+                                         GetDlgItem(IDC_REMOVE_LANG),
+                                         m_editPackVer,
+                                         GetDlgItem(IDC_LIST_CHOSEN),
+                                         GetDlgItem(IDC_TAB_LANG),
+                                         GetDlgItem(IDC_ADD_FILES),
+                                         GetDlgItem(IDC_GRID),
+                                         GetDlgItem(IDC_BROWSE),
+                                         GetDlgItem(IDC_PORT),
+                                         GetDlgItem(IDC_READ),
+                                         GetDlgItem(IDC_CONVERT),
+                                         GetDlgItem(IDC_WRITE),
+                                         GetDlgItem(IDC_EXIT),
+                                         PlayButton(),
+                                         StopButton()};
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    ListAll()->setFocus(Qt::OtherFocusReason);
+    SyncButtonCommands();
+}
+
+// "Version" on the left, the program's version at the right end.
 void CParloDlg::SetUpStatusBar() {
     m_versionPane = new QLabel;
     auto* pane1 = new QLabel(QString::fromLatin1(kProgramVersion));
-    m_versionPane->setFixedWidth(m_client->width() - 100);
-    m_wndStatusBar->addWidget(m_versionPane);
-    m_wndStatusBar->addWidget(pane1, 1);
+    m_wndStatusBar->addWidget(m_versionPane, 1);
+    m_wndStatusBar->addPermanentWidget(pane1);
 }
 
 // The voice-pack version box shows only where "voicepack.bin" lies beside
@@ -165,75 +176,42 @@ void CParloDlg::SetUpVersionControls() {
     m_staticPackVer->setVisible(present);
 }
 
-void CParloDlg::SetUpGrid() {
-    const GridGeometry geometry =
-        ComputeGridGeometry(m_grid->width(), m_grid->height(), m_grid->logicalDpiX(),
-                            m_grid->logicalDpiY(), kGridLineWidth);
-    m_grid->ApplyGeometry(geometry);
-    for (int row = 1; row < kGridRows; ++row) m_grid->SetTextMatrix(row, 0, QString::number(row));
-    connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::PlaceBrowseButton);
-    connect(m_grid, &PromptGrid::RowColChange, this, &CParloDlg::ShowSelectedPrompt);
-    m_grid->installEventFilter(this);
-    m_grid->SetCurrentCell(16, 3);
-}
-
-void CParloDlg::SetUpLanguageList(LanguageList* list) {
-    list->setColumnCount(2);
-    list->setColumnWidth(0, 50);
-    list->setColumnWidth(1, 105);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->header()->setSectionsMovable(false);
-    list->header()->setStretchLastSection(true);
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, kListBackground);
-    palette.setColor(QPalette::Text, kListText);
-    list->setPalette(palette);
-}
-
 // The routing table: one handler per event, in the order the window looks
-// events up.
+// events up. A number with no control or menu command behind it is a fault
+// of the program, which stops at once instead of leaving a dead control.
 void CParloDlg::ConnectRoutes() {
-    const auto click = [this](int id, void (CParloDlg::*handler)()) {
-        connect(static_cast<QPushButton*>(GetDlgItem(id)), &QPushButton::clicked, this, handler);
-    };
     const auto command = [this](int id, auto handler) {
-        if (QAction* action = m_menuBar->findChild<QAction*>(QString::number(id))) {
-            connect(action, &QAction::triggered, this, handler);
-        }
+        QAction* action = m_menuBar->findChild<QAction*>(QString::number(id));
+        if (action == nullptr) qFatal("ConnectRoutes: no menu command with number %d", id);
+        connect(action, &QAction::triggered, this, handler);
     };
-    LanguageList* listAll = m_listAll;
-    LanguageList* listChosen = m_listChosen;
-    click(IDC_BROWSE, &CParloDlg::ChoosePromptFile);
-    click(IDC_CONVERT, &CParloDlg::OnConvert);
-    click(IDC_READ, &CParloDlg::OnRead);
-    click(IDC_ADD_FILES, &CParloDlg::AddPromptFolder);
+    LanguagePicker* picker = m_languagePicker;
+    connect(m_promptEditor, &PromptEditor::BrowseClicked, this, &CParloDlg::ChoosePromptFile);
+    connect(m_radioBar, &RadioBar::ConvertClicked, this, &CParloDlg::OnConvert);
+    connect(m_radioBar, &RadioBar::ReadClicked, this, &CParloDlg::OnRead);
+    connect(m_promptEditor, &PromptEditor::AddFilesClicked, this, &CParloDlg::AddPromptFolder);
     command(ID_FILE_EXPORT, &CParloDlg::ExportConfigFile);
     command(ID_FILE_IMPORT, &CParloDlg::ImportConfigFile);
     command(ID_FILE_SAVE, [this] { SaveProject(); });
     command(ID_FILE_CLOSE, &CParloDlg::OnExit);
-    connect(m_comboPort, &QComboBox::currentIndexChanged, this, &CParloDlg::OnSelChangePort);
-    click(IDC_WRITE, &CParloDlg::OnWrite);
+    connect(m_radioBar, &RadioBar::WriteClicked, this, &CParloDlg::OnWrite);
     command(ID_FILE_NEW, &CParloDlg::OnNewFile);
-    click(IDC_ADD_LANG, &CParloDlg::AddChosenLanguage);
-    connect(listAll, &LanguageList::RowClicked, this, &CParloDlg::OnClickListAll);
-    connect(listAll, &LanguageList::RowSelected, this, &CParloDlg::OnSelectListAll);
-    click(IDC_REMOVE_LANG, &CParloDlg::RemoveChosenLanguage);
-    connect(listChosen, &LanguageList::RowClicked, this, &CParloDlg::OnClickListChosen);
-    connect(listChosen, &LanguageList::RowSelected, this, &CParloDlg::OnSelectListChosen);
-    connect(listChosen, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListChosen);
-    click(IDC_EXIT, &CParloDlg::OnExit);
-    connect(m_tabLang, &QTabBar::currentChanged, this, &CParloDlg::OnTabChange);
-    // Device arrivals and removals come from the port watch (port_list.cpp).
+    connect(picker, &LanguagePicker::AddClicked, this, &CParloDlg::AddChosenLanguage);
+    connect(picker, &LanguagePicker::KnownRowSelected, this, &CParloDlg::OnSelectListAll);
+    connect(picker, &LanguagePicker::RemoveClicked, this, &CParloDlg::RemoveChosenLanguage);
+    connect(picker, &LanguagePicker::ChosenRowSelected, this, &CParloDlg::OnSelectListChosen);
+    connect(picker, &LanguagePicker::ChosenRowActivated, this, &CParloDlg::OnDblClickListChosen);
+    connect(m_radioBar, &RadioBar::ExitClicked, this, &CParloDlg::OnExit);
+    connect(m_promptEditor, &PromptEditor::TabChanged, this, &CParloDlg::OnTabChange);
+    connect(m_promptEditor, &PromptEditor::CurrentPromptChanged, this,
+            &CParloDlg::ShowSelectedPrompt);
+    connect(m_radioBar, &RadioBar::DevicesChanged, this, &CParloDlg::OnDeviceChange);
+    connect(m_radioBar, &RadioBar::PortChosen, this, &CParloDlg::UpdateRadioControls);
     command(ID_OPERATE_BURN, &CParloDlg::OnBurnBinFile);
     command(ID_OPERATE_PREPARE, &CParloDlg::OnPrepareAudioFiles);
     command(ID_OPERATE_RESTORE, &CParloDlg::OnRestoreBackup);
     command(ID_OPERATE_SAY, &CParloDlg::OnGeneratePrompts);
-    connect(listAll, &LanguageList::RowDoubleClicked, this, &CParloDlg::OnDblClickListAll);
+    connect(picker, &LanguagePicker::KnownRowActivated, this, &CParloDlg::OnDblClickListAll);
     command(ID_EDIT_UNDO, [this] {
         if (!Busy()) m_undo->undo();
     });
@@ -245,7 +223,44 @@ void CParloDlg::ConnectRoutes() {
         UpdateTitle();
     });
     connect(m_editPackVer, &QLineEdit::textEdited, this, &CParloDlg::OnPackVersionEdited);
-    connect(m_grid, &PromptGrid::FilesDropped, this, &CParloDlg::OnFilesDropped);
+    connect(m_promptEditor, &PromptEditor::FilesDropped, this, &CParloDlg::OnFilesDropped);
+}
+
+LanguageList* CParloDlg::ListAll() const {
+    return m_languagePicker->ListAll();
+}
+LanguageList* CParloDlg::ListChosen() const {
+    return m_languagePicker->ListChosen();
+}
+PromptGrid* CParloDlg::Grid() const {
+    return m_promptEditor->Grid();
+}
+QTabBar* CParloDlg::TabLang() const {
+    return m_promptEditor->Tabs();
+}
+QToolButton* CParloDlg::RowPlayButton() const {
+    return m_promptEditor->RowPlayButton();
+}
+QToolButton* CParloDlg::PlayButton() const {
+    return m_promptPanel->PlayButton();
+}
+QToolButton* CParloDlg::StopButton() const {
+    return m_promptPanel->StopButton();
+}
+WaveformView* CParloDlg::Waveform() const {
+    return m_promptPanel->Waveform();
+}
+BudgetMeter* CParloDlg::Budget() const {
+    return m_promptPanel->Budget();
+}
+QLabel* CParloDlg::PromptInfo() const {
+    return m_promptPanel->PromptInfo();
+}
+QLabel* CParloDlg::PromptWarnings() const {
+    return m_promptPanel->PromptWarnings();
+}
+QLabel* CParloDlg::BudgetText() const {
+    return m_promptPanel->BudgetText();
 }
 
 void CParloDlg::OnSysCommand(int command) {
@@ -254,18 +269,6 @@ void CParloDlg::OnSysCommand(int command) {
 
 void CParloDlg::OnExit() {
     reject();
-}
-
-// The "..." button sits at the right end of the file column in the current
-// row, so it is always beside the path it changes.
-void CParloDlg::PlaceBrowseButton() {
-    const int row = m_grid->Row() < 1 ? 1 : m_grid->Row();
-    const QRect cell = m_grid->visualRect(m_grid->model()->index(row, 1));
-    const QPoint topRight = m_grid->viewport()->mapTo(m_client, cell.topRight());
-    m_btnBrowse->setGeometry(topRight.x() - kBrowseButtonWidth + 1, topRight.y(),
-                             kBrowseButtonWidth, cell.height());
-    m_btnBrowse->show();
-    m_btnBrowse->raise();
 }
 
 // Enter and Escape never close the window: Escape does nothing, Enter
@@ -285,11 +288,14 @@ void CParloDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+// The row acted on is the one the focused list marks.
 void CParloDlg::OnKeyEnter() {
     QWidget* focus = focusWidget();
     if (auto* button = qobject_cast<QPushButton*>(focus)) {
         if (button->isEnabled()) button->click();
-    } else if (focus == m_listAll && GetDlgItem(IDC_ADD_LANG)->isEnabled()) {
+    } else if (focus == ListAll() && !Busy() && GetDisableFlag(IDC_ADD_LANG) == 0) {
+        if (QTreeWidgetItem* current = ListAll()->currentItem(); current && !current->isSelected())
+            m_languagePicker->SelectKnownRow(ListAll()->indexOfTopLevelItem(current));
         AddChosenLanguage();
     }
 }

@@ -9,10 +9,10 @@
 //   relabel.cpp             captions, entries and disable flags from the language file
 //   interface_language.cpp  Settings > Language: another language file, now
 //   language_selection.cpp  ">>", "<<", the lists, the tabs, New File
-//   prompt_assignment.cpp   "...", "Add Files" and prompt files dropped on the grid
-//   project_document.cpp    the project file, changes since it was saved, undo
-//   project_files.cpp       Convert, Export File, Import File, the read-back
-//   port_list.cpp           the port selector and its device watch
+//   prompt_assignment.cpp   "...", "Add Files", prompt files refreshed, dropped files assigned
+//   project_document.cpp    the project file (Save, Export File, Import File), changes
+//                           since it was saved, undo, drops onto the window
+//   project_files.cpp       Convert and its package, the read-back, problems shown
 //   transfers.cpp           Read, Write, Burn .Bin File and their messages
 //   prepare_audio.cpp       Prepare Audio Files: any audio made into prompt files
 //   restore_backup.cpp      Restore Backup: a backup taken before a write written back
@@ -39,6 +39,7 @@
 #include "app/undo_commands.h"
 #include "app/user_prompts.h"
 #include "app/user_settings.h"
+#include "audio/file_type.h"
 #include "audio/prompt_analysis.h"
 #include "base/output_batch.h"
 #include "base/problem.h"
@@ -69,6 +70,10 @@ class LanguageList;
 class PromptGrid;
 class WaveformView;
 class BudgetMeter;
+class PromptPanel;
+class PromptEditor;
+class LanguagePicker;
+class RadioBar;
 struct PrepareReport;
 struct PrepareOptions;
 
@@ -81,10 +86,10 @@ public:
     // The control with the given number, or null.
     QWidget* GetDlgItem(int id) const;
     QMenuBar* MenuBar() const { return m_menuBar; }
-    PromptGrid* Grid() const { return m_grid; }
-    LanguageList* ListAll() const { return m_listAll; }
-    LanguageList* ListChosen() const { return m_listChosen; }
-    QTabBar* TabLang() const { return m_tabLang; }
+    PromptGrid* Grid() const;
+    LanguageList* ListAll() const;
+    LanguageList* ListChosen() const;
+    QTabBar* TabLang() const;
     QStatusBar* StatusBar() const { return m_wndStatusBar; }
 
     const ProjectEditor& Editor() const { return m_editor; }
@@ -119,14 +124,15 @@ public:
     const std::string& PackageDir() const { return m_strPackageDir; }
     // The way prompts are played (the default audio output unless replaced).
     void UsePromptPlayer(std::unique_ptr<PromptPlayer> player);
-    QToolButton* PlayButton() const { return m_btnPlay; }
-    QToolButton* RowPlayButton() const { return m_btnRowPlay; }
-    QToolButton* StopButton() const { return m_btnStop; }
-    WaveformView* Waveform() const { return m_waveform; }
-    BudgetMeter* Budget() const { return m_budget; }
-    QLabel* PromptInfo() const { return m_promptInfo; }
-    QLabel* PromptWarnings() const { return m_promptWarnings; }
-    QLabel* BudgetText() const { return m_budgetText; }
+    PromptPanel* Panel() const { return m_promptPanel; }
+    QToolButton* PlayButton() const;
+    QToolButton* RowPlayButton() const;
+    QToolButton* StopButton() const;
+    WaveformView* Waveform() const;
+    BudgetMeter* Budget() const;
+    QLabel* PromptInfo() const;
+    QLabel* PromptWarnings() const;
+    QLabel* BudgetText() const;
 
     // True when the last Convert ran to its end.
     bool ConvertOk() const { return m_bConvertOk; }
@@ -139,8 +145,6 @@ protected:
     void done(int result) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // Space on the grid plays the selected prompt.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class EditCommand;
@@ -148,12 +152,11 @@ private:
     // parlo_dlg.cpp
     void OnInitDialog();
     void CreateControls();
+    void RestoreWindowGeometry();
     void SetUpStatusBar();
     void SetUpVersionControls();
-    void SetUpGrid();
-    void SetUpLanguageList(LanguageList* list);
     void ConnectRoutes();
-    void PlaceBrowseButton();
+    void SetUpKeyboard();
     void OnExit();
     void OnKeyEnter();
 
@@ -164,6 +167,7 @@ private:
     void FillRecentMenu();
     void OnOpenRecent(const QString& path);
     void UpdateUndoActions();
+    void SyncButtonCommands();
 
     // relabel.cpp
     void RelabelWindow(bool atStart);
@@ -179,15 +183,14 @@ private:
     // language_selection.cpp
     void AddChosenLanguage();
     void RemoveChosenLanguage();
-    void OnClickListAll(int row);
     void OnDblClickListAll(int row);
-    void OnClickListChosen(int row);
     void OnDblClickListChosen(int row);
     void OnSelectListAll(int row);
     void OnSelectListChosen(int row);
     void OnTabChange(int index);
     void ShowLanguagePrompts(const std::string& name);
     void ShowLists();
+    void UpdateAddLanguage();
     void ShowEditor();
     void OnNewFile();
     void NewProject();
@@ -198,7 +201,7 @@ private:
     void ScanPromptFolder(const std::string& folder, const std::string& language);
     void ShowPromptTexts(int prompt, const std::string& path, const std::string& size,
                          const std::string& state);
-    void AssignDroppedFiles(int row, const std::vector<std::string>& files);
+    void AssignDroppedFiles(const std::vector<DropPlan::DroppedFile>& files);
     void RefreshPromptFiles(const std::vector<std::string>& files);
 
     // project_document.cpp
@@ -233,16 +236,11 @@ private:
     void HideProgress();
     void ShowProblem(const Problem& problem);
 
-    // port_list.cpp
-    void RegisterPortNotification();
+    // transfers.cpp
     void OnDeviceChange();
     void ScanPorts();
-    void OnSelChangePort();
     radio::PortEntry SelectedPort();
     bool PortListed() const;
-    bool IsChosenDevice(const radio::DeviceIdentity& listed) const;
-
-    // transfers.cpp
     void OnRead();
     void OnWrite();
     void WriteConverted();
@@ -270,15 +268,9 @@ private:
 
     // prompt_view.cpp
     QWidget* CreatePromptPanel();
-    void RelabelPromptPanel();
-    const PromptAnalysis* AnalysisOf(const std::string& path);
     void MarkPromptRow(int prompt);
     void ClearPromptRows();
     void ShowSelectedPrompt();
-    void UpdatePlayControls();
-    void PlaceRowPlayButton();
-    void TogglePlay();
-    void StopPlaying();
     void UpdateBudget();
     void OnGeneratePrompts();
     QString OfferNewPromptFolder(const std::string& language);
@@ -301,35 +293,21 @@ private:
     int m_bConvertToFile = 1;           // 0 while Write runs Convert to keep the image in memory
     int m_bImageReady = 0;              // Convert left an image for Write in m_pImage
     bool m_bConvertOk = false;          // the last Convert ran to its end
-    // The chosen port (kind 0 while none is chosen): the one every transfer
-    // uses, kept while it is gone, until the user chooses another.
-    int m_nPortKind = 0;
-    int m_nPortNo = 0;
-    // The device behind the chosen port as last listed: a transfer goes to
-    // it or to none, and another device under the same label (a USB 1.0
-    // list that shifted) is not the chosen port.
-    std::optional<radio::DeviceIdentity> m_chosenDevice;
     LanguageMaps m_maps;
     // The found and missing state texts of every language file, shown in the
     // words of the file in use whichever file a prompt was assigned under.
     std::map<std::string, int> m_stateTextNumbers;
-    DialogUnits m_units;
     std::unique_ptr<radio::TransferEngine> m_engine;
     std::vector<std::uint8_t> m_pImage;  // image for Write or Burn, until the engine takes it
     bool m_bTransferRunning = false;
-    bool m_bBusyCursor = false;  // the busy cursor is shown while the controls wait
-    BackgroundJob m_job;         // Convert or Prepare Audio Files; joined first on destruction
-    QFileSystemWatcher* m_portWatcher = nullptr;
+    bool m_bBusyCursor = false;   // the busy cursor is shown while the controls wait
+    BackgroundJob m_job;          // Convert or Prepare Audio Files; joined first on destruction
     QWidget* m_client = nullptr;  // the template's area, between menu and status bar
 
-    QComboBox* m_comboPort = nullptr;
     QLineEdit* m_editPackVer = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QPushButton* m_btnBrowse = nullptr;
-    PromptGrid* m_grid = nullptr;
-    LanguageList* m_listAll = nullptr;
-    LanguageList* m_listChosen = nullptr;
-    QTabBar* m_tabLang = nullptr;
+    RadioBar* m_radioBar = nullptr;
+    PromptEditor* m_promptEditor = nullptr;
+    LanguagePicker* m_languagePicker = nullptr;
     QLabel* m_staticPackVer = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_menuRecent = nullptr;
@@ -337,24 +315,8 @@ private:
     QAction* m_actUndo = nullptr;
     QAction* m_actRedo = nullptr;
     QAction* m_actAbout = nullptr;
-    // The analysis of each prompt file shown, kept while the file stays the same.
-    struct CachedAnalysis {
-        std::filesystem::file_time_type time;
-        std::uintmax_t size = 0;
-        std::optional<PromptAnalysis> analysis;
-        std::optional<Problem> problem;  // why it could not be measured
-    };
-    std::map<std::string, CachedAnalysis> m_analyses;
     std::map<std::string, QString> m_sayTexts;  // text typed for prompts from text, per language
-    std::unique_ptr<PromptPlayer> m_player;
-    QToolButton* m_btnPlay = nullptr;
-    QToolButton* m_btnStop = nullptr;
-    QToolButton* m_btnRowPlay = nullptr;  // the play control on the selected row
-    QLabel* m_promptInfo = nullptr;
-    QLabel* m_promptWarnings = nullptr;
-    WaveformView* m_waveform = nullptr;
-    BudgetMeter* m_budget = nullptr;
-    QLabel* m_budgetText = nullptr;
+    PromptPanel* m_promptPanel = nullptr;
     QLabel* m_versionPane = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
 };

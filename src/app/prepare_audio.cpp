@@ -5,11 +5,11 @@
 // and tells the outcome in one message. Nothing is written unless every file
 // decodes.
 
-#include <QProgressBar>
 #include <filesystem>
 #include <vector>
 
 #include "app/parlo_dlg.h"
+#include "app/radio_bar.h"
 #include "audio/prepare.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
@@ -63,9 +63,7 @@ void CParloDlg::OnPrepareAudioFiles() {
 // says so; then the whole run is done again, replacing them.
 void CParloDlg::PrepareFilesInto(const std::vector<std::filesystem::path>& inputs,
                                  const std::string& out, const PrepareOptions& options) {
-    m_progress->setRange(0, static_cast<int>(inputs.size()));
-    m_progress->setValue(0);
-    m_progress->show();
+    m_radioBar->StartProgress(static_cast<int>(inputs.size()));
     EnableTransferControls(false);
     // Decoding and resampling run on a thread of their own; the bar moves.
     m_job.Start<PrepareReport>(

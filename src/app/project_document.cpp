@@ -15,7 +15,10 @@
 #include <QUndoStack>
 
 #include "app/parlo_dlg.h"
+#include "app/prompt_editor.h"
 #include "app/prompt_grid.h"
+#include "audio/file_type.h"
+#include "base/paths.h"
 #include "base/text_format.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
@@ -31,10 +34,6 @@ QString CaptionText(int number) {
 
 std::string LookUp(int number) {
     return GetLangString(number);
-}
-
-bool IsProjectFile(const QFileInfo& file) {
-    return file.isFile() && file.suffix().compare(QLatin1String("ipc"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -58,7 +57,7 @@ void CParloDlg::ApplyEditState(const EditState& state) {
     m_editor.RenameLanguages(m_maps);
     m_strProjectFile = state.projectFile;
     SetPackVersion(state.packVersion);
-    m_tabLang->show();
+    m_promptEditor->ShowTabBar();
     ShowEditor();
     UpdateTitle();
 }
@@ -196,12 +195,12 @@ bool CParloDlg::OpenProjectFile(const std::string& path) {
     const std::vector<Problem> languageProblems = ResolveProjectLanguages(project, m_maps);
     NewProject();
     m_strLastDir = FolderOfFile(path);
-    m_tabLang->show();
+    m_promptEditor->ShowTabBar();
     SetPackVersion(loaded->contents.packVersion);
     ShowLoadedProject(project);
     ShowOpeningProblems(path, loaded->promptProblems, languageProblems);
     m_undo->clear();
-    BeginDocument(std::filesystem::absolute(path).string(), false);
+    BeginDocument(AbsolutePath(path).string(), false);
     return true;
 }
 
@@ -247,22 +246,28 @@ void CParloDlg::dropEvent(QDropEvent* event) {
 // changed), a folder is taken as Add Files takes it, WAV files go to prompts.
 void CParloDlg::OnFilesDropped(int row, const QStringList& paths) {
     if (Busy() || paths.isEmpty()) return;
-    const QFileInfo first(paths.front());
-    if (paths.size() == 1 && IsProjectFile(first)) {
-        if (MaybeSave()) OpenProjectFile(first.absoluteFilePath().toStdString());
-        return;
-    }
-    if (paths.size() == 1 && first.isDir()) {
-        const std::string folder = WithTrailingSeparator(first.absoluteFilePath().toStdString());
-        m_strPackageDir = folder;
-        m_settings.SetLastFolder(FileKind::Prompts, first.absoluteFilePath());
-        ScanPromptFolder(folder, m_editor.TargetLanguage());
-        return;
-    }
-    std::vector<std::string> files;
+    std::vector<std::filesystem::path> files;
     for (const QString& path : paths)
-        files.push_back(QFileInfo(path).absoluteFilePath().toStdString());
-    AssignDroppedFiles(row, files);
+        files.emplace_back(QFileInfo(path).absoluteFilePath().toStdString());
+    const DropPlan plan = PlanDrop(files, row);
+    switch (plan.action) {
+        case DropPlan::Action::kOpenProject:
+            if (MaybeSave()) OpenProjectFile(plan.target.string());
+            break;
+        case DropPlan::Action::kAddFolder: {
+            const std::string folder = WithTrailingSeparator(plan.target.string());
+            m_strPackageDir = folder;
+            m_settings.SetLastFolder(FileKind::Prompts,
+                                     QString::fromStdString(plan.target.string()));
+            ScanPromptFolder(folder, m_editor.TargetLanguage());
+            break;
+        }
+        case DropPlan::Action::kAssignPrompts:
+            AssignDroppedFiles(plan.files);
+            break;
+        case DropPlan::Action::kNothing:
+            break;
+    }
 }
 
 }  // namespace parlo

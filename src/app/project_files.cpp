@@ -7,14 +7,15 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QUndoStack>
 
 #include "app/language_list.h"
 #include "app/parlo_dlg.h"
+#include "app/prompt_editor.h"
 #include "app/prompt_grid.h"
+#include "app/radio_bar.h"
 #include "audio/convert.h"
 #include "audio/read_back.h"
 #include "base/file_io.h"
@@ -69,8 +70,7 @@ bool CParloDlg::SaveUserFile(const std::string& path, std::span<const std::uint8
 }
 
 void CParloDlg::HideProgress() {
-    m_progress->setValue(0);
-    m_progress->hide();
+    m_radioBar->HideProgress();
 }
 
 // The package of the project, built on a thread of its own while the bar
@@ -78,15 +78,13 @@ void CParloDlg::HideProgress() {
 // (m_bConvertToFile 0), without any dialog or message then.
 void CParloDlg::OnConvert() {
     if (Busy()) return;
-    m_progress->show();
     m_bConvertOk = false;
     if (Project().m_nLangCount == 0) {
         Message(kTextNoLanguages, MessageIcon::Error);
         if (m_bConvertToFile != 0) HideProgress();
         return;
     }
-    m_progress->setRange(0, kPromptCount * Project().m_nLangCount);
-    m_progress->setValue(0);
+    m_radioBar->StartProgress(kPromptCount * Project().m_nLangCount);
     EnableTransferControls(false);
     m_job.Start<Outcome<std::vector<std::uint8_t>>>(
         this,
@@ -121,7 +119,7 @@ void CParloDlg::OnConvertDone(Outcome<std::vector<std::uint8_t>> image) {
 std::function<void(int)> CParloDlg::QueuedProgress() {
     return [this](int position) {
         QMetaObject::invokeMethod(
-            this, [this, position] { m_progress->setValue(position); }, Qt::QueuedConnection);
+            this, [this, position] { m_radioBar->SetProgress(position); }, Qt::QueuedConnection);
     };
 }
 
@@ -191,7 +189,7 @@ void CParloDlg::ExtractFlashImage(std::vector<std::uint8_t> image) {
             if (!text.empty()) Message(text, MessageIcon::None);
         }
     }
-    m_tabLang->show();
+    m_promptEditor->ShowTabBar();
     HideProgress();
 }
 

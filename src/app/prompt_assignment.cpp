@@ -4,11 +4,11 @@
 // onto the grid. Every way checks the same and can be undone; the language
 // whose tab is shown is the one that gets the files.
 
-#include <QFileInfo>
 #include <algorithm>
 
 #include "app/parlo_dlg.h"
-#include "app/prompt_grid.h"
+#include "app/prompt_editor.h"
+#include "app/prompt_panel.h"
 #include "base/file_io.h"
 #include "base/text_format.h"
 #include "i18n/xstring_file.h"
@@ -28,22 +28,9 @@ QString CaptionText(int number) {
 // A size text ("1044bytes", as projects store it) in the words of the
 // language file; any other text as it is.
 std::string ShownSize(const std::string& size) {
-    constexpr std::string_view kUnit = "bytes";
-    if (size.size() <= kUnit.size() || !size.ends_with(kUnit)) return size;
-    const std::string digits = size.substr(0, size.size() - kUnit.size());
-    if (digits.find_first_not_of("0123456789") != std::string::npos) return size;
+    const std::optional<std::uintmax_t> length = SizeTextLength(size);
     const std::string shown = GetLangString(kTextSizeOnScreen);
-    return shown.empty() ? size : FormatText(shown, digits);
-}
-
-// The prompt a dropped file named "N.wav" (1..16) is for; 0 for other names.
-int PromptNumberOfName(const std::string& path) {
-    const QFileInfo info(QString::fromStdString(path));
-    if (info.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) != 0) return 0;
-    bool ok = false;
-    const int n = info.completeBaseName().toInt(&ok);
-    return ok && n >= 1 && n <= kPromptCount && info.completeBaseName() == QString::number(n) ? n
-                                                                                              : 0;
+    return !length || shown.empty() ? size : FormatText(shown, std::to_string(*length));
 }
 
 }  // namespace
@@ -53,11 +40,11 @@ void CParloDlg::ShowPromptTexts(int prompt, const std::string& path, const std::
     auto stateNumber = m_stateTextNumbers.find(state);
     const std::string shownState =
         stateNumber == m_stateTextNumbers.end() ? state : GetLangString(stateNumber->second);
-    m_grid->SetTextMatrix(prompt, 1, QString::fromStdString(path));
-    m_grid->SetTextMatrix(prompt, 2, QString::fromStdString(ShownSize(size)));
-    m_grid->SetTextMatrix(prompt, 3, QString::fromStdString(shownState));
+    m_promptEditor->ShowPromptTexts(prompt, QString::fromStdString(path),
+                                    QString::fromStdString(ShownSize(size)),
+                                    QString::fromStdString(shownState));
     MarkPromptRow(prompt);
-    if (prompt == m_grid->Row()) ShowSelectedPrompt();
+    if (prompt == m_promptEditor->CurrentPrompt()) ShowSelectedPrompt();
 }
 
 void CParloDlg::ChoosePromptFile() {
@@ -66,7 +53,7 @@ void CParloDlg::ChoosePromptFile() {
         Message(kTextNoTargetLanguage, MessageIcon::None);
         return;
     }
-    const int row = m_grid->Row();
+    const int row = m_promptEditor->CurrentPrompt();
     const QString start = m_strLastDir.empty() ? m_settings.LastFolder(FileKind::Prompts)
                                                : QString::fromStdString(m_strLastDir);
     const QString chosen = m_prompts->ChooseOpenFile(this, CaptionText(kCaptionWavFilter), start);
@@ -75,14 +62,12 @@ void CParloDlg::ChoosePromptFile() {
     m_strLastDir = FolderOfFile(path);
     m_strPackageDir = m_strLastDir;
     m_settings.SetLastFolder(FileKind::Prompts, QString::fromStdString(m_strLastDir));
-    const PromptFileResult file =
-        InspectPromptFile(path, GetLangString(kTextFileFound), GetLangString(kTextFileMissing));
-    if (file.check == PromptFileCheck::Unopenable)
-        return ShowProblem(Problem::Text(kTextReadFailed, path));
-    if (file.check == PromptFileCheck::Refused) return ShowProblem(file.problem);
+    const Outcome<PromptFileTexts> file =
+        CheckPromptFile(path, GetLangString(kTextFileFound), GetLangString(kTextFileMissing));
+    if (!file) return ShowProblem(file.problem());
     const EditState before = CurrentEditState();
-    m_editor.AssignPrompt(language, row, file.texts);
-    ShowPromptTexts(row, file.texts.path, file.texts.sizeText, file.texts.stateText);
+    if (!m_editor.AssignPrompt(language, row, *file)) return;
+    ShowPromptTexts(row, file->path, file->sizeText, file->stateText);
     RecordEdit(before);
 }
 
@@ -113,12 +98,13 @@ void CParloDlg::ScanPromptFolder(const std::string& folder, const std::string& l
     }
     const EditState before = CurrentEditState();
     std::vector<std::string> missing;
-    const std::vector<ScannedPrompt> scan =
-        parlo::ScanPromptFolder(folder, GetLangString(kTextFileFound));
-    for (const ScannedPrompt& step : scan) {
-        if (step.result.check == PromptFileCheck::Unopenable) missing.push_back(step.fileName);
-        if (step.result.check != PromptFileCheck::Accepted) continue;
-        m_editor.AssignPrompt(language, step.prompt, step.result.texts);
+    const std::vector<FolderPrompt> scan = CheckPromptFolder(folder, GetLangString(kTextFileFound));
+    for (const FolderPrompt& step : scan) {
+        if (step.file) {
+            if (!m_editor.AssignPrompt(language, step.prompt, *step.file)) break;
+        } else if (!IsRefusedPromptFile(step.file.problem())) {
+            missing.push_back(step.fileName);
+        }
     }
     ShowLanguagePrompts(language);
     RecordEdit(before);
@@ -137,7 +123,7 @@ void CParloDlg::ScanPromptFolder(const std::string& folder, const std::string& l
 void CParloDlg::RefreshPromptFiles(const std::vector<std::string>& files) {
     const std::string found = GetLangString(kTextFileFound);
     const std::string missing = GetLangString(kTextFileMissing);
-    for (const std::string& file : files) m_analyses.erase(file);
+    for (const std::string& file : files) m_promptPanel->ForgetPrompt(file);
     const VoiceProject& project = Project();
     for (int i = 0; i < project.m_nLangCount && i < kMaxLanguages; ++i) {
         const LanguageSlot& slot = project.m_langSlots[i];
@@ -148,10 +134,11 @@ void CParloDlg::RefreshPromptFiles(const std::vector<std::string>& files) {
                                                                   return IsSameFile(path, file);
                                                               });
             if (!changed) continue;
-            m_analyses.erase(path);
-            const PromptFileResult result = InspectPromptFile(path, found, missing);
-            if (result.check == PromptFileCheck::Accepted)
-                m_editor.AssignPrompt(slot.strName, p + 1, result.texts);
+            m_promptPanel->ForgetPrompt(path);
+            // A file that is no longer a prompt file keeps the texts it had;
+            // its row shows why when it is selected.
+            const Outcome<PromptFileTexts> file = CheckPromptFile(path, found, missing);
+            if (file && !m_editor.AssignPrompt(slot.strName, p + 1, *file)) break;
         }
     }
     const std::string shown = m_editor.TargetLanguage();
@@ -159,29 +146,24 @@ void CParloDlg::RefreshPromptFiles(const std::vector<std::string>& files) {
     UpdateBudget();
 }
 
-// Dropped WAV files: one dropped onto a row goes to that prompt; several go
-// to the prompts their names give (7.wav to prompt 7), others to the rows
-// from the one dropped on. Each is checked as "..." checks it; what is
-// refused is told in one message.
-void CParloDlg::AssignDroppedFiles(int row, const std::vector<std::string>& files) {
+// Dropped prompt files, each to the prompt the drop plan gives it, checked
+// as "..." checks it; what has no prompt or is refused is told in one
+// message.
+void CParloDlg::AssignDroppedFiles(const std::vector<DropPlan::DroppedFile>& files) {
     const std::string language = m_editor.TargetLanguage();
     if (language.empty()) return Message(kTextNoTargetLanguage, MessageIcon::None);
     const EditState before = CurrentEditState();
     const std::string found = GetLangString(kTextFileFound);
     std::vector<std::string> problems;
-    int next = row;
-    for (const std::string& file : files) {
-        int prompt = files.size() == 1 && row >= 1 ? row : PromptNumberOfName(file);
-        if (prompt == 0 && next >= 1 && next <= kPromptCount) prompt = next++;
-        const PromptFileResult result = InspectPromptFile(file, found, found);
-        if (prompt == 0) {
-            problems.push_back(DescribeProblem(Problem::Text(kTextNotDroppable, file), &LookUp));
-        } else if (result.check == PromptFileCheck::Unopenable) {
-            problems.push_back(DescribeProblem(Problem::Text(kTextReadFailed, file), &LookUp));
-        } else if (result.check == PromptFileCheck::Refused) {
-            problems.push_back(DescribeProblem(result.problem, &LookUp));
-        } else {
-            m_editor.AssignPrompt(language, prompt, result.texts);
+    for (const DropPlan::DroppedFile& dropped : files) {
+        const std::string path = dropped.file.string();
+        const Outcome<PromptFileTexts> file = CheckPromptFile(path, found, found);
+        if (dropped.prompt == 0) {
+            problems.push_back(DescribeProblem(Problem::Text(kTextNotDroppable, path), &LookUp));
+        } else if (!file) {
+            problems.push_back(DescribeProblem(file.problem(), &LookUp));
+        } else if (!m_editor.AssignPrompt(language, dropped.prompt, *file)) {
+            break;
         }
     }
     ShowLanguagePrompts(language);

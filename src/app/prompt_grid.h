@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The prompt grid: 17 rows by 4 columns, row 0 (headers) and column 0
-// (prompt numbers) fixed and greyed, a current cell that always lies in the
-// prompt rows, and a signal when the current cell moves.
+// The prompt grid: a header row with the column names, then the 16 prompts
+// of the language shown, each with its number (fixed, greyed), WAV file,
+// size and state. Rows are addressed as prompts 1..16 and row 0 is the
+// header, as the grid has always been addressed. The current cell always
+// lies in a prompt's file, size or state; the arrow keys move it, and Tab
+// leaves the grid.
 
 #include <QStringList>
 #include <QTableWidget>
+#include <array>
 
 #include "app/grid_geometry.h"
+#include "project/voice_project.h"
 
 class QMimeData;
 
@@ -21,36 +26,59 @@ class PromptGrid : public QTableWidget {
 public:
     explicit PromptGrid(QWidget* parent = nullptr);
 
-    // Column widths and row heights from the geometry; the grid is resized to
-    // the fitted size, keeping its position.
-    void ApplyGeometry(const GridGeometry& geometry);
-
+    // Row 0 is the header; rows 1..16 are the prompts.
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
+    QTableWidgetItem* PromptCell(int prompt, int col) const;
 
-    // Empties the prompt cells (rows 1..16, columns 1..3).
+    // Empties the prompt cells (prompts 1..16, columns 1..3).
     void ClearPrompts();
 
-    // Current cell; both always at least 1.
-    int Row() const { return currentRow(); }
+    // Current cell: prompt 1..16 and column 1..3.
+    int Row() const { return currentRow() + 1; }
     int Col() const { return currentColumn(); }
     void SetCurrentCell(int row, int col);
 
-    // Position of the current cell inside the grid's frame, in pixels.
-    QPoint CellTopLeft() const;
+    // Where a prompt's cell is drawn, in the grid's own coordinates; empty
+    // while it is scrolled out of view.
+    QRect VisibleCellRect(int prompt, int col) const;
+
+    // The height of a prompt row.
+    int RowHeight() const;
+
+    // The texts each column must show whole, besides its header (a size as
+    // the language file writes it, the state texts).
+    void SetColumnSamples(const std::array<QStringList, kGridCols>& samples);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void RowColChange();
-    // Local files dropped onto prompt row `row` (1..16; -1 outside them).
+    // The cells moved within the grid: scrolled, resized.
+    void CellsMoved();
+    // Local files dropped onto prompt `row` (1..16; -1 outside them).
     void FilesDropped(int row, const QStringList& paths);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    // Files dropped onto the column headers count as dropped onto the grid.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnCurrentCellChanged(int row, int col);
+    void ApplyColumnWidths();
+    void ApplyRowHeights();
+    void ColourFixedCells();
+    // The width each column needs for its header and samples.
+    int NeededWidth(int col) const;
+
+    std::array<QStringList, kGridCols> m_samples;
 };
 
 }  // namespace parlo

@@ -10,9 +10,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "app/language_list.h"
+#include "app/language_picker.h"
 #include "app/parlo_dlg.h"
-#include "app/prompt_grid.h"
+#include "app/prompt_editor.h"
+#include "app/prompt_panel.h"
+#include "app/radio_bar.h"
 #include "i18n/caption_entries.h"
 #include "i18n/xstring_file.h"
 
@@ -95,12 +97,13 @@ void CParloDlg::RelabelChild(QWidget* child, bool addEntries) {
 // The texts of the window that are not captions of its template: column
 // headers, the status bar, the title.
 void CParloDlg::RelabelTexts() {
-    for (LanguageList* list : {m_listAll, m_listChosen})
-        list->setHeaderLabels({LangText(kTextColumnNumber), LangText(kTextColumnLanguage)});
-    for (int col = 0; col < kGridCols; ++col)
-        m_grid->SetTextMatrix(0, col, LangText(kTextColumnNumber + col));
+    QStringList names;
+    for (const std::string& name : m_maps.m_strLangNames) names << QString::fromStdString(name);
+    m_languagePicker->Relabel(names);
+    m_promptEditor->Relabel(names);
     m_versionPane->setText(LangText(kTextVersionPane));
-    RelabelPromptPanel();
+    m_promptPanel->Relabel();
+    m_radioBar->Relabel();
     UpdateTitle();
 }
 

@@ -10,10 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include "app/parlo_dlg.h"
+#include "app/radio_bar.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "radio/backup_store.h"
@@ -37,6 +37,24 @@ constexpr int kRadioCommands[] = {ID_OPERATE_BURN, ID_OPERATE_RESTORE};
 
 }  // namespace
 
+void CParloDlg::OnDeviceChange() {
+    ScanPorts();
+}
+
+void CParloDlg::ScanPorts() {
+    m_radioBar->ShowPorts(m_engine->ScanPorts());
+    UpdateRadioControls();
+}
+
+radio::PortEntry CParloDlg::SelectedPort() {
+    m_engine->ExpectDevice(m_radioBar->ChosenDevice());
+    return m_radioBar->SelectedPort();
+}
+
+bool CParloDlg::PortListed() const {
+    return m_radioBar->PortListed();
+}
+
 bool CParloDlg::TransferRunning() const {
     return m_bTransferRunning;
 }
@@ -56,6 +74,7 @@ void CParloDlg::EnableTransferControls(bool enable) {
     for (int id : kTransferCommands) {
         if (QAction* a = m_menuBar->findChild<QAction*>(QString::number(id))) a->setEnabled(enable);
     }
+    SyncButtonCommands();
     if (m_bBusyCursor == enable) {
         if (enable) {
             QApplication::restoreOverrideCursor();
@@ -66,6 +85,7 @@ void CParloDlg::EnableTransferControls(bool enable) {
     }
     if (enable) {
         m_prompts->CloseNotice();
+        UpdateAddLanguage();
         UpdateRadioControls();
         UpdateUndoActions();
     }
@@ -79,6 +99,7 @@ void CParloDlg::UpdateRadioControls() {
     for (int id : kRadioCommands) {
         if (QAction* a = m_menuBar->findChild<QAction*>(QString::number(id))) a->setEnabled(enable);
     }
+    SyncButtonCommands();
 }
 
 // The progress of the whole transfer is worked out on the worker, in the
@@ -97,10 +118,8 @@ radio::TransferEngine::MessageCallback CParloDlg::TransferCallback() {
 // Until the first phase reports, the radio is being connected to and checked.
 void CParloDlg::BeginTransfer() {
     m_bTransferRunning = true;
-    m_progress->setRange(0, m_engine->ProgressMaximum());
-    m_progress->setValue(0);
-    m_progress->setFormat(QString::fromStdString(GetLangString(kTextPhaseConnect)));
-    m_progress->show();
+    m_radioBar->StartProgress(m_engine->ProgressMaximum(),
+                              QString::fromStdString(GetLangString(kTextPhaseConnect)));
     EnableTransferControls(false);
 }
 
@@ -178,10 +197,8 @@ void CParloDlg::OnTransferMessage(int message, std::optional<radio::ProgressStep
 // One bar for the whole transfer, named by the phase under way; it is full
 // only once the transfer has succeeded.
 void CParloDlg::ShowTransferProgress(const radio::ProgressStep& step) {
-    if (m_progress->maximum() != step.maximum) m_progress->setRange(0, step.maximum);
-    m_progress->setFormat(QString::fromStdString(GetLangString(radio::PhaseText(step.phase))) +
-                          QStringLiteral(" %p%"));
-    m_progress->setValue(step.position);
+    m_radioBar->ShowPhase(QString::fromStdString(GetLangString(radio::PhaseText(step.phase))),
+                          step.maximum, step.position);
 }
 
 // The engine has ended the connection already: the window is made clean
@@ -190,7 +207,6 @@ void CParloDlg::EndTransfer(int message) {
     const radio::TransferReport report = m_engine->LastReport();
     m_bTransferRunning = false;
     HideProgress();
-    m_progress->setFormat(QStringLiteral("%p%"));
     EnableTransferControls(true);
     ShowProblem(radio::DescribeTransfer(report));
     if (message == radio::kMsgReadDone) ExtractFlashImage(m_engine->TakeImage());
@@ -206,6 +222,7 @@ void CParloDlg::done(int result) {
         return;
     }
     if (!MaybeSave()) return;
+    m_settings.SetWindowGeometry(saveGeometry());
     QDialog::done(result);
 }
 

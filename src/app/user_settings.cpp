@@ -8,6 +8,7 @@ namespace {
 
 constexpr const char* kLanguageKey = "interface/language";
 constexpr const char* kRecentKey = "recent/projects";
+constexpr const char* kGeometryKey = "window/geometry";
 
 // $XDG_CONFIG_HOME/parlo/parlo.ini
 QSettings Store() {
@@ -65,6 +66,14 @@ void UserSettings::RemoveRecentFile(const QString& path) {
     QStringList files = RecentFiles();
     files.removeAll(path);
     Store().setValue(kRecentKey, files);
+}
+
+QByteArray UserSettings::WindowGeometry() const {
+    return Store().value(kGeometryKey).toByteArray();
+}
+
+void UserSettings::SetWindowGeometry(const QByteArray& geometry) {
+    Store().setValue(kGeometryKey, geometry);
 }
 
 QString UserSettings::LastFolder(FileKind kind) const {

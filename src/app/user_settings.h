@@ -6,6 +6,7 @@
 // folder (QSettings); the shipped Settings.ini stays the default for
 // everyone and is never written.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,11 @@ public:
     QStringList RecentFiles() const;
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
+
+    // The main window's size and place when it was closed last (as
+    // QWidget::saveGeometry gives them); empty the first time.
+    QByteArray WindowGeometry() const;
+    void SetWindowGeometry(const QByteArray& geometry);
 
     // Empty when none was used yet.
     QString LastFolder(FileKind kind) const;

@@ -33,11 +33,13 @@ Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& 
     std::string error;
     auto in = InputFile::Open(file, &error);
     if (!in) return Problem::Text(kTextReadFailed, path, error);
-    WavParse parse = ParseWavFile(*in);
-    if (parse.status == WavStatus::kCannotOpen)
-        return Problem::Text(kTextReadFailed, path, parse.error);
-    if (parse.status != WavStatus::kOk) return Problem::Fixed(kTextNotStandardWav, path);
-    const WavInfo& info = parse.info;
+    const Outcome<WavInfo> parse = ParseWavFile(*in);
+    if (!parse) {
+        Problem problem = parse.problem();
+        problem.subject = path;
+        return problem;
+    }
+    const WavInfo& info = *parse;
     const WavFormat& format = info.format;
     // Packed as they are, other rates and widths would play at the wrong
     // speed or as noise.

@@ -25,12 +25,12 @@ std::optional<std::uint64_t> PromptPackageBytes(const std::filesystem::path& fil
     if (file.empty()) return std::nullopt;
     auto in = InputFile::Open(file);
     if (!in) return std::nullopt;
-    const WavParse parse = ParseWavFile(*in);
-    if (parse.status != WavStatus::kOk) return std::nullopt;
-    const WavFormat& format = parse.info.format;
+    const Outcome<WavInfo> parse = ParseWavFile(*in);
+    if (!parse) return std::nullopt;
+    const WavFormat& format = parse->format;
     if (format.sampleRate != kPromptSampleRate || format.bitsPerSample != kPromptBitsPerSample)
         return std::nullopt;
-    const std::uint64_t size = parse.info.audioSize;
+    const std::uint64_t size = parse->audioSize;
     if (format.channels == 1) return size;
     if (format.channels != 2) return std::nullopt;
     // The first sample of every frame, the last frame possibly cut short

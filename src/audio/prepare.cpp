@@ -14,6 +14,7 @@
 #include "base/output_batch.h"
 #include "i18n/text_numbers.h"
 #include "project/output_problem.h"
+#include "project/voice_project.h"
 
 namespace parlo {
 namespace {
@@ -176,7 +177,7 @@ std::vector<fs::path> PreparedFileNames(const std::vector<fs::path>& inputs,
         return names;
     }
     for (std::size_t i = 0; i < inputs.size(); ++i)
-        names.push_back(outFolder / (std::to_string(i + 1) + ".wav"));
+        names.push_back(outFolder / PromptFileName(static_cast<int>(i + 1)));
     return names;
 }
 

@@ -61,60 +61,219 @@ std::vector<PromptWarning> PromptAnalysis::Warnings() const {
     return warnings;
 }
 
+namespace {
+
+// Samples are measured in groups of this many: a loop whose trip count the
+// compiler knows is one it turns into vector code at the build's
+// optimisation level, with no scalar remainder inside the group.
+constexpr std::size_t kGroup = 16;
+
+// Reads sample i of the first channel from frames kStride bytes apart
+// (little-endian, as the host). Two-channel frames are read whole and cut
+// to their first sample, which keeps the loads contiguous.
+template <std::size_t kStride>
+struct FirstChannel {
+    std::int16_t operator()(const std::uint8_t* first, std::size_t i) const {
+        if constexpr (kStride == 4) {
+            std::uint32_t frame;
+            std::memcpy(&frame, first + i * kStride, sizeof frame);
+            return static_cast<std::int16_t>(frame);
+        } else {
+            std::int16_t value;
+            std::memcpy(&value, first + i * kStride, sizeof value);
+            return value;
+        }
+    }
+};
+
+// Frames of any other size, read one sample at a time.
+struct FirstChannelOfWideFrames {
+    std::size_t stride;
+    std::int16_t operator()(const std::uint8_t* first, std::size_t i) const {
+        std::int16_t value;
+        std::memcpy(&value, first + i * stride, sizeof value);
+        return value;
+    }
+};
+
+// Sum, sum of squares and extremes of a run of samples.
+struct RunStats {
+    std::int64_t sum = 0;
+    std::uint64_t squares = 0;
+    std::int16_t low = std::numeric_limits<std::int16_t>::max();
+    std::int16_t high = std::numeric_limits<std::int16_t>::min();
+
+    void Add(std::int16_t value) {
+        const std::int32_t v = value;
+        sum += v;
+        squares += static_cast<std::uint32_t>(v * v);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    std::int32_t Peak() const {
+        return std::max<std::int32_t>(high, -static_cast<std::int32_t>(low));
+    }
+};
+
+// One pass over `count` samples: their sums and extremes, and with
+// kEverySample each sample as its own summary peak at `peaks`. The group is
+// copied out first so that the loops over it touch nothing the compiler
+// must assume they share with the peaks they store.
+template <bool kEverySample, typename Reader>
+RunStats MeasureRun(const std::uint8_t* first, std::size_t count, Reader read,
+                    WaveformPeak* peaks) {
+    RunStats stats;
+    std::size_t i = 0;
+    for (; i + kGroup <= count; i += kGroup) {
+        std::int16_t group[kGroup];
+        for (std::size_t k = 0; k < kGroup; ++k) group[k] = read(first, i + k);
+        std::int64_t sum = 0;
+        std::uint64_t squares = 0;
+        std::int16_t low = stats.low;
+        std::int16_t high = stats.high;
+        for (std::size_t k = 0; k < kGroup; ++k) {
+            const std::int32_t v = group[k];
+            sum += v;
+            squares += static_cast<std::uint32_t>(v * v);
+            low = std::min(low, group[k]);
+            high = std::max(high, group[k]);
+        }
+        stats.sum += sum;
+        stats.squares += squares;
+        stats.low = low;
+        stats.high = high;
+        if constexpr (kEverySample)
+            for (std::size_t k = 0; k < kGroup; ++k) peaks[i + k] = {group[k], group[k]};
+    }
+    for (; i < count; ++i) {
+        const std::int16_t value = read(first, i);
+        stats.Add(value);
+        if constexpr (kEverySample) peaks[i] = {value, value};
+    }
+    return stats;
+}
+
+}  // namespace
+
 PromptAnalyzer::PromptAnalyzer(std::uint32_t sampleRate, std::uint16_t channels,
                                std::uint64_t totalFrames)
     : m_channels(std::max<std::uint16_t>(channels, 1)), m_silenceMagnitude(SilenceMagnitude()) {
     m_result.sampleRate = sampleRate;
     m_result.samplesPerPeak = SamplesPerPeak(totalFrames);
-    m_result.summary.reserve(
-        static_cast<std::size_t>(std::min<std::uint64_t>(totalFrames, kMaxSummaryPeaks)));
+    // Sized once for every peak the prompt will have; Finish cuts it to
+    // the peaks filled.
+    const std::uint64_t peaks =
+        (totalFrames + m_result.samplesPerPeak - 1) / m_result.samplesPerPeak;
+    m_result.summary.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(peaks, kMaxSummaryPeaks)));
 }
 
-void PromptAnalyzer::Samples(const std::uint8_t* first, std::size_t count, std::size_t stride) {
-    if (count == 0) return;
-    const auto at = [first, stride](std::size_t i) {
-        std::int16_t value;  // little-endian, as the host
-        std::memcpy(&value, first + i * stride, sizeof value);
-        return value;
-    };
-    PromptAnalysis& r = m_result;
-    const std::uint64_t start = r.samples;
-
-    // Sums and extremes in one simple loop the compiler can vectorise.
-    std::int64_t sum = 0;
-    std::uint64_t squares = 0;
-    std::int16_t low = std::numeric_limits<std::int16_t>::max();
-    std::int16_t high = std::numeric_limits<std::int16_t>::min();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t value = at(i);
-        sum += value;
-        squares += static_cast<std::uint64_t>(value * value);
-        low = std::min<std::int16_t>(low, static_cast<std::int16_t>(value));
-        high = std::max<std::int16_t>(high, static_cast<std::int16_t>(value));
+void PromptAnalyzer::Frames(const std::uint8_t* first, std::size_t count) {
+    switch (m_channels) {
+        case 1:
+            return Samples<2>(first, count);
+        case 2:
+            return Samples<4>(first, count);
+        default:
+            return Samples<0>(first, count);
     }
-    m_sum += sum;
-    m_sumOfSquares += squares;
-    const std::int32_t blockPeak = std::max<std::int32_t>(high, -static_cast<std::int32_t>(low));
-    m_peak = std::max(m_peak, blockPeak);
+}
 
-    // Runs of full-scale samples, looked for only where the block reaches it.
-    if (blockPeak >= kFullScaleMagnitude) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::int32_t value = at(i);
-            if (value >= kFullScaleMagnitude || value <= -kFullScaleMagnitude) {
-                if (++m_fullScaleRun == kClipRunSamples) r.clippedSamples += kClipRunSamples;
-                if (m_fullScaleRun > kClipRunSamples) ++r.clippedSamples;
-            } else {
-                m_fullScaleRun = 0;
-            }
-        }
+template <std::size_t kStride>
+void PromptAnalyzer::Samples(const std::uint8_t* first, std::size_t count) {
+    const std::size_t stride = kStride != 0 ? kStride : 2U * m_channels;
+    PromptAnalysis& r = m_result;
+    if (r.samplesPerPeak == 1) {
+        // Every sample is a peak of its own: the whole block is one stretch.
+        if (r.summary.size() < m_peaks + count) r.summary.resize(m_peaks + count);
+        Stretch<kStride, true>(first, count);
+        return;
+    }
+    // Stretches end where a peak of the summary is complete.
+    for (std::size_t i = 0; i < count;) {
+        const auto n = static_cast<std::size_t>(
+            std::min<std::uint64_t>(count - i, r.samplesPerPeak - m_inCurrent));
+        Stretch<kStride, false>(first + i * stride, n);
+        i += n;
+    }
+}
+
+template <std::size_t kStride, bool kEverySample>
+void PromptAnalyzer::Stretch(const std::uint8_t* first, std::size_t count) {
+    if (count == 0) return;
+    const std::size_t stride = kStride != 0 ? kStride : 2U * m_channels;
+    PromptAnalysis& r = m_result;
+    WaveformPeak* peaks = kEverySample ? r.summary.data() + m_peaks : nullptr;
+    RunStats s;
+    if constexpr (kStride != 0) {
+        s = MeasureRun<kEverySample>(first, count, FirstChannel<kStride>{}, peaks);
+    } else {
+        s = MeasureRun<kEverySample>(first, count, FirstChannelOfWideFrames{stride}, peaks);
+    }
+    m_sum += s.sum;
+    m_sumOfSquares += s.squares;
+    const std::int32_t peak = s.Peak();
+    m_peak = std::max(m_peak, peak);
+
+    // Clipping and the loud ends look at the samples again, only in
+    // stretches that reach those levels; the last loud sample is looked for
+    // from the end, where it usually is.
+    if (peak >= kFullScaleMagnitude) {
+        CountClipping(first, count, stride);
     } else {
         m_fullScaleRun = 0;
     }
+    if (peak > m_silenceMagnitude) FindLoudSamples(first, count, stride, r.samples);
+    r.samples += count;
 
-    // Silence at the ends: the first sample above it, and the last one.
+    if constexpr (kEverySample) {
+        m_peaks += count;
+    } else {
+        const WaveformPeak stretch{s.low, s.high};
+        m_current = m_inCurrent == 0 ? stretch
+                                     : WaveformPeak{std::min(m_current.min, stretch.min),
+                                                    std::max(m_current.max, stretch.max)};
+        m_inCurrent += count;
+        if (m_inCurrent == r.samplesPerPeak) CompletePeak();
+    }
+}
+
+// Stores the peak of the stretches so far; past the peaks the summary was
+// sized for (more audio came than announced), it grows.
+void PromptAnalyzer::CompletePeak() {
+    std::vector<WaveformPeak>& summary = m_result.summary;
+    if (m_peaks < summary.size()) {
+        summary[m_peaks] = m_current;
+    } else {
+        summary.push_back(m_current);
+    }
+    ++m_peaks;
+    m_inCurrent = 0;
+}
+
+// Runs of full-scale samples, which may go on from the stretch before.
+void PromptAnalyzer::CountClipping(const std::uint8_t* first, std::size_t count,
+                                   std::size_t stride) {
+    PromptAnalysis& r = m_result;
+    const FirstChannelOfWideFrames at{stride};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t value = at(first, i);
+        if (value >= kFullScaleMagnitude || value <= -kFullScaleMagnitude) {
+            if (++m_fullScaleRun == kClipRunSamples) r.clippedSamples += kClipRunSamples;
+            if (m_fullScaleRun > kClipRunSamples) ++r.clippedSamples;
+        } else {
+            m_fullScaleRun = 0;
+        }
+    }
+}
+
+// The first sample above silence, once, and the last one of a stretch that
+// holds one; `start` is the index of the stretch's first sample.
+void PromptAnalyzer::FindLoudSamples(const std::uint8_t* first, std::size_t count,
+                                     std::size_t stride, std::uint64_t start) {
+    const FirstChannelOfWideFrames at{stride};
     const auto loud = [&](std::size_t i) {
-        const std::int32_t value = at(i);
+        const std::int32_t value = at(first, i);
         return value > m_silenceMagnitude || value < -m_silenceMagnitude;
     };
     if (m_firstLoud == kNone) {
@@ -131,30 +290,6 @@ void PromptAnalyzer::Samples(const std::uint8_t* first, std::size_t count, std::
             break;
         }
     }
-    r.samples += count;
-
-    // The summary: the lowest and highest sample of each stretch.
-    if (r.samplesPerPeak == 1) {
-        const std::size_t old = r.summary.size();
-        r.summary.resize(old + count);
-        for (std::size_t i = 0; i < count; ++i) r.summary[old + i] = {at(i), at(i)};
-        return;
-    }
-    for (std::size_t i = 0; i < count;) {
-        const auto n = static_cast<std::size_t>(
-            std::min<std::uint64_t>(count - i, r.samplesPerPeak - m_inCurrent));
-        WaveformPeak stretch = m_inCurrent == 0 ? WaveformPeak{at(i), at(i)} : m_current;
-        for (const std::size_t end = i + n; i < end; ++i) {
-            stretch.min = std::min(stretch.min, at(i));
-            stretch.max = std::max(stretch.max, at(i));
-        }
-        m_current = stretch;
-        m_inCurrent += n;
-        if (m_inCurrent == r.samplesPerPeak) {
-            r.summary.push_back(m_current);
-            m_inCurrent = 0;
-        }
-    }
 }
 
 void PromptAnalyzer::Feed(std::span<const std::uint8_t> bytes) {
@@ -164,18 +299,18 @@ void PromptAnalyzer::Feed(std::span<const std::uint8_t> bytes) {
     for (; at < bytes.size() && m_frameByte != 0; ++at) {
         if (m_frameByte == 1) {
             const std::uint8_t sample[2] = {m_lowByte, bytes[at]};
-            Samples(sample, 1, frameBytes);
+            Samples<2>(sample, 1);
         }
         if (++m_frameByte == frameBytes) m_frameByte = 0;
     }
     const std::size_t frames = (bytes.size() - at) / frameBytes;
-    Samples(bytes.data() + at, frames, frameBytes);
+    Frames(bytes.data() + at, frames);
     at += frames * frameBytes;
     for (; at < bytes.size(); ++at) {
         if (m_frameByte == 0) m_lowByte = bytes[at];
         if (m_frameByte == 1) {
             const std::uint8_t sample[2] = {m_lowByte, bytes[at]};
-            Samples(sample, 1, frameBytes);
+            Samples<2>(sample, 1);
         }
         if (++m_frameByte == frameBytes) m_frameByte = 0;
     }
@@ -183,10 +318,8 @@ void PromptAnalyzer::Feed(std::span<const std::uint8_t> bytes) {
 
 PromptAnalysis PromptAnalyzer::Finish() {
     PromptAnalysis& r = m_result;
-    if (m_inCurrent > 0) {
-        r.summary.push_back(m_current);
-        m_inCurrent = 0;
-    }
+    if (m_inCurrent > 0) CompletePeak();
+    r.summary.resize(m_peaks);
     if (r.samples > 0) {
         const double n = static_cast<double>(r.samples);
         r.peakDbfs = SampleDbfs(m_peak);

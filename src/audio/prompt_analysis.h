@@ -86,8 +86,20 @@ public:
     PromptAnalysis Finish();
 
 private:
-    // Measures `count` first-channel samples, `stride` bytes apart.
-    void Samples(const std::uint8_t* first, std::size_t count, std::size_t stride);
+    // Measures `count` whole frames.
+    void Frames(const std::uint8_t* first, std::size_t count);
+    // Measures `count` first-channel samples, `kStride` bytes apart (0: the
+    // size of a frame, read one sample at a time).
+    template <std::size_t kStride>
+    void Samples(const std::uint8_t* first, std::size_t count);
+    // One stretch of samples within a peak of the summary, or, with
+    // kEverySample, samples that are each a peak of their own.
+    template <std::size_t kStride, bool kEverySample>
+    void Stretch(const std::uint8_t* first, std::size_t count);
+    void FindLoudSamples(const std::uint8_t* first, std::size_t count, std::size_t stride,
+                         std::uint64_t start);
+    void CountClipping(const std::uint8_t* first, std::size_t count, std::size_t stride);
+    void CompletePeak();
 
     PromptAnalysis m_result;
     std::uint16_t m_channels;
@@ -102,6 +114,7 @@ private:
     std::uint64_t m_lastLoud = kNone;   // ... and of the last one
     WaveformPeak m_current;
     std::uint64_t m_inCurrent = 0;
+    std::size_t m_peaks = 0;  // peaks of the summary filled so far
 
     static constexpr std::uint64_t kNone = ~std::uint64_t{0};
 };

@@ -3,6 +3,7 @@
 
 #include "audio/voice_package.h"
 #include "audio/wav.h"
+#include "base/paths.h"
 #include "i18n/text_numbers.h"
 #include "project/output_problem.h"
 
@@ -22,10 +23,10 @@ void PlanLanguage(std::span<const std::uint8_t> image, const PackageLanguageEntr
                   const std::string& folderName, const TextLookup& lookup, ExtractionPlan& plan,
                   LanguageSlot& slot) {
     const fs::path relative = fs::path(kResourceFolder) / folderName;
-    const fs::path folder = fs::absolute(plan.files.Root() / relative);
+    const fs::path folder = AbsolutePath(plan.files.Root() / relative);
     for (int p = 0; p < kPromptCount; ++p) {
         const PackagePrompt& prompt = language.prompts[p];
-        const std::string name = std::to_string(p + 1) + ".wav";
+        const std::string name = PromptFileName(p + 1);
         std::vector<std::uint8_t> wav = MakePromptWav(image.subspan(prompt.offset, prompt.size));
         slot.arrWavPath[p] = (folder / name).string();
         slot.arrSizeText[p] = MakeSizeText(wav.size());

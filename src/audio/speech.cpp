@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/speech.h"
 
-#include <espeak-ng/speak_lib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <mutex>
@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "audio/prepare.h"
+#include "audio/speech_module.h"
 #include "base/file_io.h"
 #include "base/text_encoding.h"
 #include "i18n/text_numbers.h"
+#include "project/voice_project.h"
 
 namespace parlo {
 namespace {
@@ -88,6 +90,54 @@ std::mutex& EngineMutex() {
     return mutex;
 }
 
+// The folders the speech module is looked for in: the running program's own
+// (a build tree), then its library folder relative to the program (an
+// installed copy, wherever its prefix). Never the working folder.
+std::vector<fs::path> SpeechModuleCandidates() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    const fs::path dir = exe.parent_path();
+    return {dir / kSpeechModuleFile,
+            (dir / PARLO_SPEECH_MODULE_DIR_FROM_BIN / kSpeechModuleFile).lexically_normal()};
+}
+
+// The engine's functions, loaded once and kept for the life of the program
+// (the engine keeps global state and may keep threads); nothing and the
+// reason when no module could be loaded.
+struct LoadedEngine {
+    const ParloSpeechEngine* engine = nullptr;
+    std::string error;
+};
+
+LoadedEngine LoadSpeechModule() {
+    LoadedEngine loaded;
+    for (const fs::path& file : SpeechModuleCandidates()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) continue;
+        void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* why = ::dlerror();
+            loaded.error = why != nullptr ? why : file.string();
+            return loaded;
+        }
+        const auto entry = reinterpret_cast<ParloSpeechEntry>(::dlsym(handle, kSpeechModuleEntry));
+        loaded.engine = entry != nullptr ? entry() : nullptr;
+        if (loaded.engine == nullptr) {
+            loaded.error = file.string() + ": not a speech module of this version of Parlo";
+            ::dlclose(handle);
+        }
+        return loaded;
+    }
+    loaded.error = std::string("the speech module ") + kSpeechModuleFile + " is not installed";
+    return loaded;
+}
+
+const LoadedEngine& SpeechEngine() {
+    static const LoadedEngine loaded = LoadSpeechModule();
+    return loaded;
+}
+
 // What one text becomes: its samples, up to a limit past which synthesis
 // stops, so a text far too long for a prompt costs neither time nor memory.
 struct SpokenText {
@@ -96,32 +146,26 @@ struct SpokenText {
     bool cut = false;  // the text was longer than the limit
 };
 
-int CollectSamples(short* wav, int count, espeak_EVENT* events) {
-    auto* spoken = static_cast<SpokenText*>(events->user_data);
-    if (wav != nullptr && count > 0)
-        spoken->samples.insert(spoken->samples.end(), wav, wav + count);
+int CollectSamples(void* context, const short* samples, int count) {
+    auto* spoken = static_cast<SpokenText*>(context);
+    spoken->samples.insert(spoken->samples.end(), samples, samples + count);
     if (spoken->samples.size() <= spoken->limit) return 0;
     spoken->cut = true;
     return 1;  // stops the synthesis
 }
 
 // The engine's sample rate, or 0 when it cannot start. Started once.
-int StartEngine() {
-    static const int rate = [] {
-        const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
-        if (r > 0) espeak_SetSynthCallback(CollectSamples);
-        return r > 0 ? r : 0;
-    }();
+int StartEngine(const ParloSpeechEngine& engine) {
+    static const int rate = engine.start();
     return rate;
 }
 
-std::optional<SpokenText> Speak(const std::string& text, int rate) {
+std::optional<SpokenText> Speak(const ParloSpeechEngine& engine, const std::string& text,
+                                int rate) {
     SpokenText spoken;
     // A prompt's length at the engine's rate, and a little for the resampler.
     spoken.limit = kMaxPromptSamples * static_cast<std::size_t>(rate) / kPromptSampleRate + 1024;
-    const espeak_ERROR e = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                        espeakCHARS_UTF8, nullptr, &spoken);
-    if (e != EE_OK || espeak_Synchronize() != EE_OK) return std::nullopt;
+    if (engine.speak(text.c_str(), CollectSamples, &spoken) != 0) return std::nullopt;
     return spoken;
 }
 
@@ -231,16 +275,19 @@ Outcome<SayReport> SayPrompts(const PromptTexts& texts, int languageId, const fs
     std::vector<std::vector<std::int16_t>> prompts;
     {
         std::lock_guard lock(EngineMutex());
-        const int rate = StartEngine();
+        const LoadedEngine& loaded = SpeechEngine();
+        if (loaded.engine == nullptr) return Problem::Text(kTextSpeechFailed, {}, loaded.error);
+        const ParloSpeechEngine& engine = *loaded.engine;
+        const int rate = StartEngine(engine);
         if (rate == 0) return Problem::Text(kTextSpeechFailed, {}, "eSpeak NG did not start");
-        if (espeak_SetVoiceByName(report.voice.voice.c_str()) != EE_OK) {
+        if (engine.setVoice(report.voice.voice.c_str()) != 0) {
             report.voice = {kFallbackVoice, true};
-            if (espeak_SetVoiceByName(kFallbackVoice) != EE_OK)
+            if (engine.setVoice(kFallbackVoice) != 0)
                 return Problem::Text(kTextSpeechFailed, {}, "no voice could be loaded");
         }
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const std::string where = source + ":" + std::to_string(i + 1);
-            const std::optional<SpokenText> spoken = Speak(texts[i], rate);
+            const std::optional<SpokenText> spoken = Speak(engine, texts[i], rate);
             if (!spoken) return Problem::Text(kTextSpeechFailed, {}, where);
             if (spoken->cut) return Problem::Text(kTextSayLineTooLong, where);
             DecodedPrompt prompt = SamplesToPrompt(spoken->samples, rate, prepare, where);
@@ -248,7 +295,7 @@ Outcome<SayReport> SayPrompts(const PromptTexts& texts, int languageId, const fs
                 return Problem::Text(kTextSayLineTooLong, where);
             if (prompt.problem) return *prompt.problem;
             files.push_back({{},
-                             outFolder / (std::to_string(i + 1) + ".wav"),
+                             outFolder / PromptFileName(static_cast<int>(i + 1)),
                              prompt.samples.size(),
                              std::nullopt});
             prompts.push_back(std::move(prompt.samples));

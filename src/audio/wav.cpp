@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "base/file_io.h"
+#include "i18n/text_numbers.h"
 
 namespace parlo {
 namespace {
@@ -29,13 +30,10 @@ WavFormat ReadFormatFields(Bytes b, std::size_t at) {
 }
 
 // The check on an open file; headerLength 0 probes the layout first.
-WavParse ParseOpen(const InputFile& in, std::size_t headerLength) {
-    WavParse result;
-    auto head = in.ReadAt(0, wav::kWalkWindow, &result.error);
-    if (!head) {
-        result.status = WavStatus::kCannotOpen;
-        return result;
-    }
+Outcome<WavInfo> ParseOpen(const InputFile& in, std::size_t headerLength) {
+    std::string error;
+    auto head = in.ReadAt(0, wav::kWalkWindow, &error);
+    if (!head) return Problem::Text(kTextReadFailed, {}, error);
     if (headerLength == 0) {
         headerLength =
             head->size() >= wav::kHeader44 && ProbeWavLayout(*head) == WavLayout::kHeader58
@@ -43,20 +41,19 @@ WavParse ParseOpen(const InputFile& in, std::size_t headerLength) {
                 : wav::kHeader44;
     }
     auto info = WalkWavChunks(*head, in.size(), headerLength);
-    if (!info) return result;
-    result.status = WavStatus::kOk;
-    result.info = std::move(*info);
-    return result;
+    if (!info) return Problem::Fixed(kTextNotStandardWav);
+    return std::move(*info);
 }
 
-WavParse ParseWav(const std::filesystem::path& file, std::size_t headerLength) {
-    WavParse result;
-    auto in = InputFile::Open(file, &result.error);
-    if (!in) {
-        result.status = WavStatus::kCannotOpen;
-        return result;
-    }
-    return ParseOpen(*in, headerLength);
+Outcome<WavInfo> ParseWav(const std::filesystem::path& file, std::size_t headerLength) {
+    std::string error;
+    auto in = InputFile::Open(file, &error);
+    if (!in) return Problem::Text(kTextReadFailed, file.string(), error);
+    Outcome<WavInfo> parsed = ParseOpen(*in, headerLength);
+    if (parsed) return parsed;
+    Problem problem = parsed.problem();
+    problem.subject = file.string();
+    return problem;
 }
 
 }  // namespace
@@ -97,19 +94,19 @@ std::optional<WavInfo> WalkWavChunks(Bytes head, std::uint64_t fileSize, std::si
     return std::nullopt;
 }
 
-WavParse ParseWav44(const std::filesystem::path& file) {
+Outcome<WavInfo> ParseWav44(const std::filesystem::path& file) {
     return ParseWav(file, wav::kHeader44);
 }
 
-WavParse ParseWav58(const std::filesystem::path& file) {
+Outcome<WavInfo> ParseWav58(const std::filesystem::path& file) {
     return ParseWav(file, wav::kHeader58);
 }
 
-WavParse ParseWavFile(const std::filesystem::path& file) {
+Outcome<WavInfo> ParseWavFile(const std::filesystem::path& file) {
     return ParseWav(file, 0);
 }
 
-WavParse ParseWavFile(const InputFile& in) {
+Outcome<WavInfo> ParseWavFile(const InputFile& in) {
     return ParseOpen(in, 0);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "base/problem.h"
 #include "project/prompt_header.h"
 
 namespace parlo {
@@ -49,18 +50,6 @@ struct WavInfo {
     std::uint64_t audioSize = 0;       // its size, cut at the end of the file
 };
 
-enum class WavStatus {
-    kOk,
-    kCannotOpen,   // the file cannot be opened or read
-    kNotStandard,  // refused: "Not standard wave file"
-};
-
-struct WavParse {
-    WavStatus status = WavStatus::kNotStandard;
-    WavInfo info;
-    std::string error;  // the system's reason for kCannotOpen
-};
-
 // The chunk walk over the first bytes of a file (`head`, up to kWalkWindow)
 // whose full length is `fileSize`. `headerLength` (44 or 58) is the least the
 // file must hold and the size of the header record. Refused (nothing) when
@@ -69,13 +58,16 @@ struct WavParse {
 std::optional<WavInfo> WalkWavChunks(std::span<const std::uint8_t> head, std::uint64_t fileSize,
                                      std::size_t headerLength);
 
-// The checks of a prompt file in the 44-byte and the 58-byte layout.
-WavParse ParseWav44(const std::filesystem::path& file);
-WavParse ParseWav58(const std::filesystem::path& file);
+// The checks of a prompt file in the 44-byte and the 58-byte layout: the
+// file's chunks, or the file with language text 8463 and the system's reason
+// when it cannot be opened or read, or with "Not standard wave file" when
+// it is refused.
+Outcome<WavInfo> ParseWav44(const std::filesystem::path& file);
+Outcome<WavInfo> ParseWav58(const std::filesystem::path& file);
 // Probes the layout and runs the matching check.
-WavParse ParseWavFile(const std::filesystem::path& file);
-// The same on a file already open.
-WavParse ParseWavFile(const InputFile& in);
+Outcome<WavInfo> ParseWavFile(const std::filesystem::path& file);
+// The same on a file already open; the problem names no file.
+Outcome<WavInfo> ParseWavFile(const InputFile& in);
 
 // Writes the canonical 44-byte header into out[0..44): "RIFF", the RIFF size,
 // "WAVEfmt ", 16, the format fields (bytes 20-35) of the header record (44 or

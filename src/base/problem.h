@@ -26,7 +26,8 @@ struct ProblemNote {
     bool operator==(const ProblemNote&) const = default;
 };
 
-struct Problem {
+// A problem returned must be looked at: shown, passed on, or kept.
+struct [[nodiscard]] Problem {
     int text = 0;                    // language text number; 0 when fixedText says it
     std::string fixedText;           // one of the built-in texts above
     std::string subject;             // file path or name shown in front of the text
@@ -58,9 +59,9 @@ std::string DescribeParts(const std::vector<ProblemNote>& parts, const TextLooku
 // each note on a line of its own.
 std::string DescribeProblem(const Problem& problem, const TextLookup& lookup);
 
-// A value or the problem that prevented it.
+// A value or the problem that prevented it; never dropped unseen.
 template <class T>
-class Outcome {
+class [[nodiscard]] Outcome {
 public:
     Outcome(T value) : m_value(std::move(value)) {}              // NOLINT: implicit by design
     Outcome(Problem problem) : m_problem(std::move(problem)) {}  // NOLINT

@@ -4,24 +4,28 @@
 // its own file and registers itself here.
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
-#include "radio/transfer_report.h"
-
 namespace parlo::cli {
 
-// Exit codes, the same for every subcommand; the radio layer names them,
-// since it maps a transfer's end to one.
+// Exit codes, the same for every subcommand.
 enum ExitCode : int {
-    kExitOk = static_cast<int>(radio::ExitStatus::kOk),
-    kExitFailure = static_cast<int>(radio::ExitStatus::kFailure),
-    kExitUsage = static_cast<int>(radio::ExitStatus::kUsage),
-    kExitRefused = static_cast<int>(radio::ExitStatus::kRefused),
-    kExitNoConnection = static_cast<int>(radio::ExitStatus::kNoConnection),
-    kExitTransferFailed = static_cast<int>(radio::ExitStatus::kTransferFailed),
-    kExitNoAnswer = static_cast<int>(radio::ExitStatus::kNoAnswer),
+    kExitOk = 0,
+    kExitFailure = 1,         // bad input, a file that cannot be read or written
+    kExitUsage = 2,           // wrong command line
+    kExitRefused = 3,         // the radio model is refused
+    kExitNoConnection = 4,    // no connection to the radio
+    kExitTransferFailed = 5,  // a flash command failed, the verify found a difference, or cancelled
+    kExitNoAnswer = 6,        // the radio answered nothing, not even its first request
 };
+
+// Ends the help of `command` with what each of `codes` means. A subcommand
+// that says nothing of its exit codes gets kExitOk, kExitFailure and
+// kExitUsage.
+void SetExitCodes(CLI::App& command, std::initializer_list<ExitCode> codes);
 
 // What a parsed subcommand runs; set by the subcommand's callback.
 using Action = std::function<int()>;
@@ -40,6 +44,12 @@ void AddSayCommand(CLI::App& app, Action& action);
 void AddBackupCommands(CLI::App& app, Action& action);
 // journal.
 void AddJournalCommand(CLI::App& app, Action& action);
+// help [COMMAND]: the help of the program or of one of its commands.
+void AddHelpCommand(CLI::App& app, Action& action);
+
+// The whole command line of parlo-cli: every subcommand and the options of
+// the program. The manual page and the shell completions are made from it.
+void DefineCommandLine(CLI::App& app, Action& action, std::string& traceFile);
 
 // Runs the command line; returns the process exit code.
 int Main(int argc, char** argv);

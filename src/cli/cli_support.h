@@ -33,7 +33,7 @@ void PrintErrorLine(const std::string& text);  // stderr
 std::vector<std::string> ProblemLines(const Problem& problem);
 
 // Prints the problem on stderr and returns kExitFailure.
-int Fail(const Problem& problem);
+[[nodiscard]] int Fail(const Problem& problem);
 
 // Prints the problem on stderr (a warning; the command goes on).
 void Warn(const Problem& problem);
@@ -42,10 +42,10 @@ void Warn(const Problem& problem);
 // (when given), the files in the way one a line, whatever a failure left
 // behind, "Nothing was written." when it left nothing, and the hint for
 // --force when files were in the way. Returns kExitFailure.
-int ReportUnwritten(const std::optional<Problem>& problem,
-                    const std::vector<std::filesystem::path>& inTheWay,
-                    const std::vector<std::filesystem::path>& leftBehind,
-                    bool saysNothingWritten = true);
+[[nodiscard]] int ReportUnwritten(const std::optional<Problem>& problem,
+                                  const std::vector<std::filesystem::path>& inTheWay,
+                                  const std::vector<std::filesystem::path>& leftBehind,
+                                  bool saysNothingWritten = true);
 
 // Why `output` cannot be written by a command reading `inputs`: it is a
 // folder (language text 8575), or the same file as one of the inputs (8570).

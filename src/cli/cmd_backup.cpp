@@ -182,8 +182,10 @@ void AddBackupCommands(CLI::App& app, Action& action) {
         "worked)");
     restore->add_option("BACKUP", opt->backup,
                         "Backup file, as a path or a name that 'parlo-cli backups' lists");
-    restore->add_option("--port", opt->port, kPortOptionHelp);
+    restore->add_option("--port", opt->port, kPortOptionHelp)->type_name("PORT");
     restore->add_flag("--json", opt->json, "Print the result as one JSON object");
+    SetExitCodes(*restore, {kExitOk, kExitFailure, kExitUsage, kExitRefused, kExitNoConnection,
+                            kExitTransferFailed, kExitNoAnswer});
     restore->callback([opt, &action] { action = [opt] { return RunRestore(*opt); }; });
 }
 

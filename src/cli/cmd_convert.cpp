@@ -28,38 +28,14 @@ struct ConvertOptions {
     bool packVersionGiven = false;
 };
 
-// Assigns FOLDER/1.wav .. 16.wav to a new language, checking each file as
-// the window's Add Files does; here a missing file is an error, not a gap.
-std::optional<Problem> AddLanguageFolder(VoiceProject& project, const LanguageMaps& maps,
-                                         const std::string& spec, const std::string& foundText) {
+// NAME=FOLDER: FOLDER/1.wav .. 16.wav as a new language, each file checked
+// as the window's Add Files checks it; here a missing file is an error, not
+// a gap.
+Outcome<int> AddLanguageSpec(VoiceProject& project, const LanguageMaps& maps,
+                             const std::string& spec, const std::string& foundText) {
     const size_t eq = spec.find('=');
-    const std::string given = spec.substr(0, eq);
     const std::string folder = eq == std::string::npos ? std::string() : spec.substr(eq + 1);
-    const int id = maps.IdOf(given);
-    if (id == 0) return Problem::Text(kTextUnknownLanguage, given);
-    // Any name of the language will do; the project knows it by one.
-    const std::string name = maps.NameOf(id);
-    if (project.FindLanguageSlot(name) >= 0) return Problem::Text(kTextLanguageTwice, given);
-    if (project.IsFull()) return Problem::Text(kTextTooManyLanguages);
-    const int slot = project.AppendLanguage(name);
-    const std::string scanned = WithTrailingSeparator(folder.empty() ? "." : folder);
-    for (const ScannedPrompt& step : ScanPromptFolder(scanned, foundText)) {
-        const std::string path = scanned + step.fileName;
-        switch (step.result.check) {
-            case PromptFileCheck::Unopenable:
-                if (!step.result.reason.empty())
-                    return Problem::Text(kTextReadFailed, path, step.result.reason);
-                return Problem::Text(kTextPromptMissing, path);
-            case PromptFileCheck::Refused:
-                return step.result.problem;
-            case PromptFileCheck::Accepted: {
-                const PromptFileTexts& t = step.result.texts;
-                project.AssignPrompt(slot, step.prompt, t.path, t.sizeText, t.stateText);
-                break;
-            }
-        }
-    }
-    return std::nullopt;
+    return AddLanguageFolder(project, maps, spec.substr(0, eq), folder, foundText);
 }
 
 int RunConvert(const ConvertOptions& opt) {
@@ -78,7 +54,8 @@ int RunConvert(const ConvertOptions& opt) {
         return Fail(Problem::Text(kTextTooManyLanguages));
     const std::string foundText = Text(kTextFileFound);  // every lookup reads the language file
     for (const std::string& spec : opt.languages) {
-        if (auto problem = AddLanguageFolder(project, maps, spec, foundText)) return Fail(*problem);
+        if (const Outcome<int> added = AddLanguageSpec(project, maps, spec, foundText); !added)
+            return Fail(added.problem());
     }
     if (opt.packVersionGiven) packVersion = opt.packVersion;
 
@@ -108,17 +85,19 @@ void AddConvertCommand(CLI::App& app, Action& action) {
     CLI::App* sub = app.add_subcommand(
         "convert",
         "Build a voice package from a project file or from folders of prompts 1.wav..16.wav");
-    auto* project = sub->add_option("project", opt->project, "Project file (.ipc)");
-    auto* languages =
-        sub->add_option("--language", opt->languages,
-                        "NAME=FOLDER: a language (display name of the language file in "
-                        "use) whose prompts are FOLDER/1.wav..16.wav; repeat for more")
-            ->excludes(project)
-            ->type_name("NAME=FOLDER");
+    auto* project = sub->add_option("PROJECT", opt->project, "Project file (.ipc)");
+    auto* languages = sub->add_option("--language", opt->languages,
+                                      "A language (display name of the language file in use) whose "
+                                      "prompts are FOLDER/1.wav..16.wav; repeat for more")
+                          ->excludes(project)
+                          ->type_name("NAME=FOLDER");
     project->excludes(languages);
-    sub->add_option("-o,--output", opt->output, "Package file to write (.bin)")->required();
+    sub->add_option("-o,--output", opt->output, "Package file to write (.bin)")
+        ->required()
+        ->type_name("FILE");
     auto* version = sub->add_option("--pack-version", opt->packVersion,
-                                    "Package version text (default: the project's, or T1.00.01)");
+                                    "Package version text (default: the project's, or T1.00.01)")
+                        ->type_name("VERSION");
     sub->callback([opt, &action, project, languages, version] {
         opt->packVersionGiven = version->count() > 0;
         if (project->count() == 0 && languages->count() == 0) {

@@ -9,6 +9,7 @@
 #include "audio/read_back.h"
 #include "audio/voice_package.h"
 #include "base/file_io.h"
+#include "base/paths.h"
 #include "base/text_format.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
@@ -53,8 +54,8 @@ int RunExtract(const ExtractOptions& opt) {
     if (!bytes) return Fail(Problem::Text(kTextReadFailed, opt.image, error));
     if (!IsVoicePackage(*bytes)) return Fail(Problem::Text(kTextNoPackage, opt.image));
 
-    const fs::path imagePath = fs::absolute(opt.image);
-    const fs::path folder = opt.folder.empty() ? imagePath.parent_path() : fs::absolute(opt.folder);
+    const fs::path imagePath = AbsolutePath(opt.image);
+    const fs::path folder = opt.folder.empty() ? imagePath.parent_path() : AbsolutePath(opt.folder);
     auto plan = PlanFlashImageExtraction(*bytes, folder, ChosenLanguageMaps(), Text);
     if (!plan) {
         Problem problem = plan.problem();
@@ -104,9 +105,10 @@ void AddExtractCommand(CLI::App& app, Action& action) {
         "another project is never replaced: the extracted project is then saved as "
         "<image name>-2.ipc (or -3, ...), and the output says so. Symbolic links inside FOLDER "
         "are never followed.\n");
-    sub->add_option("image", opt->image, "Flash image or package file (.bin)")->required();
+    sub->add_option("IMAGE", opt->image, "Flash image or package file (.bin)")->required();
     sub->add_option("-o,--output", opt->folder,
-                    "Folder to extract into (default: the image's folder)");
+                    "Folder to extract into (default: the image's folder)")
+        ->type_name("FOLDER");
     sub->add_flag("--force", opt->force, "Replace prompt files that differ from the image's");
     sub->callback([opt, &action] { action = [opt] { return RunExtract(*opt); }; });
 }

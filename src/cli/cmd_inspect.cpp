@@ -6,14 +6,15 @@
 #include <memory>
 #include <sstream>
 
+#include "audio/file_type.h"
 #include "audio/voice_package.h"
-#include "base/byte_order.h"
 #include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
 #include "cli/prompt_levels.h"
 #include "i18n/text_numbers.h"
 #include "project/config_file.h"
+#include "project/prompt_files.h"
 
 namespace parlo::cli {
 namespace {
@@ -135,13 +136,6 @@ std::string ProjectJson(const ConfigFile& f, const fs::path& folder) {
     return json + ']';
 }
 
-// A project file is recognised when its records fill exactly the bytes after
-// its header.
-bool LooksLikeConfigFile(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < config_file::kHeaderSize) return false;
-    return *GetU32LE(bytes, config_file::kDataSizeAt) == bytes.size() - config_file::kHeaderSize;
-}
-
 // The first line of the text, or the start of the JSON object.
 std::string Head(const InspectOptions& opt, const char* kind, size_t size) {
     if (opt.json) {
@@ -194,8 +188,9 @@ int InspectFolder(const InspectOptions& opt) {
     std::string json =
         "{\"file\":" + JsonString(opt.file) + ",\"kind\":\"prompt folder\",\"prompts\":[";
     if (!opt.json) PrintLine(opt.file + ": prompt folder");
+    const auto files = PromptFolderFiles(opt.file);
     for (int p = 1; p <= kPromptCount; ++p) {
-        const fs::path file = fs::path(opt.file) / (std::to_string(p) + ".wav");
+        const fs::path& file = files[p - 1];
         std::error_code ec;
         const bool present = fs::exists(file, ec);
         if (opt.json) {
@@ -214,7 +209,7 @@ int InspectFolder(const InspectOptions& opt) {
 }
 
 // One prompt file.
-int InspectPromptFile(const InspectOptions& opt, std::size_t size) {
+int InspectPrompt(const InspectOptions& opt, std::size_t size) {
     const Outcome<PromptAnalysis> analysis = AnalyzePromptFile(opt.file);
     if (!analysis) return Fail(analysis.problem());
     if (opt.json) {
@@ -226,22 +221,27 @@ int InspectPromptFile(const InspectOptions& opt, std::size_t size) {
     return kExitOk;
 }
 
-bool LooksLikeWav(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF");
-}
-
 int RunInspect(const InspectOptions& opt) {
     std::error_code ec;
     if (fs::is_directory(opt.file, ec)) return InspectFolder(opt);
     std::string error;
     auto bytes = ReadWholeFile(opt.file, kMaxInspectSize, &error);
     if (!bytes) return Fail(Problem::Text(kTextReadFailed, opt.file, error));
-    const bool flashImage = bytes->size() == package::kFlashImageSize;
-    if (IsVoicePackage(*bytes))
-        return InspectImage(opt, *bytes, flashImage ? "flash image" : "voice package");
-    if (flashImage) return Fail(Problem::Text(kTextNoPackage, opt.file));
-    if (LooksLikeConfigFile(*bytes)) return InspectProject(opt, *bytes);
-    if (LooksLikeWav(*bytes)) return InspectPromptFile(opt, bytes->size());
+    switch (IdentifyFile(opt.file, *bytes, bytes->size())) {
+        case FileType::kFlashImage:
+            return InspectImage(opt, *bytes, "flash image");
+        case FileType::kVoicePackage:
+            return InspectImage(opt, *bytes, "voice package");
+        case FileType::kBlankFlashImage:
+            return Fail(Problem::Text(kTextNoPackage, opt.file));
+        case FileType::kProjectFile:
+            return InspectProject(opt, *bytes);
+        case FileType::kPromptFile:
+            return InspectPrompt(opt, bytes->size());
+        case FileType::kFolder:
+        case FileType::kUnknown:
+            break;
+    }
     return Fail(Problem::Text(kTextBadImage, opt.file));
 }
 
@@ -253,7 +253,7 @@ void AddInspectCommand(CLI::App& app, Action& action) {
         "inspect",
         "Show what a voice package, flash image, project file (.ipc), prompt folder or prompt "
         "file holds, with the length and levels of every prompt");
-    sub->add_option("file", opt->file, "The file or prompt folder to look at")->required();
+    sub->add_option("FILE", opt->file, "The file or prompt folder to look at")->required();
     sub->add_flag("--json", opt->json, "Print JSON instead of text");
     sub->callback([opt, &action] { action = [opt] { return RunInspect(*opt); }; });
 }

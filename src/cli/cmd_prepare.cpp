@@ -60,10 +60,11 @@ void AddPrepareCommand(CLI::App& app, Action& action) {
         "A single file keeps its own name with .wav (3.flac becomes 3.wav). Nothing is written "
         "unless every file decodes; a file that would replace one of the inputs is refused, "
         "and files of the folder that hold other audio are replaced only with --force.\n");
-    sub->add_option("inputs", opt->inputs, "Audio files, one per prompt")->required();
+    sub->add_option("AUDIO", opt->inputs, "Audio files, one per prompt")->required();
     sub->add_option("-o,--output", opt->outFolder,
                     "Folder for the prompt files (created if missing)")
-        ->required();
+        ->required()
+        ->type_name("FOLDER");
     sub->add_flag("--normalize", opt->normalize,
                   "Scale each file so that its loudest sample reaches -1 dBFS");
     sub->add_flag("--force", opt->force,

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-cli ports, info, read, write and burn: the radio jobs of the window.
 
-#include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <functional>
 #include <iostream>
 #include <memory>
 
+#include "audio/file_type.h"
 #include "base/file_io.h"
 #include "cli/cli.h"
 #include "cli/cli_support.h"
@@ -20,7 +18,6 @@
 namespace parlo::cli {
 namespace {
 
-namespace fs = std::filesystem;
 using radio::TransferEngine;
 
 struct RadioOptions {
@@ -37,11 +34,17 @@ struct RadioOptions {
 };
 
 CLI::Option* AddPortOption(CLI::App* sub, RadioOptions& opt) {
-    return sub->add_option("--port", opt.port, kPortOptionHelp);
+    return sub->add_option("--port", opt.port, kPortOptionHelp)->type_name("PORT");
 }
 
 CLI::Option* AddJsonFlag(CLI::App* sub, bool& json, const char* what) {
     return sub->add_flag("--json", json, what);
+}
+
+// What a radio command may end with.
+void SetRadioExitCodes(CLI::App* sub) {
+    SetExitCodes(*sub, {kExitOk, kExitFailure, kExitUsage, kExitRefused, kExitNoConnection,
+                        kExitTransferFailed, kExitNoAnswer});
 }
 
 // One bar for the whole transfer, named by the phase under way.
@@ -157,15 +160,6 @@ int RunRead(const RadioOptions& opt) {
     return kExitOk;
 }
 
-// The image to write for a package file (or a saved flash image); prints why
-// when there is none.
-std::optional<std::vector<std::uint8_t>> LoadPackageFile(const std::string& file) {
-    auto image = radio::LoadBurnFile(file);
-    if (image) return std::move(*image);
-    Fail(image.problem());
-    return std::nullopt;
-}
-
 int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt,
                  radio::WriteAction action) {
     const radio::WriteOptions options =
@@ -183,23 +177,18 @@ int WriteToRadio(const std::vector<std::uint8_t>& image, const RadioOptions& opt
     return Report(outcome);
 }
 
+// A project file is converted first; anything else is burned as a package.
 int RunWrite(const RadioOptions& opt) {
-    std::optional<std::vector<std::uint8_t>> image;
-    std::string extension = fs::path(opt.file).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".ipc") {
-        image = BuildProjectImage(opt.file);
-    } else {
-        image = LoadPackageFile(opt.file);
-    }
-    if (!image) return kExitFailure;
+    const Outcome<std::vector<std::uint8_t>> image =
+        IdentifyFile(opt.file) == FileType::kProjectFile ? BuildProjectImage(opt.file)
+                                                         : radio::LoadBurnFile(opt.file);
+    if (!image) return Fail(image.problem());
     return WriteToRadio(*image, opt, radio::WriteAction::kWrite);
 }
 
 int RunBurn(const RadioOptions& opt) {
-    const auto image = LoadPackageFile(opt.file);
-    if (!image) return kExitFailure;
+    const Outcome<std::vector<std::uint8_t>> image = radio::LoadBurnFile(opt.file);
+    if (!image) return Fail(image.problem());
     return WriteToRadio(*image, opt, radio::WriteAction::kBurn);
 }
 
@@ -211,12 +200,15 @@ void AddRadioCommands(CLI::App& app, Action& action) {
     CLI::App* ports = app.add_subcommand(
         "ports", "List the radio ports as the window shows them (first = default)");
     AddJsonFlag(ports, opt->json, "Print the ports as a JSON array, with their devices");
+    SetExitCodes(*ports, {kExitOk, kExitUsage});
     ports->callback([opt, &action] { action = [opt] { return RunPorts(opt->json); }; });
 
     CLI::App* info =
         app.add_subcommand("info", "Show the radio's model text and whether Parlo may write to it");
     AddPortOption(info, *opt);
     AddJsonFlag(info, opt->json, "Print what the radio says as one JSON object");
+    SetExitCodes(
+        *info, {kExitOk, kExitFailure, kExitUsage, kExitRefused, kExitNoConnection, kExitNoAnswer});
     info->callback([opt, &action] { action = [opt] { return RunInfo(*opt); }; });
 
     CLI::App* write = app.add_subcommand(
@@ -231,6 +223,7 @@ void AddRadioCommands(CLI::App& app, Action& action) {
     write->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
     AddWriteModeOptions(write, *opt);
     AddJsonFlag(write, opt->json, "Print the result as one JSON object")->excludes(allPorts);
+    SetRadioExitCodes(write);
     write->callback([opt, &action] { action = [opt] { return RunWrite(*opt); }; });
 
     CLI::App* burn = app.add_subcommand(
@@ -242,12 +235,14 @@ void AddRadioCommands(CLI::App& app, Action& action) {
     burn->add_flag("--no-verify", opt->noVerify, "Do not read the written range back and compare");
     AddWriteModeOptions(burn, *opt);
     AddJsonFlag(burn, opt->json, "Print the result as one JSON object");
+    SetRadioExitCodes(burn);
     burn->callback([opt, &action] { action = [opt] { return RunBurn(*opt); }; });
 
     CLI::App* read =
         app.add_subcommand("read", "Read the radio's voice package area into a flash image file");
     read->add_option("-o,--output", opt->output, "Flash image file to write (921600 bytes)")
-        ->required();
+        ->required()
+        ->type_name("FILE");
     AddPortOption(read, *opt);
     auto* extract =
         read->add_flag("--extract", opt->extract,
@@ -256,6 +251,7 @@ void AddRadioCommands(CLI::App& app, Action& action) {
                    "With --extract: replace prompt files that differ from the image's")
         ->needs(extract);
     AddJsonFlag(read, opt->json, "Print the result as one JSON object");
+    SetRadioExitCodes(read);
     read->callback([opt, &action] { action = [opt] { return RunRead(*opt); }; });
 }
 

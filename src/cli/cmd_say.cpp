@@ -57,11 +57,15 @@ void AddSayCommand(CLI::App& app, Action& action) {
         "refused before it is spoken.\n");
     sub->add_option("--language", opt->language,
                     "Display name of the language (as the language file in use names it)")
-        ->required();
-    sub->add_option("--texts", opt->texts, "Text file: 16 lines, one per prompt")->required();
+        ->required()
+        ->type_name("LANGUAGE");
+    sub->add_option("--texts", opt->texts, "Text file: 16 lines, one per prompt")
+        ->required()
+        ->type_name("FILE");
     sub->add_option("-o,--output", opt->outFolder,
                     "Folder for 1.wav .. 16.wav (created if missing)")
-        ->required();
+        ->required()
+        ->type_name("FOLDER");
     sub->add_flag("--force", opt->force,
                   "Replace files of the folder that hold other audio (without it they are listed "
                   "and nothing is written)");

@@ -9,21 +9,13 @@
 
 namespace parlo::cli {
 
-std::optional<std::vector<std::uint8_t>> BuildProjectImage(const std::string& projectFile) {
+Outcome<std::vector<std::uint8_t>> BuildProjectImage(const std::string& projectFile) {
     auto loaded = LoadConfigFile(projectFile);
-    if (!loaded) {
-        Fail(loaded.problem());
-        return std::nullopt;
-    }
+    if (!loaded) return loaded.problem();
     for (const Problem& problem : loaded->promptProblems) Warn(problem);
     const ConfigFile& contents = loaded->contents;
-    auto image = ConvertProject(
+    return ConvertProject(
         {contents.project, ChosenLanguageMaps(), kDataStructureVersion, contents.packVersion, {}});
-    if (!image) {
-        Fail(image.problem());
-        return std::nullopt;
-    }
-    return std::move(*image);
 }
 
 }  // namespace parlo::cli

@@ -114,16 +114,37 @@ bool InterruptGuard::Interrupted() {
     return g_interrupted;
 }
 
+int ExitCodeOf(const radio::TransferReport& report) {
+    using radio::TransferEnd;
+    switch (report.end) {
+        case TransferEnd::kDone:
+            return kExitOk;
+        case TransferEnd::kRefused:
+            return kExitRefused;
+        case TransferEnd::kNoConnection:
+        case TransferEnd::kDeviceChanged:
+            return kExitNoConnection;
+        case TransferEnd::kNoAnswer:
+            return kExitNoAnswer;
+        case TransferEnd::kBackupNotSaved:
+            return kExitFailure;
+        default:
+            return kExitTransferFailed;
+    }
+}
+
 TransferOutcome OutcomeOf(const radio::TransferReport& report) {
-    return {static_cast<int>(radio::ExitStatusOf(report)), radio::DescribeTransfer(report),
-            report.journalProblem, report};
+    return {ExitCodeOf(report), radio::DescribeTransfer(report), report.journalProblem, report};
 }
 
 namespace {
 
 TransferOutcome StartFailure(StartResult result) {
-    return {
-        static_cast<int>(radio::ExitStatusOf(result)), radio::DescribeStart(result), {}, {}, false};
+    return {result == StartResult::kStarted ? kExitOk : kExitFailure,
+            radio::DescribeStart(result),
+            {},
+            {},
+            false};
 }
 
 }  // namespace

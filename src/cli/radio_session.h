@@ -77,6 +77,10 @@ struct TransferOutcome {
     bool started = true;             // false: the transfer did not start (report empty)
 };
 
+// The exit code of a transfer's end: 0 for a success, 3 a refused model, 4
+// no connection or another device on the port, 6 a radio that answered nothing, 1 a backup that could not
+// be saved, 5 every other failure.
+int ExitCodeOf(const radio::TransferReport& report);
 // The message and exit code of a transfer's end or of a model check.
 TransferOutcome OutcomeOf(const radio::TransferReport& report);
 
@@ -96,9 +100,10 @@ int Report(const TransferOutcome& outcome);
 int ReportJson(const TransferOutcome& outcome, std::chrono::steady_clock::time_point started,
                std::size_t bytes, bool verify);
 
-// The package image of a project file, converted in memory; prints why when
-// there is none.
-std::optional<std::vector<std::uint8_t>> BuildProjectImage(const std::string& projectFile);
+// The package image of a project file, converted in memory, or why there
+// is none. Prompts the project file names but that cannot be used are
+// printed as warnings.
+Outcome<std::vector<std::uint8_t>> BuildProjectImage(const std::string& projectFile);
 // Takes a flash image just saved apart beside it, as `extract` does (prompt
 // files that differ are replaced only with `force`); returns the exit code.
 int ExtractImageFile(const std::string& imageFile, bool force);

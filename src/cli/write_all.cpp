@@ -105,7 +105,9 @@ int WriteToAllPorts(const std::vector<std::uint8_t>& image, const radio::WriteOp
         TransferEngine scanner;
         ports = scanner.ScanPorts();
     }
-    if (ports.size() == 1 && ports[0].entry.kind == radio::kPortKindNone) {
+    // One line per radio, in the order of their numbers.
+    radio::SortByPortNumber(ports);
+    if (radio::ListsNoRadio(ports)) {
         PrintErrorLine(Text(kTextNoConnection));
         return kExitNoConnection;
     }

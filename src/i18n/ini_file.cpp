@@ -56,27 +56,47 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-IniDocument IniDocument::FromBytes(std::string_view bytes) {
-    IniDocument doc;
+std::vector<IniLine> ReadIniLines(std::string_view bytes) {
+    std::vector<IniLine> lines;
     const std::string text = DecodeTextFile(bytes);
     std::string section;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos) end = text.size();
-        std::string_view line = Trim(std::string_view(text).substr(pos, end - pos));
-        pos = end + 1;
-        if (line.empty() || line.front() == ';') continue;
-        if (line.front() == '[') {
-            size_t close = line.find(']');
-            section = std::string(Trim(line.substr(
-                1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
-            continue;
+        IniLine line;
+        line.number = lines.size() + 1;
+        const std::string_view content = Trim(std::string_view(text).substr(pos, end - pos));
+        line.text = std::string(content);
+        pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (content.empty()) {
+            line.kind = IniLine::Kind::kBlank;
+        } else if (content.front() == ';') {
+            line.kind = IniLine::Kind::kComment;
+        } else if (content.front() == '[') {
+            const size_t close = content.find(']');
+            line.kind = IniLine::Kind::kSection;
+            line.closed = close != std::string_view::npos;
+            section = std::string(
+                Trim(content.substr(1, line.closed ? close - 1 : std::string_view::npos)));
+        } else if (const size_t eq = content.find('='); eq != std::string_view::npos) {
+            line.kind = IniLine::Kind::kValue;
+            line.key = std::string(Trim(content.substr(0, eq)));
+            line.value = std::string(Trim(content.substr(eq + 1)));
+        } else {
+            line.kind = IniLine::Kind::kOther;
         }
-        size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        doc.m_values.try_emplace(IndexKey(section, Trim(line.substr(0, eq))),
-                                 Trim(line.substr(eq + 1)));
+        line.section = section;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+IniDocument IniDocument::FromBytes(std::string_view bytes) {
+    IniDocument doc;
+    for (IniLine& line : ReadIniLines(bytes)) {
+        if (line.kind == IniLine::Kind::kValue)
+            doc.m_values.try_emplace(IndexKey(line.section, line.key), std::move(line.value));
     }
     return doc;
 }

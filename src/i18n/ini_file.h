@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace parlo {
 
@@ -25,6 +26,28 @@ namespace parlo {
 // a few KiB and every text a language file can hold fits many times over; a
 // larger file is treated as missing, so no file can keep the program busy.
 inline constexpr std::uintmax_t kMaxIniFileSize = 1024 * 1024;
+
+// One line of an INI text as the reader takes it.
+struct IniLine {
+    enum class Kind {
+        kBlank,
+        kComment,
+        kSection,  // "[name]"; a header without "]" still opens its section
+        kValue,    // "key=value"
+        kOther,    // anything else: the reader passes over it
+    };
+    Kind kind = Kind::kBlank;
+    std::size_t number = 0;  // from 1
+    std::string section;     // the section the line is in (or opens)
+    std::string key;         // of a value, without blanks around it
+    std::string value;       // of a value, without blanks around it
+    std::string text;        // the whole line, without blanks around it
+    bool closed = true;      // a section header has its "]"
+};
+
+// The lines of a text (any of the accepted encodings); CR LF, CR and LF all
+// end a line.
+std::vector<IniLine> ReadIniLines(std::string_view bytes);
 
 class IniDocument {
 public:

@@ -107,6 +107,12 @@ inline constexpr int kTextPhaseErase = 8534;
 inline constexpr int kTextPhaseWrite = 8535;
 inline constexpr int kTextPhaseVerify = 8536;
 
+// A port the system would not let the user open, and the group to join
+// (its name fills the "%s").
+inline constexpr int kTextPortNotPermitted = 8680;
+inline constexpr int kTextJoinDeviceGroup = 8681;     // the user is not in the group
+inline constexpr int kTextGroupNeedsNewLogin = 8682;  // in it, but not in this login
+
 // Measuring prompts and making them from text.
 inline constexpr int kTextNotMeasurable = 8590;  // path + text: not 16-bit audio of 1 or 2 channels
 inline constexpr int kTextWarnClipped = 8591;    // path + text: the warnings of a prompt
@@ -147,6 +153,7 @@ inline constexpr int kTextLanguageRepeated = 8656;   // path + text (+ the langu
 inline constexpr int kTextProjectFileKept = 8657;    // "%s": a project file left alone by extract
 inline constexpr int kTextAskReplace = 8658;         // after the files in the way: replace them?
 inline constexpr int kTextPromptsUnusable = 8659;    // "%s": the project file; its problems follow
+inline constexpr int kTextUnexpectedError = 8720;    // a job stopped by an error nothing expected
 
 // Radios known by their identity: the write journal and restores.
 inline constexpr int kTextDeviceChanged = 8700;    // the device behind the port changed (+ how)
@@ -182,6 +189,22 @@ inline constexpr int kTextDialogLookIn = 8560;
 inline constexpr int kTextDialogFileName = 8561;
 inline constexpr int kTextDialogFileType = 8562;
 
+// What the window's controls are called for assistive technology, where
+// their caption does not say it (or they have none).
+inline constexpr int kTextNameKnownList = 8740;
+inline constexpr int kTextNameChosenList = 8741;
+inline constexpr int kTextNamePromptGrid = 8742;
+inline constexpr int kTextNameLanguageTabs = 8743;
+inline constexpr int kTextNameProgress = 8744;
+inline constexpr int kTextNameWaveform = 8745;
+inline constexpr int kTextNameBudget = 8746;
+inline constexpr int kTextTellBrowse = 8747;          // what "..." does
+inline constexpr int kTextTellAddLanguage = 8748;     // what ">>" does
+inline constexpr int kTextTellRemoveLanguage = 8749;  // what "<<" does
+inline constexpr int kTextNameAddLanguage = 8750;
+inline constexpr int kTextNameRemoveLanguage = 8751;
+inline constexpr int kTextNameBrowse = 8752;
+
 // Caption texts: the window's title, and the controls and menu entries that
 // carry a caption, each under its resource number.
 inline constexpr int kCaptionWindowTitle = 8436;
@@ -195,6 +218,15 @@ inline constexpr int kCaptionBrowse = 8442;
 inline constexpr int kCaptionAddLanguage = 8445;
 inline constexpr int kCaptionRemoveLanguage = 8446;
 inline constexpr int kCaptionPackVersion = 8447;
+
+// Controls of the window without a caption of their own.
+inline constexpr int kControlGrid = 8438;
+inline constexpr int kControlPackVersion = 8439;
+inline constexpr int kControlProgress = 8440;
+inline constexpr int kControlPort = 8441;
+inline constexpr int kControlKnownLanguages = 8443;
+inline constexpr int kControlChosenLanguages = 8444;
+inline constexpr int kControlLanguageTabs = 8448;
 inline constexpr int kCaptionFirstMenu = 8431;  // top-level menu p is 8431 + p
 inline constexpr int kCaptionMenuFile = kCaptionFirstMenu;
 inline constexpr int kCaptionMenuOperate = kCaptionFirstMenu + 1;
@@ -352,6 +384,7 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextRadioAmbiguous,
     kTextJournalNotWritten,
     kTextBackupRadio,
+    kTextUnexpectedError,
     kTextNotPromptFormat,
     kTextFormatNotWav,
     kTextFormatRate,
@@ -390,6 +423,22 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextPhaseErase,
     kTextPhaseWrite,
     kTextPhaseVerify,
+    kTextPortNotPermitted,
+    kTextJoinDeviceGroup,
+    kTextGroupNeedsNewLogin,
+    kTextNameKnownList,
+    kTextNameChosenList,
+    kTextNamePromptGrid,
+    kTextNameLanguageTabs,
+    kTextNameProgress,
+    kTextNameWaveform,
+    kTextNameBudget,
+    kTextTellBrowse,
+    kTextTellAddLanguage,
+    kTextTellRemoveLanguage,
+    kTextNameAddLanguage,
+    kTextNameRemoveLanguage,
+    kTextNameBrowse,
     // clang-format on
 };
 
@@ -442,6 +491,30 @@ inline constexpr std::array kCaptionTextNumbers = {
     kCaptionGeneratePrompts,
     kCaptionSayFolder,
     kCaptionSayTitle,
+    // clang-format on
+};
+
+// Every control of the window, which a disable flag (S00 + number, before the
+// first section of a language file) may name.
+inline constexpr std::array kWindowControlNumbers = {
+    // clang-format off
+    kCaptionRead,
+    kCaptionWrite,
+    kCaptionConvert,
+    kCaptionExit,
+    kCaptionAddFiles,
+    kCaptionUsbPort,
+    kControlGrid,
+    kControlPackVersion,
+    kControlProgress,
+    kControlPort,
+    kCaptionBrowse,
+    kControlKnownLanguages,
+    kControlChosenLanguages,
+    kCaptionAddLanguage,
+    kCaptionRemoveLanguage,
+    kCaptionPackVersion,
+    kControlLanguageTabs,
     // clang-format on
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text_encoding.h"
+#include "base/user_dirs.h"
 #include "i18n/ini_file.h"
 #include "i18n/text_numbers.h"
 
@@ -132,6 +133,16 @@ void CXStringFile::InitLanguagePaths() {
     std::filesystem::path dir = ExecutableDir();
     if (!HoldsLanguageFile(dir)) dir = PARLO_DATA_DIR;
     InitLanguagePaths(dir);
+    m_userDir = UserDataDir();
+}
+
+std::vector<std::filesystem::path> CXStringFile::LanguageDirs() const {
+    std::vector<std::filesystem::path> dirs;
+    std::error_code ec;
+    if (!m_userDir.empty() && !std::filesystem::equivalent(m_userDir, m_programDir, ec))
+        dirs.push_back(m_userDir);
+    dirs.push_back(m_programDir);
+    return dirs;
 }
 
 void CXStringFile::InitLanguagePaths(const std::filesystem::path& programDir) {
@@ -140,6 +151,7 @@ void CXStringFile::InitLanguagePaths(const std::filesystem::path& programDir) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     m_programDir = programDir;
     m_settingsPath = programDir / "Settings.ini";
+    m_userDir.clear();
 }
 
 int CXStringFile::ReadLanguageIndex() const {
@@ -148,7 +160,16 @@ int CXStringFile::ReadLanguageIndex() const {
 }
 
 void CXStringFile::SelectLanguageFile(int languageIndex) {
-    for (const std::filesystem::path& file : Files().LanguageFilesIn(m_programDir)) {
+    for (const std::filesystem::path& dir : LanguageDirs()) {
+        if (SelectLanguageFileIn(dir, languageIndex)) return;
+    }
+    m_langName = "English";
+    m_langFilePath = m_programDir / "VRL_S.lng";
+    LoadLanguageFile();
+}
+
+bool CXStringFile::SelectLanguageFileIn(const std::filesystem::path& dir, int languageIndex) {
+    for (const std::filesystem::path& file : Files().LanguageFilesIn(dir)) {
         IniDocument doc = Files().Read(file, nullptr);
         const std::string name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
                                                  kNameBufferSize - 1);
@@ -162,25 +183,38 @@ void CXStringFile::SelectLanguageFile(int languageIndex) {
             m_langName = name;
             m_langTexts = std::make_shared<IniDocument>(std::move(doc));
             m_langFileError.clear();
-            return;
+            return true;
         }
     }
-    m_langName = "English";
-    m_langFilePath = m_programDir / "VRL_S.lng";
-    LoadLanguageFile();
+    return false;
 }
 
 std::vector<LanguageFileInfo> CXStringFile::ListLanguageFiles() const {
     std::vector<LanguageFileInfo> files;
-    for (const std::filesystem::path& path : Files().LanguageFilesIn(m_programDir)) {
+    for (const std::filesystem::path& dir : LanguageDirs()) {
+        for (LanguageFileInfo& file : ListLanguageFilesIn(dir)) {
+            const bool shadowed = std::any_of(files.begin(), files.end(), [&](const auto& known) {
+                return known.name == file.name;
+            });
+            if (!shadowed) files.push_back(std::move(file));
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.index, a.path) < std::tie(b.index, b.path);
+    });
+    return files;
+}
+
+std::vector<LanguageFileInfo> CXStringFile::ListLanguageFilesIn(
+    const std::filesystem::path& dir) const {
+    std::vector<LanguageFileInfo> files;
+    for (const std::filesystem::path& path : Files().LanguageFilesIn(dir)) {
         const IniDocument doc = Files().Read(path, nullptr);
         LanguageFileInfo file;
         file.path = path;
         file.name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
                                     kNameBufferSize - 1);
-        const std::string list =
-            CutToUtf16Units(doc.Find(kSection, "LanguageList").value_or(""), kNameBufferSize - 1);
-        file.index = file.name.empty() ? -1 : ListIndexOf(list, file.name);
+        file.index = ChoosingIndex(doc);
         if (file.index < 0) continue;
         const auto text = [&](int number) {
             return doc.Find(kSection, TextKey("S01", number)).value_or("");
@@ -192,10 +226,15 @@ std::vector<LanguageFileInfo> CXStringFile::ListLanguageFiles() const {
         if (file.ownName.empty()) file.ownName = file.name;
         files.push_back(std::move(file));
     }
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.index, a.path) < std::tie(b.index, b.path);
-    });
     return files;
+}
+
+int CXStringFile::ChoosingIndex(const IniDocument& languageFile) {
+    const std::string name = CutToUtf16Units(
+        languageFile.Find(kSection, "Language").value_or("English"), kNameBufferSize - 1);
+    const std::string list = CutToUtf16Units(
+        languageFile.Find(kSection, "LanguageList").value_or(""), kNameBufferSize - 1);
+    return name.empty() ? -1 : ListIndexOf(list, name);
 }
 
 void CXStringFile::UseLanguageFile(const std::filesystem::path& file) {

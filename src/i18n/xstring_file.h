@@ -68,7 +68,10 @@ public:
 
     // Sets the program directory and the settings path. The default is the
     // folder of the running executable, or the installed data folder when that
-    // folder holds no language file.
+    // folder holds no language file; it also looks for language files in the
+    // user's data folder (UserDataDir), so that a translator can try a file
+    // without writing to the program's folder. Given a folder, it uses that
+    // folder alone.
     void InitLanguagePaths();
     void InitLanguagePaths(const std::filesystem::path& programDir);
 
@@ -76,6 +79,12 @@ public:
     void UseFileSource(std::shared_ptr<const LanguageFileSource> files) {
         m_files = std::move(files);
     }
+
+    // A folder of the user's own language files, looked in before the
+    // program directory: a file there is chosen and listed in place of an
+    // installed one of the same name. Empty for none.
+    void SetUserLanguageDir(const std::filesystem::path& dir) { m_userDir = dir; }
+    const std::filesystem::path& UserLanguageDir() const { return m_userDir; }
 
     // Reads the language index from Settings.ini (0 when missing).
     int ReadLanguageIndex() const;
@@ -88,8 +97,14 @@ public:
     // key; for checking a file that is not (yet) in the program directory.
     void UseLanguageFile(const std::filesystem::path& file);
 
-    // Every language file of the program directory that an index can choose,
-    // ordered by that index (then by path).
+    // The index that chooses a language file: where the file's own name
+    // ("Language", "English" when missing) stands in its LanguageList; -1
+    // when it stands nowhere, so that no index can choose the file.
+    static int ChoosingIndex(const IniDocument& languageFile);
+
+    // Every language file that an index can choose, in the user's folder and
+    // the program directory, ordered by that index (then by path). Of two
+    // files of the same name, the user's is listed.
     std::vector<LanguageFileInfo> ListLanguageFiles() const;
 
     std::string GetLangString(int number, bool captionFamily) const;
@@ -108,9 +123,14 @@ private:
     // Reads the chosen file once; lookups use what it held then.
     void LoadLanguageFile();
     const LanguageFileSource& Files() const;
+    // The folders holding language files, the user's first.
+    std::vector<std::filesystem::path> LanguageDirs() const;
+    bool SelectLanguageFileIn(const std::filesystem::path& dir, int languageIndex);
+    std::vector<LanguageFileInfo> ListLanguageFilesIn(const std::filesystem::path& dir) const;
 
     std::shared_ptr<const LanguageFileSource> m_files;
     std::filesystem::path m_programDir;
+    std::filesystem::path m_userDir;
     std::filesystem::path m_settingsPath;
     std::filesystem::path m_langFilePath;
     std::string m_langName;

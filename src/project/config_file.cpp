@@ -108,6 +108,12 @@ std::vector<std::uint8_t> WriteConfigFile(const ConfigFile& file) {
     return b;
 }
 
+bool LooksLikeConfigFile(std::span<const std::uint8_t> head, std::uint64_t size) {
+    const std::optional<std::uint32_t> dataSize = GetU32LE(head, config_file::kDataSizeAt);
+    return size >= config_file::kHeaderSize && dataSize &&
+           *dataSize == size - config_file::kHeaderSize;
+}
+
 Outcome<ConfigFile> ReadConfigFile(std::span<const std::uint8_t> bytes, bool* languagesCut) {
     if (bytes.size() < config_file::kHeaderSize)
         return Problem::Text(kTextBadImage, {}, "too short");

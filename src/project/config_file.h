@@ -45,6 +45,11 @@ struct ConfigFile {
 // The file's bytes. Version texts longer than 16 UTF-16 units are cut.
 std::vector<std::uint8_t> WriteConfigFile(const ConfigFile& file);
 
+// Whether a file of `size` bytes starting with `head` is a project file by
+// its bytes: its header's size field counts exactly the bytes after the
+// header. Nothing else of the file is read; ReadConfigFile checks the rest.
+bool LooksLikeConfigFile(std::span<const std::uint8_t> head, std::uint64_t size);
+
 // Reads untrusted bytes: language text 8462 when the header is short, D runs
 // past the end of the file or a text has no terminator within the D bytes.
 // At most 10 records are taken; a record naming a language already read is

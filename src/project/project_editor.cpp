@@ -32,7 +32,7 @@ void ProjectEditor::ResetLists(const std::array<std::string, kLanguageNameEntrie
     m_project.Reset();
 }
 
-void ProjectEditor::SelectAll(int row) {
+void ProjectEditor::SelectKnown(int row) {
     if (IsRow(m_listAll, row)) m_nSelAll = row;
 }
 

@@ -36,7 +36,7 @@ public:
     void ResetLists(const std::array<std::string, kLanguageNameEntries>& names);
 
     // Highlights a row; a row that does not exist changes nothing.
-    void SelectAll(int row);
+    void SelectKnown(int row);
     void SelectChosen(int row);
 
     // ">>": moves row m_nSelAll of the known list to the end of the chosen
@@ -77,7 +77,8 @@ public:
 
     // Stores the texts of prompt p (1..16) in the slot of `language`.
     // Returns false when no slot holds that name.
-    bool AssignPrompt(const std::string& language, int prompt, const PromptFileTexts& texts);
+    [[nodiscard]] bool AssignPrompt(const std::string& language, int prompt,
+                                    const PromptFileTexts& texts);
 
     // Rows are numbered 1, 2, ... from the top.
     void RenumberLists();

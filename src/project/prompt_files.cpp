@@ -11,28 +11,28 @@
 
 namespace parlo {
 
-PromptFileResult InspectPromptFile(const std::filesystem::path& file, const std::string& foundText,
-                                   const std::string& missingText) {
-    PromptFileResult result;
+Outcome<PromptFileTexts> CheckPromptFile(const std::filesystem::path& file,
+                                         const std::string& foundText,
+                                         const std::string& missingText) {
     // Opened once, without waiting: a folder, a FIFO or a device is no prompt.
     std::string error;
     const std::optional<InputFile> in = InputFile::Open(file, &error);
     std::error_code ec;
     if (!in) {
-        result.check = PromptFileCheck::Unopenable;
-        if (std::filesystem::exists(file, ec)) result.reason = error;
-        return result;
+        if (!std::filesystem::exists(file, ec))
+            return Problem::Text(kTextPromptMissing, file.string());
+        return Problem::Text(kTextReadFailed, file.string(), error);
     }
     const auto fields = ReadPromptHeaderFields(*in);
-    if (!fields || !PassesAssignmentCheck(*fields)) {
-        result.check = PromptFileCheck::Refused;
-        result.problem = PromptFormatProblem(file.string(), fields);
-        return result;
-    }
+    if (!fields || !PassesAssignmentCheck(*fields))
+        return PromptFormatProblem(file.string(), fields);
     const bool found = std::filesystem::exists(file, ec);
-    result.check = PromptFileCheck::Accepted;
-    result.texts = {file.string(), MakeSizeText(in->size()), found ? foundText : missingText};
-    return result;
+    return PromptFileTexts{file.string(), MakeSizeText(in->size()),
+                           found ? foundText : missingText};
+}
+
+bool IsRefusedPromptFile(const Problem& problem) {
+    return problem.text == kTextNotPromptFormat;
 }
 
 std::vector<std::filesystem::path> AssignedPromptFiles(const VoiceProject& project) {
@@ -54,25 +54,51 @@ std::string WithTrailingSeparator(const std::string& folder) {
     return folder + '/';
 }
 
-std::vector<ScannedPrompt> ScanPromptFolder(const std::string& folder,
+std::array<std::filesystem::path, kPromptCount> PromptFolderFiles(
+    const std::filesystem::path& folder) {
+    std::array<std::filesystem::path, kPromptCount> files;
+    for (int p = 1; p <= kPromptCount; ++p) files[p - 1] = folder / PromptFileName(p);
+    return files;
+}
+
+std::vector<FolderPrompt> CheckPromptFolder(const std::string& folder,
                                             const std::string& foundText) {
-    std::vector<ScannedPrompt> scan;
-    for (int n = 1; n <= kPromptCount; ++n) {
-        ScannedPrompt step;
-        step.prompt = n;
-        step.fileName = std::to_string(n) + ".wav";
-        step.result = InspectPromptFile(folder + step.fileName, foundText, foundText);
-        scan.push_back(std::move(step));
+    std::vector<FolderPrompt> scan;
+    const auto files = PromptFolderFiles(folder);
+    for (int p = 1; p <= kPromptCount; ++p) {
+        const std::filesystem::path& file = files[p - 1];
+        scan.push_back({p, file.filename().string(), CheckPromptFile(file, foundText, foundText)});
     }
     return scan;
 }
 
-std::string RefusedPromptsMessage(const std::string& folder, const std::vector<ScannedPrompt>& scan,
+Outcome<int> AddLanguageFolder(VoiceProject& project, const LanguageMaps& maps,
+                               const std::string& name, const std::string& folder,
+                               const std::string& foundText) {
+    const int id = maps.IdOf(name);
+    if (id == 0) return Problem::Text(kTextUnknownLanguage, name);
+    // Any name of the language will do; the project knows it by one.
+    const std::string shownName = maps.NameOf(id);
+    if (project.FindLanguageSlot(shownName) >= 0) return Problem::Text(kTextLanguageTwice, name);
+    if (project.IsFull()) return Problem::Text(kTextTooManyLanguages);
+    VoiceProject changed = project;
+    const int slot = changed.AppendLanguage(shownName);
+    for (FolderPrompt& step :
+         CheckPromptFolder(WithTrailingSeparator(folder.empty() ? "." : folder), foundText)) {
+        if (!step.file) return step.file.problem();
+        const PromptFileTexts& t = *step.file;
+        changed.AssignPrompt(slot, step.prompt, t.path, t.sizeText, t.stateText);
+    }
+    project = std::move(changed);
+    return slot;
+}
+
+std::string RefusedPromptsMessage(const std::string& folder, const std::vector<FolderPrompt>& scan,
                                   const TextLookup& lookup) {
     std::string lines;
-    for (const ScannedPrompt& step : scan) {
-        if (step.result.check != PromptFileCheck::Refused) continue;
-        lines += "\n" + step.fileName + ": " + DescribeParts(step.result.problem.parts, lookup);
+    for (const FolderPrompt& step : scan) {
+        if (step.file || !IsRefusedPromptFile(step.file.problem())) continue;
+        lines += "\n" + step.fileName + ": " + DescribeParts(step.file.problem().parts, lookup);
     }
     if (lines.empty()) return {};
     return FormatText(lookup(kTextFolderRefused), folder) + lines + "\n" + lookup(kTextPrepareHint);

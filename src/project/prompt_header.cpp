@@ -18,19 +18,22 @@ std::optional<PromptHeaderFields> ReadPromptHeaderFields(const std::filesystem::
 
 namespace {
 
-bool HasTag(const std::vector<std::uint8_t>& head, std::size_t at, std::string_view tag) {
+bool HasTag(std::span<const std::uint8_t> head, std::size_t at, std::string_view tag) {
     return head.size() >= at + tag.size() &&
            std::equal(tag.begin(), tag.end(), head.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 PromptLayout LayoutOf(const std::vector<std::uint8_t>& head) {
-    if (!HasTag(head, wav::kRiffIdAt, "RIFF") || !HasTag(head, wav::kWaveIdAt, "WAVE"))
-        return PromptLayout::kNotWav;
+    if (!HasWavSignature(head)) return PromptLayout::kNotWav;
     return HasTag(head, wav::kFirstChunkAt, "fmt ") ? PromptLayout::kPlainWav
                                                     : PromptLayout::kFormatLater;
 }
 
 }  // namespace
+
+bool HasWavSignature(std::span<const std::uint8_t> head) {
+    return HasTag(head, wav::kRiffIdAt, "RIFF") && HasTag(head, wav::kWaveIdAt, "WAVE");
+}
 
 std::optional<PromptHeaderFields> ReadPromptHeaderFields(const InputFile& in) {
     constexpr std::size_t kFieldsEnd = wav::kBitsAt + 2;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/problem.h"
@@ -53,6 +54,9 @@ enum class PromptLayout {
     kFormatLater,  // a WAV file with another chunk before its format chunk
     kNotWav,       // no "RIFF" ... "WAVE" at the start
 };
+
+// Whether the bytes start as a WAV file does: "RIFF", its size, "WAVE".
+bool HasWavSignature(std::span<const std::uint8_t> head);
 
 struct PromptHeaderFields {
     std::uint32_t sampleRate = 0;

@@ -2,6 +2,8 @@
 #include "project/voice_project.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 
 namespace parlo {
 
@@ -12,8 +14,50 @@ void LanguageSlot::Clear() {
     }
 }
 
+namespace {
+
+constexpr std::string_view kSizeUnit = "bytes";
+
+// A decimal number written as std::to_string writes it: digits only, no
+// leading zero; nothing on overflow.
+std::optional<std::uintmax_t> PlainNumber(std::string_view digits) {
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+    std::uintmax_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
 std::string MakeSizeText(std::uintmax_t length) {
-    return std::to_string(length) + "bytes";
+    return std::to_string(length) + std::string(kSizeUnit);
+}
+
+std::optional<std::uintmax_t> SizeTextLength(std::string_view sizeText) {
+    if (!sizeText.ends_with(kSizeUnit)) return std::nullopt;
+    return PlainNumber(sizeText.substr(0, sizeText.size() - kSizeUnit.size()));
+}
+
+std::string PromptFileName(int prompt) {
+    return std::to_string(prompt) + ".wav";
+}
+
+int PromptNumberOfFileName(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos || !EqualsIgnoringCase(std::string_view(name).substr(dot), ".wav"))
+        return 0;
+    const std::optional<std::uintmax_t> n = PlainNumber(std::string_view(name).substr(0, dot));
+    return n && *n >= 1 && *n <= static_cast<std::uintmax_t>(kPromptCount) ? static_cast<int>(*n)
+                                                                           : 0;
 }
 
 int VoiceProject::FindLanguageSlot(const std::string& name) const {

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parlo {
@@ -32,6 +35,17 @@ struct LanguageSlot {
 
 // "NNNbytes": a file length in decimal followed directly by "bytes".
 std::string MakeSizeText(std::uintmax_t length);
+// The length a size text made by MakeSizeText holds; nothing for any other
+// text (a project file may hold anything there).
+std::optional<std::uintmax_t> SizeTextLength(std::string_view sizeText);
+
+// The name of prompt p's file (1..16) in a folder of prompts: "p.wav". Add
+// Files, convert, inspect, the read-back and the prepared prompts all use it.
+std::string PromptFileName(int prompt);
+// The prompt a file of that name is for: 1..16 for "1.wav" .. "16.wav" (the
+// extension in any letter case, the number without sign or leading zero); 0
+// for every other name. Only the last component of the path counts.
+int PromptNumberOfFileName(const std::filesystem::path& file);
 
 class VoiceProject {
 public:

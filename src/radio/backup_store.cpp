@@ -2,7 +2,6 @@
 #include "radio/backup_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "audio/voice_package.h"
 #include "base/file_io.h"
+#include "base/user_dirs.h"
 #include "i18n/text_numbers.h"
 #include "radio/burn_check.h"
 
@@ -28,12 +28,6 @@ constexpr std::string_view kExtension = ".bin";
 constexpr std::size_t kMaxModelNameLength = 64;
 // YYYYMMDDTHHMMSS.mmmZ
 constexpr std::size_t kTimeTextLength = 20;
-
-fs::path HomeDir() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr) return pw->pw_dir;
-    return {};
-}
 
 bool SafeChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.' ||
@@ -130,9 +124,9 @@ BackupInfo InfoOf(NamedBackup backup) {
     BackupInfo info{std::move(backup.file), std::move(backup.name.model), backup.name.time};
     auto bytes = ReadWholeFile(info.file, package::kFlashImageSize);
     if (!bytes) return info;
-    const BurnImage burn = PrepareBurnImage(std::move(*bytes));
-    if (burn.check != BurnCheck::kOk) return info;
-    const Outcome<PackageTables> tables = ParseVoicePackage(burn.image);
+    const Outcome<std::vector<std::uint8_t>> burn = PrepareBurnImage(std::move(*bytes));
+    if (!burn) return info;
+    const Outcome<PackageTables> tables = ParseVoicePackage(*burn);
     if (!tables) return info;
     info.holdsPackage = true;
     for (const PackageLanguageEntry& language : tables->languages)
@@ -144,10 +138,7 @@ BackupInfo InfoOf(NamedBackup backup) {
 }  // namespace
 
 fs::path DefaultBackupDir() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    fs::path base = dataHome != nullptr ? fs::path(dataHome) : fs::path();
-    if (!base.is_absolute()) base = HomeDir() / ".local" / "share";
-    return base / "parlo" / "backups";
+    return UserDataDir() / "backups";
 }
 
 std::string SafeModelName(std::string_view modelText) {

@@ -9,8 +9,8 @@
 namespace parlo::radio {
 namespace {
 
-BurnImage Damaged(std::string detail) {
-    return BurnImage{BurnCheck::kDamaged, std::move(detail), {}};
+Problem Damaged(std::string detail) {
+    return Problem::Text(kTextPackageDamaged, {}, std::move(detail));
 }
 
 // What the tables of a package lack for burning: languages the reader did
@@ -38,17 +38,17 @@ std::string MissingParts(const PackageTables& tables) {
 
 }  // namespace
 
-BurnImage PrepareBurnImage(std::vector<std::uint8_t> fileBytes) {
-    if (!IsVoicePackage(fileBytes)) return {};
+Outcome<std::vector<std::uint8_t>> PrepareBurnImage(std::vector<std::uint8_t> fileBytes) {
+    if (!IsVoicePackage(fileBytes)) return Problem::Text(kTextNotPackage);
     const Outcome<PackageTables> tables = ParseVoicePackage(fileBytes);
     if (!tables) return Damaged(tables.problem().detail);
     if (std::string missing = MissingParts(*tables); !missing.empty())
         return Damaged(std::move(missing));
     const std::size_t end = PackageExtent(*tables);
     if (end > fileBytes.size()) return Damaged("the package ends after the file");
-    if (end > kWritableSize) return {BurnCheck::kTooLarge, {}, {}};
+    if (end > kWritableSize) return Problem::Text(kTextPackageTooLarge);
     if (fileBytes.size() > kWritableSize) fileBytes.resize(end);
-    return {BurnCheck::kOk, {}, std::move(fileBytes)};
+    return fileBytes;
 }
 
 Outcome<std::vector<std::uint8_t>> LoadBurnFile(const std::filesystem::path& file) {
@@ -60,18 +60,11 @@ Outcome<std::vector<std::uint8_t>> LoadBurnFile(const std::filesystem::path& fil
     if (in->size() > package::kFlashImageSize) return Problem::Text(kTextPackageTooLarge, path);
     auto bytes = in->ReadAt(0, static_cast<std::size_t>(in->size()), &error);
     if (!bytes) return Problem::Text(kTextReadFailed, path, error);
-    BurnImage burn = PrepareBurnImage(std::move(*bytes));
-    switch (burn.check) {
-        case BurnCheck::kOk:
-            return std::move(burn.image);
-        case BurnCheck::kTooLarge:
-            return Problem::Text(kTextPackageTooLarge, path);
-        case BurnCheck::kDamaged:
-            return Problem::Text(kTextPackageDamaged, path, burn.detail);
-        case BurnCheck::kNotPackage:
-            break;
-    }
-    return Problem::Text(kTextNotPackage, path);
+    Outcome<std::vector<std::uint8_t>> burn = PrepareBurnImage(std::move(*bytes));
+    if (burn) return burn;
+    Problem problem = burn.problem();
+    problem.subject = path;
+    return problem;
 }
 
 }  // namespace parlo::radio

@@ -18,21 +18,12 @@
 
 namespace parlo::radio {
 
-enum class BurnCheck {
-    kOk,
-    kNotPackage,  // too short, no magic or no tag
-    kDamaged,     // its tables describe more than the file holds, or cannot be read
-    kTooLarge,    // a package whose described end lies beyond the erased blocks
-};
-
-struct BurnImage {
-    BurnCheck check = BurnCheck::kNotPackage;
-    std::string detail;               // what is wrong, when check is kDamaged
-    std::vector<std::uint8_t> image;  // what to write, when check is kOk
-};
-
-// The bytes to burn for a file's contents, or why they are refused.
-BurnImage PrepareBurnImage(std::vector<std::uint8_t> fileBytes);
+// The bytes to burn for a file's contents, or why they are refused: language
+// text 8456 (no voice package: too short, no magic or no tag), 8496 with
+// what is wrong (its tables describe more than the file holds, or cannot be
+// read) or 8480 (its described end lies beyond the erased blocks). The
+// problem names no file.
+Outcome<std::vector<std::uint8_t>> PrepareBurnImage(std::vector<std::uint8_t> fileBytes);
 
 // A file chosen for burning (a package or a saved flash image), read and
 // checked: the bytes to write, or the file's path with language text 8463

@@ -27,6 +27,11 @@ std::string PortEntryText(PortEntry entry) {
     }
 }
 
+bool ListsNoRadio(const std::vector<PortListEntry>& list) {
+    return std::none_of(list.begin(), list.end(),
+                        [](const PortListEntry& e) { return e.entry.kind != kPortKindNone; });
+}
+
 // The port objects are asked for lists of their own size, never through a
 // buffer of fixed size, so no number of device names can overrun anything.
 // Each entry carries the identity of the device it leads to now.
@@ -67,6 +72,15 @@ std::vector<PortListEntry> ScanPorts(const std::filesystem::path& deviceDir) {
     CNuk_uplink usbPort20(1, deviceDir);
     CNuk_uplink10 usbPort10(deviceDir);
     return ScanPorts(usbPort20, usbPort10);
+}
+
+void SortByPortNumber(std::vector<PortListEntry>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const PortListEntry& a, const PortListEntry& b) {
+        const auto key = [](const PortEntry& e) {
+            return std::pair(e.number, e.kind == kPortKindUsb10 ? 1 : 0);
+        };
+        return key(a.entry) < key(b.entry);
+    });
 }
 
 std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list,

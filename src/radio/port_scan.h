@@ -39,10 +39,18 @@ std::string PortEntryText(PortEntry entry);
 std::vector<PortListEntry> SortedPortList(const std::vector<PortEntry>& entries);
 std::vector<PortListEntry> SortedPortList(std::vector<PortListEntry> entries);
 
+// Whether the list is the one entry "None": no radio is there.
+bool ListsNoRadio(const std::vector<PortListEntry>& list);
+
 // Asks both port objects for their ports and builds the sorted list; never empty.
 std::vector<PortListEntry> ScanPorts(CNuk_uplink& usbPort20, CNuk_uplink10& usbPort10);
 // The same with port objects for `deviceDir`.
 std::vector<PortListEntry> ScanPorts(const std::filesystem::path& deviceDir = DeviceDir());
+
+// The list in the order of its port numbers (USB2 before USB10), a USB 2.0
+// port before the USB 1.0 port of the same number: the order of a table of
+// many radios, where the port selector keeps the order of sorted texts.
+void SortByPortNumber(std::vector<PortListEntry>& list);
 
 // The entry whose text matches `text` (letter case ignored).
 std::optional<PortEntry> FindPortEntry(const std::vector<PortListEntry>& list,

@@ -77,7 +77,7 @@ bool ProtocolLink::AwaitFrame(std::chrono::milliseconds timeout) {
                 droppedSeen != droppedBefore ? ReplyFailure::kDamaged : ReplyFailure::kTimeout;
             return false;
         }
-        m_port->SetReadTimeout(left);
+        m_port->SetWaitTimeout(left);
         const long n = m_port->ReadPortData(m_readBuffer.data(), m_readBuffer.size());
         if (n < 0) {
             TraceNote(m_port->PortName(), "port closed or gone while waiting for a reply");

@@ -35,7 +35,10 @@ inline constexpr std::size_t kInfoModeEchoAt = 1;
 inline constexpr std::size_t kInfoBlockLenAt = 2;
 inline constexpr std::size_t kInfoBlockAt = 4;
 inline constexpr std::size_t kInfoBlockLen = 185;
-inline constexpr std::uint8_t kInfoStatusRefused = 1;
+inline constexpr std::uint8_t kInfoStatusRefused = 1;  // the status byte of a refusal
+// What ReadRadioInfo returns for any failure (a refusal, no reply, a damaged
+// reply): the refusal's status, so that it is never taken for an answer.
+inline constexpr std::uint8_t kInfoReadFailed = kInfoStatusRefused;
 // The model text inside the information block: 8-bit characters up to the
 // first zero byte or the end of the block.
 inline constexpr std::size_t kModelTextAt = 49;

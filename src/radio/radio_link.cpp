@@ -87,15 +87,15 @@ std::uint8_t ReadRadioInfo(CUSBCOMReadWrite& link, std::uint8_t mode,
     std::copy(block.begin(), block.end(), request.begin() + 1);
     std::vector<std::uint8_t> reply(kInfoReplyLen);
     if (!SendCommand(link, kOpReadRadioInfo, request, ReplyCode(kOpReadRadioInfo), reply))
-        return kInfoStatusRefused;
+        return kInfoReadFailed;
     const std::uint8_t status = reply[kInfoStatusAt];
     if (status == kInfoStatusRefused) {
         Fail(link, CommandFailure::kRefused);
-        return kInfoStatusRefused;
+        return kInfoReadFailed;
     }
     if (reply[kInfoModeEchoAt] != mode || GetU16LE(reply, kInfoBlockLenAt) != kInfoBlockLen) {
         Fail(link, CommandFailure::kDamagedReply);
-        return kInfoStatusRefused;
+        return kInfoReadFailed;
     }
     std::copy_n(reply.begin() + kInfoBlockAt, kInfoBlockLen, destination.begin());
     return status;

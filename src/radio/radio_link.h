@@ -74,7 +74,7 @@ bool SendCommand(CUSBCOMReadWrite& link, std::uint16_t opcode,
 using InfoBlock = std::array<std::uint8_t, kInfoBlockLen>;
 
 // The status byte (never 1) with the information block in `destination`;
-// 1 on any failure, `destination` then untouched.
+// kInfoReadFailed (1) on any failure, `destination` then untouched.
 std::uint8_t ReadRadioInfo(CUSBCOMReadWrite& link, std::uint8_t mode,
                            std::span<const std::uint8_t, kInfoBlockArgLen> block,
                            InfoBlock& destination);

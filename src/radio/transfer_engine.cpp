@@ -6,6 +6,7 @@
 
 #include "audio/voice_package.h"
 #include "base/sha256.h"
+#include "base/unexpected.h"
 #include "radio/backup_store.h"
 #include "radio/burn_check.h"
 
@@ -56,6 +57,8 @@ std::pair<int, int> FinalMessage(TransferKind kind, TransferEnd end, std::size_t
         case TransferEnd::kBackupReadFailed:
         case TransferEnd::kBackupNotSaved:
             return {kMsgBackupFailed, 0};
+        case TransferEnd::kUnexpected:
+            return {kind == TransferKind::kRead ? kMsgReadFailed : kMsgWriteFailed, 0};
         case TransferEnd::kCancelled:
             break;
     }
@@ -125,6 +128,7 @@ bool TransferEngine::Connect(CBaseComm& port, PortEntry entry) {
     m_pLink->Protocol().SetReplyTimeout(m_replyTimeout);
     if (m_pLink->OpenPortConnect() == 0) return true;
     m_report.connectionError = PortEntryText(entry) + ": " + port.LastError();
+    m_report.deniedByGroup = port.AccessDenied();
     m_pLink.reset();
     return false;
 }
@@ -146,7 +150,7 @@ void TransferEngine::CloseLink(std::uint8_t endFlag) {
 TransferEnd TransferEngine::ReadInfo(std::uint8_t infoMode) {
     if (m_cancel) return TransferEnd::kCancelled;
     InfoBlock block{};
-    if (ReadRadioInfo(*m_pLink, infoMode, kZeroBlock, block) == kInfoStatusRefused) {
+    if (ReadRadioInfo(*m_pLink, infoMode, kZeroBlock, block) == kInfoReadFailed) {
         m_report.cause = m_pLink->LastFailure();
         const bool silent = m_report.cause == CommandFailure::kNoReply && !m_answered;
         return silent ? TransferEnd::kNoAnswer : TransferEnd::kInfoFailed;
@@ -260,6 +264,11 @@ StartResult TransferEngine::Launch(TransferKind kind, PortEntry port, MessageCal
     return StartResult::kStarted;
 }
 
+// The barrier of the worker: whatever the sequence throws (a port of a
+// provider, memory running out) ends the transfer as kUnexpected with its
+// text, and the port is still closed and the final message still sent, so
+// no exception leaves the thread and no owner waits for a message that never
+// comes.
 void TransferEngine::RunTransfer() {
     m_report = TransferReport{};
     m_report.kind = m_kind;
@@ -270,7 +279,13 @@ void TransferEngine::RunTransfer() {
     m_infoDigest[0].clear();
     m_infoDigest[1].clear();
     m_journal.clear();
-    Finish(m_kind == TransferKind::kRead ? ReadSequence() : WriteSequence());
+    TransferEnd end = TransferEnd::kUnexpected;
+    try {
+        end = m_kind == TransferKind::kRead ? ReadSequence() : WriteSequence();
+    } catch (...) {
+        m_report.unexpected = CurrentExceptionText();
+    }
+    Finish(end);
 }
 
 TransferEnd TransferEngine::ReadSequence() {
@@ -331,7 +346,7 @@ TransferEnd TransferEngine::KeepBackup() {
         return TransferEnd::kBackupNotSaved;
     }
     m_report.backupFile = saved->string();
-    m_report.backupHoldsPackage = PrepareBurnImage(m_before).check == BurnCheck::kOk;
+    m_report.backupHoldsPackage = static_cast<bool>(PrepareBurnImage(m_before));
     return TransferEnd::kDone;
 }
 
@@ -487,8 +502,23 @@ void TransferEngine::KeepRecord() {
 void TransferEngine::Finish(TransferEnd end) {
     m_report.end = end;
     m_report.radio = StateAfter(end);
-    if (m_kind == TransferKind::kWrite) KeepRecord();
-    if (m_pLink) CloseLink(end == TransferEnd::kDone ? kEndAfterSuccess : kEndAfterFailure);
+    // A write's record is kept whatever the write came to; a record that
+    // cannot be kept is said with the ending, it does not change it.
+    if (m_kind == TransferKind::kWrite) {
+        try {
+            KeepRecord();
+        } catch (...) {
+            m_report.journalProblem = Problem::Text(
+                kTextJournalNotWritten, m_options.journal.string(), CurrentExceptionText());
+        }
+    }
+    // Ending the connection changes nothing of what the transfer did; when
+    // it throws, the report keeps connectionEnded false and the port closes.
+    try {
+        if (m_pLink) CloseLink(end == TransferEnd::kDone ? kEndAfterSuccess : kEndAfterFailure);
+    } catch (...) {
+        m_pLink.reset();
+    }
     m_pActivePort.reset();
     if (m_kind == TransferKind::kWrite || end != TransferEnd::kDone) {
         m_image.clear();

@@ -37,6 +37,8 @@ int MainText(const TransferReport& report) {
             return kTextBackupNotSaved;
         case TransferEnd::kDeviceChanged:
             return kTextDeviceChanged;
+        case TransferEnd::kUnexpected:
+            return kTextUnexpectedError;
         case TransferEnd::kCancelled:
             break;
     }
@@ -104,8 +106,18 @@ Problem DescribeTransfer(const TransferReport& report) {
     }
     if (report.end == TransferEnd::kBackupNotSaved && report.backupProblem)
         problem = *report.backupProblem;
-    if (report.end == TransferEnd::kNoConnection || report.end == TransferEnd::kDeviceChanged)
+    if (report.end == TransferEnd::kNoConnection || report.end == TransferEnd::kDeviceChanged) {
         problem.detail = report.connectionError;
+        // Refused for want of permission: say which group to join, or that
+        // joining takes a new login.
+        if (report.deniedByGroup && !report.deniedByGroup->inSession) {
+            problem.text = kTextPortNotPermitted;
+            problem.notes.push_back(
+                {report.deniedByGroup->inAccount ? kTextGroupNeedsNewLogin : kTextJoinDeviceGroup,
+                 report.deniedByGroup->name});
+        }
+    }
+    if (report.end == TransferEnd::kUnexpected) problem.detail = report.unexpected;
     if (const int cause = CauseText(report)) problem.notes.push_back({cause, {}});
     if (const int place = PlaceText(report))
         problem.notes.push_back({place, std::to_string(report.at)});
@@ -121,24 +133,6 @@ Problem DescribeTransfer(const TransferReport& report) {
     return problem;
 }
 
-ExitStatus ExitStatusOf(const TransferReport& report) {
-    switch (report.end) {
-        case TransferEnd::kDone:
-            return ExitStatus::kOk;
-        case TransferEnd::kRefused:
-            return ExitStatus::kRefused;
-        case TransferEnd::kNoConnection:
-        case TransferEnd::kDeviceChanged:
-            return ExitStatus::kNoConnection;
-        case TransferEnd::kNoAnswer:
-            return ExitStatus::kNoAnswer;
-        case TransferEnd::kBackupNotSaved:
-            return ExitStatus::kFailure;
-        default:
-            return ExitStatus::kTransferFailed;
-    }
-}
-
 Problem DescribeStart(StartResult result) {
     switch (result) {
         case StartResult::kBadImage:
@@ -148,10 +142,6 @@ Problem DescribeStart(StartResult result) {
             break;
     }
     return Problem::Text(kTextTransferRunning);
-}
-
-ExitStatus ExitStatusOf(StartResult result) {
-    return result == StartResult::kStarted ? ExitStatus::kOk : ExitStatus::kFailure;
 }
 
 }  // namespace parlo::radio

@@ -2,8 +2,8 @@
 #pragma once
 // How a transfer ended and what that means for its user: the one mapping
 // from an outcome to its message (a Problem naming the cause and the state
-// the radio is left in) and to parlo-cli's exit status. The window and the
-// command line both show what this says.
+// the radio is left in). The window and the command line both show what
+// this says; the command line's exit status follows from the end.
 
 #include <cstddef>
 #include <optional>
@@ -11,24 +11,14 @@
 
 #include "base/problem.h"
 #include "radio/device_identity.h"
+#include "radio/device_access.h"
 #include "radio/radio_link.h"
 
 namespace parlo::radio {
 
-// parlo-cli's exit statuses, the same for every subcommand.
-enum class ExitStatus : int {
-    kOk = 0,
-    kFailure = 1,         // bad input, a file that cannot be read or written
-    kUsage = 2,           // wrong command line
-    kRefused = 3,         // the radio model is refused
-    kNoConnection = 4,    // no connection to the radio
-    kTransferFailed = 5,  // a flash command failed, the verify found a difference, or cancelled
-    kNoAnswer = 6,        // the radio answered nothing, not even its first request
-};
-
 // Why a start did not start a transfer; everything that needs the port
 // arrives as the transfer's messages instead.
-enum class StartResult {
+enum class [[nodiscard]] StartResult{
     kStarted,   // the worker runs (or, on the caller's thread, has run)
     kBadImage,  // nothing to write, or more than the erased blocks hold
     kBusy,      // a transfer is still running
@@ -53,6 +43,7 @@ enum class TransferEnd {
     kBackupNotSaved,    // the backup could not be saved (backupProblem says why)
     kDeviceChanged,     // another device or radio than the one the transfer began with
                         // answered on the port; nothing more was sent
+    kUnexpected,        // an error nothing below the engine expected (unexpected says what)
 };
 
 // What the radio's package area holds when the transfer has ended.
@@ -71,6 +62,9 @@ struct TransferReport {
     RadioState radio = RadioState::kUntouched;
     std::string port;             // the port's entry text, e.g. "USB3"
     std::string connectionError;  // why the port did not open
+    // The group owning the port's device, when the system would not let the
+    // user open it.
+    std::optional<DeviceGroup> deniedByGroup;
     std::string modelText;        // as the radio sent it; empty when it did not answer
     DeviceIdentity device;        // the device the port was resolved to, once
     std::string infoDigest;       // of the information block of the model check
@@ -87,6 +81,7 @@ struct TransferReport {
     bool backupHoldsPackage = false;
     std::optional<Problem> backupProblem;   // why the backup could not be saved
     std::optional<Problem> journalProblem;  // why the write's journal record was not kept
+    std::string unexpected;                 // kUnexpected: the error's own text
 };
 
 // The message of a transfer's end: the success text, or the failure's text
@@ -94,10 +89,8 @@ struct TransferReport {
 // notes; after a write that changed the radio and failed, the backup that
 // puts it back.
 Problem DescribeTransfer(const TransferReport& report);
-ExitStatus ExitStatusOf(const TransferReport& report);
 
-// The message and exit status of a start that did not start.
+// The message of a start that did not start.
 Problem DescribeStart(StartResult result);
-ExitStatus ExitStatusOf(StartResult result);
 
 }  // namespace parlo::radio

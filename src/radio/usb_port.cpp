@@ -60,9 +60,11 @@ std::chrono::steady_clock::time_point Deadline(std::chrono::milliseconds timeout
     return std::chrono::steady_clock::now() + timeout;
 }
 
+// Whole milliseconds to the deadline, rounded up: a wait of the last
+// fraction of a millisecond sleeps too rather than polling without a pause.
 int MillisLeft(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
@@ -85,9 +87,11 @@ fs::path DeviceDir() {
     return (env != nullptr && *env != '\0') ? fs::path(env) : fs::path("/dev");
 }
 
-FdHandle OpenSerialDevice(const fs::path& device, std::string* error) {
+FdHandle OpenSerialDevice(const fs::path& device, std::string* error, int* errorNumber) {
     auto fail = [&](const char* what) {
-        if (error) *error = device.string() + ": " + what + ": " + std::strerror(errno);
+        const int err = errno;
+        if (error) *error = device.string() + ": " + what + ": " + std::strerror(err);
+        if (errorNumber) *errorNumber = err;
         return FdHandle();
     };
     FdHandle fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
@@ -106,6 +110,38 @@ FdHandle OpenSerialDevice(const fs::path& device, std::string* error) {
     ::tcflush(fd.Get(), TCIOFLUSH);
     return fd;
 }
+
+namespace {
+
+// The terminal's read timer counts tenths of a second, at most 255 of them.
+constexpr int kMaxReadTenths = 255;
+
+// A second, blocking description of the device that `writer` has open, for
+// reads that wait inside the terminal for the first byte (VMIN 0, VTIME
+// t): one system call per reply instead of a poll and a read. Opened by
+// name and checked to be the same device, so a link changed in between is
+// not followed.
+FdHandle OpenReader(const fs::path& device, int writer, std::string* error) {
+    auto fail = [&](const char* what) {
+        if (error) *error = device.string() + ": " + what + ": " + std::strerror(errno);
+        return FdHandle();
+    };
+    FdHandle fd(::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsOpen()) return fail("cannot open");
+    struct stat a {};
+    struct stat b {};
+    if (::fstat(fd.Get(), &a) != 0 || ::fstat(writer, &b) != 0 || a.st_rdev != b.st_rdev ||
+        !S_ISCHR(a.st_mode)) {
+        errno = ENODEV;
+        return fail("changed while it was opened");
+    }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return fail("cannot open");
+    return fd;
+}
+
+}  // namespace
 
 SerialComm::SerialComm(fs::path folder) : m_folder(std::move(folder)) {}
 
@@ -127,6 +163,7 @@ bool SerialComm::OpenPort(unsigned char portNumber) {
     m_fd.Reset();
     m_error.clear();
     m_changed = false;
+    m_denied.reset();
     const fs::path device = !m_isBound        ? DevicePath(portNumber)
                             : m_bound.Empty() ? fs::path()
                                               : m_folder / m_bound.name;
@@ -134,10 +171,15 @@ bool SerialComm::OpenPort(unsigned char portNumber) {
         m_error = "no such port";
         return false;
     }
+    int errorNumber = 0;
+    FdHandle fd = OpenSerialDevice(device, &m_error, &errorNumber);
     m_name = device.filename().string();
-    FdHandle fd = OpenSerialDevice(device, &m_error);
+    if (errorNumber == EACCES || errorNumber == EPERM) m_denied = DeviceOwnerGroup(device);
     if (fd.IsOpen() && m_isBound && !StillBound(fd.Get())) return false;
     m_fd = std::move(fd);
+    if (m_fd.IsOpen()) m_reader = OpenReader(device, m_fd.Get(), &m_error);
+    m_readTenths = 0;
+    if (!m_reader.IsOpen()) m_fd.Reset();
     return m_fd.IsOpen();
 }
 
@@ -157,26 +199,47 @@ bool SerialComm::StillBound(int fd) {
 }
 
 int SerialComm::ClosePort() {
+    m_reader.Reset();
     m_fd.Reset();
     return 0;
 }
 
+// Sets the terminal's read timer, unless it is set so already (the usual
+// case: every reply is waited for as long as the one before).
+bool SerialComm::SetReadTenths(int tenths) {
+    if (tenths == m_readTenths) return true;
+    termios tio{};
+    if (::tcgetattr(m_reader.Get(), &tio) != 0) return false;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = static_cast<cc_t>(tenths);
+    if (::tcsetattr(m_reader.Get(), TCSANOW, &tio) != 0) return false;
+    m_readTenths = tenths;
+    return true;
+}
+
+// The wait sleeps inside the terminal's read until a byte arrives or its
+// timer runs out; a long timeout takes several rounds of the timer.
 long SerialComm::ReadPortData(unsigned char* buffer, unsigned long length) {
-    if (!m_fd.IsOpen()) return -1;
-    const auto deadline = Deadline(ReadTimeout());
+    if (!m_reader.IsOpen()) return -1;
+    const auto deadline = Deadline(WaitTimeout());
     for (;;) {
-        const int ready = WaitFor(m_fd.Get(), POLLIN, deadline);
-        if (ready <= 0) return ready;
-        const ssize_t n = ::read(m_fd.Get(), buffer, length);
+        const int millis = MillisLeft(deadline);
+        if (millis == 0) return 0;
+        if (!SetReadTenths(std::min((millis + 99) / 100, kMaxReadTenths))) return -1;
+        const ssize_t n = ::read(m_reader.Get(), buffer, length);
         if (n > 0) return n;
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        return -1;  // end of file or EIO: the device went away
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;  // EIO: the device went away
+        // Nothing: the timer ran out, or the device hung up, which a read
+        // reports at once with nothing as well.
+        pollfd p{m_reader.Get(), POLLIN, 0};
+        if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return -1;
     }
 }
 
 long SerialComm::WritePortData(unsigned char* buffer, unsigned long length) {
     if (!m_fd.IsOpen()) return -1;
-    const auto deadline = Deadline(ReadTimeout());
+    const auto deadline = Deadline(WaitTimeout());
     unsigned long done = 0;
     while (done < length) {
         const ssize_t n = ::write(m_fd.Get(), buffer + done, length - done);

@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/file_io.h"
 #include "radio/device_identity.h"
+#include "radio/device_access.h"
 
 namespace parlo::radio {
 
@@ -29,11 +31,15 @@ std::filesystem::path DeviceDir();
 
 // Opens a serial device for reading and writing in raw mode (no echo, no line
 // editing, no translation, 8 data bits) and drops any bytes waiting in it.
-// Nothing on failure; `error` receives the reason.
-FdHandle OpenSerialDevice(const std::filesystem::path& device, std::string* error = nullptr);
+// Nothing on failure; `error` receives the reason and `errorNumber` the
+// system's error number.
+FdHandle OpenSerialDevice(const std::filesystem::path& device, std::string* error = nullptr,
+                          int* errorNumber = nullptr);
 
-// Base of the port classes. ReadPortData waits at most the read timeout for
-// the first byte and returns what has arrived by then.
+// Base of the port classes. ReadPortData waits at most the wait timeout for
+// the first byte and returns what has arrived by then (a serial device
+// counts the timeout in tenths of a second, rounded up); WritePortData waits
+// at most as long for the device to take its bytes.
 class CBaseComm {
 public:
     virtual ~CBaseComm() = default;
@@ -59,6 +65,9 @@ public:
     // True when the last OpenPort failed because another device is behind
     // the port than the one it is bound to.
     virtual bool DeviceChanged() const { return false; }
+    // When the system refused the last OpenPort for want of permission: the
+    // group that owns the device, which the user would have to be in.
+    virtual std::optional<DeviceGroup> AccessDenied() const { return std::nullopt; }
 
     // The clock the waits on this port are measured by: the system's steady
     // clock, or a test port's own clock (on which a wait may take no time).
@@ -66,11 +75,11 @@ public:
         return std::chrono::steady_clock::now();
     }
 
-    void SetReadTimeout(std::chrono::milliseconds timeout) { m_readTimeout = timeout; }
-    std::chrono::milliseconds ReadTimeout() const { return m_readTimeout; }
+    void SetWaitTimeout(std::chrono::milliseconds timeout) { m_waitTimeout = timeout; }
+    std::chrono::milliseconds WaitTimeout() const { return m_waitTimeout; }
 
 private:
-    std::chrono::milliseconds m_readTimeout{1000};
+    std::chrono::milliseconds m_waitTimeout{1000};
 };
 
 // A port that is a serial device file; the subclasses say which file a port
@@ -95,6 +104,7 @@ public:
     void DiscardInput() override;
     std::string PortName() const override { return m_name; }
     std::string LastError() const override { return m_error; }
+    std::optional<DeviceGroup> AccessDenied() const override { return m_denied; }
 
     // The folder the ports are looked for in.
     const std::filesystem::path& Folder() const { return m_folder; }
@@ -106,14 +116,18 @@ protected:
 
 private:
     bool StillBound(int fd);
+    bool SetReadTenths(int tenths);
 
     std::filesystem::path m_folder;
-    FdHandle m_fd;
+    FdHandle m_fd;      // writes, without blocking; holds the lock
+    FdHandle m_reader;  // the same device, reads that block for the terminal's timer
+    int m_readTenths = 0;
     std::string m_name;
     std::string m_error;
     bool m_isBound = false;
     DeviceIdentity m_bound;  // empty when bound to a number that named no device
     bool m_changed = false;
+    std::optional<DeviceGroup> m_denied;
 };
 
 // USB 2.0 ports: ttyACM<n> in the device folder, port number n (0..255);

@@ -166,7 +166,7 @@ int InProcessPort::ClosePort() {
 
 long InProcessPort::ReadPortData(unsigned char* buffer, unsigned long length) {
     if (!m_open) return -1;
-    return m_radio->Send(std::span(buffer, length), ReadTimeout());
+    return m_radio->Send(std::span(buffer, length), WaitTimeout());
 }
 
 long InProcessPort::WritePortData(unsigned char* buffer, unsigned long length) {

@@ -11,29 +11,44 @@ std::string PublishedUsbPath(const std::string& deviceName) {
 
 void AddRadioOptions(CLI::App& app, RadioOptions& opt) {
     app.add_option("--port-number", opt.portNumber,
-                   "Device number n of ttyACM<n> / ttyUSB<n> (default: lowest free)")
-        ->check(CLI::Range(0, 255));
+                   "Device number n of ttyACM<n> / ttyUSB<n>, 0 to 255 (default: lowest free)")
+        ->check(CLI::Range(0, 255).description(""))
+        ->type_name("N");
     app.add_flag("--usb1", opt.usb1, "Appear as a USB 1.0 port (ttyUSB<n>) instead of ttyACM<n>");
     app.add_option("--model", opt.model, "Model text in the radio information")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->type_name("MODEL");
     app.add_option("--link-speed", opt.linkSpeed,
                    "Answer as slowly as a radio on this link (usb-fs: USB full speed)")
-        ->check(CLI::IsMember({"usb-fs"}));
+        ->check(CLI::IsMember({"usb-fs"}))
+        ->type_name("SPEED");
     app.add_option("--flash-timing", opt.flashTiming,
                    "Take as long as a typical serial NOR flash to erase and program "
                    "(typical: 300 ms per 0x20000-byte block erased, two 64 KiB erases of "
                    "150 ms; 0.7 ms per 256-byte page programmed, a partial page counting as "
                    "one), on top of --link-speed; none: answer at once")
         ->check(CLI::IsMember({"typical", "none"}))
-        ->capture_default_str();
-    app.add_option("--fail", opt.faults, "Inject a fault (see below); may be repeated");
+        ->capture_default_str()
+        ->type_name("TIMING");
+    app.add_option("--fail", opt.faults, "Inject a fault (see below); may be repeated")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                // The parser names the option; the error already does.
+                std::string error;
+                if (ParseFault(text, &error)) return std::string();
+                return error.starts_with("--fail ") ? error.substr(7) : error;
+            },
+            ""))
+        ->type_name("FAULT");
     app.add_option("--serial", opt.serial,
                    "Serial number: published as the USB device's serial number and kept in the "
                    "radio information (outside the model text), so radios of one model can be "
-                   "told apart");
+                   "told apart")
+        ->type_name("TEXT");
     app.add_option("--usb-path", opt.usbPath,
                    "Physical USB port path the device is published at, e.g. 1-1.2 (default: made "
-                   "from the device's name when --serial is given)");
+                   "from the device's name when --serial is given)")
+        ->type_name("PATH");
 }
 
 namespace {

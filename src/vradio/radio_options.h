@@ -18,6 +18,7 @@ namespace parlo::vradio {
 
 // The options as given.
 struct RadioOptions {
+    std::string flash;  // parlo-vradio's --flash; a radio in a test's process has none
     std::optional<int> portNumber;
     bool usb1 = false;
     std::string model = kDefaultModel;
@@ -51,7 +52,7 @@ inline constexpr const char* kPublishedVendor = "1209";
 inline constexpr const char* kPublishedProduct = "7072";
 std::string PublishedUsbPath(const std::string& deviceName);
 
-// Every option of the radio but --flash.
+// Every option of the radio but --flash, as parlo-vradio's manual shows them.
 void AddRadioOptions(CLI::App& app, RadioOptions& options);
 
 // The setup the options describe, or nothing with `error` set.

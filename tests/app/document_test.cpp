@@ -11,6 +11,7 @@
 
 #include "app/parlo_app.h"
 #include "editing_fixture.h"
+#include "i18n/text_numbers.h"
 #include "project/config_file.h"
 
 namespace parlo::test {
@@ -35,7 +36,7 @@ TEST_F(DocumentTest, NothingIsLostByAKeyPressOrAClosingWindow) {
     EXPECT_EQ(w.Project().m_nLangCount, 1);
     EXPECT_TRUE(m_prompts->dialogs.empty());
 
-    EXPECT_EQ(w.windowTitle(), QString::fromStdString(Text(8554) + "[*] - Parlo"));
+    EXPECT_EQ(w.windowTitle(), QString::fromStdString(Text(kTextUntitled) + "[*] - Parlo"));
     EXPECT_TRUE(w.isWindowModified());
 
     // Cancel keeps the window and the project, whichever way it was closed.
@@ -46,7 +47,8 @@ TEST_F(DocumentTest, NothingIsLostByAKeyPressOrAClosingWindow) {
         close();
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(m_prompts->dialogs.back().kind, "save question");
-        EXPECT_EQ(m_prompts->dialogs.back().start, FormatText(Text(8553), Text(8554)));
+        EXPECT_EQ(m_prompts->dialogs.back().start,
+                  FormatText(Text(kTextAskSaveChanges), Text(kTextUntitled)));
     }
     // New File and Import ask as well (Read too: the read-back tests); Cancel
     // leaves everything as it was.
@@ -96,8 +98,8 @@ TEST_F(DocumentTest, SaveAndSaveAsKeepTheProjectFile) {
     m_prompts->answers.push_back(QString::fromStdString((projects / "mine.ipc").string()));
     Command(ID_FILE_SAVE);
     ASSERT_EQ(m_prompts->dialogs.back().kind, "save");
-    EXPECT_EQ(m_prompts->dialogs.back().start, Text(8554) + ".ipc");
-    EXPECT_EQ(m_prompts->dialogs.back().filter, Text(8629, true));
+    EXPECT_EQ(m_prompts->dialogs.back().start, Text(kTextUntitled) + ".ipc");
+    EXPECT_EQ(m_prompts->dialogs.back().filter, Text(kCaptionProjectFilter, true));
     EXPECT_EQ(w.ProjectFile(), (projects / "mine.ipc").string());
     EXPECT_EQ(w.windowTitle(), "mine.ipc[*] - Parlo");
     EXPECT_FALSE(w.isWindowModified());
@@ -127,7 +129,7 @@ TEST_F(DocumentTest, SaveAndSaveAsKeepTheProjectFile) {
     Click(IDC_CONVERT);
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(m_prompts->dialogs.back().start, "copy.bin");
-    EXPECT_EQ(m_prompts->dialogs.back().filter, Text(8628, true));
+    EXPECT_EQ(m_prompts->dialogs.back().filter, Text(kCaptionPackageFilter, true));
     m_prompts->answers.push_back(QString::fromStdString((packages / "again.bin").string()));
     Click(IDC_CONVERT);
     ASSERT_TRUE(WaitForIdle());
@@ -159,15 +161,15 @@ TEST_F(DocumentTest, RecentProjectsAndFoldersAreRemembered) {
     ChooseLanguage(0);
     Click(IDC_ADD_FILES);
     EXPECT_EQ(m_prompts->dialogs.back().kind, "folder");
-    EXPECT_EQ(m_prompts->dialogs.back().start, Text(8632, true));
+    EXPECT_EQ(m_prompts->dialogs.back().start, Text(kCaptionPromptFolder, true));
     EXPECT_EQ(m_prompts->dialogs.back().startFolder, Demo("English").string());
 
     QMenu* recent = w.MenuBar()->findChild<QMenu*>(QString::number(IDR_MENU_RECENT));
     ASSERT_NE(recent, nullptr);
     emit recent->aboutToShow();
     ASSERT_EQ(recent->actions().size(), 2);
-    EXPECT_EQ(recent->actions()[0]->text(), "other.ipc");
-    EXPECT_EQ(recent->actions()[1]->text(), "demo.ipc");
+    EXPECT_EQ(recent->actions()[0]->text(), "&1 other.ipc");
+    EXPECT_EQ(recent->actions()[1]->text(), "&2 demo.ipc");
     recent->actions()[1]->trigger();
     EXPECT_EQ(w.ProjectFile(), DemoProject().string());
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English", "Chinese"}));
@@ -176,7 +178,7 @@ TEST_F(DocumentTest, RecentProjectsAndFoldersAreRemembered) {
     std::filesystem::remove(m_dir / "other.ipc");
     Texts();
     emit recent->aboutToShow();
-    ASSERT_EQ(recent->actions()[1]->text(), "other.ipc");
+    ASSERT_EQ(recent->actions()[1]->text(), "&2 other.ipc");
     recent->actions()[1]->trigger();
     EXPECT_EQ(Texts().size(), 1u);
     EXPECT_EQ(UserSettings().RecentFiles(),

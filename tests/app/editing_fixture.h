@@ -5,6 +5,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QUrl>
 
@@ -48,7 +49,8 @@ protected:
     // Onto prompt row `row` of the grid (-1: the grid's header row).
     void DropOnGrid(int row, const std::vector<std::filesystem::path>& files) {
         PromptGrid* grid = Window().Grid();
-        const QRect cell = grid->visualRect(grid->model()->index(row < 1 ? 0 : row, 1));
+        if (row < 1) return Drop(grid->horizontalHeader()->viewport(), {10, 5}, files);
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 1));
         Drop(grid->viewport(), cell.center(), files);
     }
     void DropOnWindow(const std::vector<std::filesystem::path>& files) {

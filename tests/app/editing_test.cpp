@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "editing_fixture.h"
+#include "i18n/text_numbers.h"
 
 namespace parlo::test {
 namespace {
@@ -169,9 +170,9 @@ TEST_F(EditingTest, DroppedFilesAreCheckedAndAssignedLikeChosenOnes) {
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[1], (m_dir / "n" / "2.wav").string());
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[6], (m_dir / "n" / "7.wav").string());
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[8], (Demo("English") / "9.wav").string());
-    EXPECT_EQ(Texts(),
-              (std::vector<std::string>{(m_dir / "n" / "9.wav").string() +
-                                        FormatText(Text(8540), "16000 Hz, 16-bit, mono")}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           (m_dir / "n" / "9.wav").string() +
+                           FormatText(Text(kTextNotPromptFormat), "16000 Hz, 16-bit, mono")}));
 
     // A drop is an edit like any other.
     MenuCommand(0, ID_EDIT_UNDO)->trigger();
@@ -198,8 +199,9 @@ TEST_F(EditingTest, RefusedPromptFilesSayWhatTheyAre) {
     Click(IDC_BROWSE);
     ASSERT_EQ(m_prompts->messages.size(), 1u);
     EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(Texts()[0], loud.string() + FormatText(Text(8540), "44100 Hz, 24-bit, stereo"));
-    EXPECT_NE(Text(8540).find("Operate > Prepare Audio Files"), std::string::npos);
+    EXPECT_EQ(Texts()[0],
+              loud.string() + FormatText(Text(kTextNotPromptFormat), "44100 Hz, 24-bit, stereo"));
+    EXPECT_NE(Text(kTextNotPromptFormat).find("Operate > Prepare Audio Files"), std::string::npos);
 
     const auto folder = m_dir / "mixed";
     WritePromptFolder(folder, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
@@ -209,10 +211,10 @@ TEST_F(EditingTest, RefusedPromptFilesSayWhatTheyAre) {
     Click(IDC_ADD_FILES);
     const std::vector<std::string> texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], FormatText(Text(8549), folder.string() + "/") +
+    EXPECT_EQ(texts[0], FormatText(Text(kTextFolderRefused), folder.string() + "/") +
                             "\n4.wav: 22050 Hz, 16-bit, mono\n9.wav: 8000 Hz, 8-bit, mono\n" +
-                            Text(8550) + "\n\n" +
-                            FormatText(Text(8457), (folder / "16.wav").string()));
+                            Text(kTextPrepareHint) + "\n\n" +
+                            FormatText(Text(kTextOneFileMissing), (folder / "16.wav").string()));
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[4], (folder / "5.wav").string());
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[3], "");
 }

@@ -38,20 +38,20 @@ protected:
 TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
     Window();
     Convert();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8403)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextNoLanguages)}));
 
     BuildDemoProject();
     ChooseLanguage(0);  // a third language without prompts
     Convert();
     ASSERT_EQ(m_prompts->messages.size(), 1u);
     EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
-    EXPECT_NE(Texts()[0].find(GetLangString(8405)), std::string::npos);
+    EXPECT_NE(Texts()[0].find(GetLangString(kTextPromptWithoutFile)), std::string::npos);
     EXPECT_TRUE(m_prompts->dialogs.empty() || m_prompts->dialogs.back().kind != "save");
 
     ClickRow(Window().ListChosen(), 2);
     Click(IDC_REMOVE_LANG);
     Convert();  // cancelled
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8406)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextPackageNotSaved)}));
     EXPECT_EQ(m_prompts->dialogs.back().filter, "Voice package(*.bin)|*.bin||");
     EXPECT_TRUE(Window().ConvertOk());
 
@@ -79,8 +79,8 @@ TEST_F(FilesTest, ConvertSavesOnlyAPackageThatIsComplete) {
     ASSERT_TRUE(WaitForIdle());
     EXPECT_FALSE(m_prompts->noticeOpen);
     EXPECT_TRUE(Control(IDC_CONVERT)->isEnabled());
-    EXPECT_EQ(Texts(),
-              (std::vector<std::string>{GetLangString(kTextStillWorking), GetLangString(8407)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextStillWorking),
+                                                 GetLangString(kTextPackageSaved)}));
     const std::string pack = ReadFile(m_dir / "pack.bin");
     ASSERT_GT(pack.size(), 124u + 2 * 216u);
     EXPECT_EQ(pack.substr(0, 4), "++++");
@@ -101,7 +101,8 @@ TEST_F(FilesTest, ConvertsBarIsGoneBeforeItsDialogAndMessage) {
     m_prompts->answers.push_back(QString::fromStdString((m_dir / "pack.bin").string()));
     Convert();  // saved
     m_prompts->onShown = nullptr;
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8406), GetLangString(8407)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextPackageNotSaved),
+                                                 GetLangString(kTextPackageSaved)}));
     ASSERT_EQ(seen.size(), 4u);
     for (const auto& [visible, value] : seen) {
         EXPECT_FALSE(visible);
@@ -153,9 +154,9 @@ TEST_F(FilesTest, ImportListsEveryUnusablePromptInOneMessageAndKeepsTheRest) {
     ASSERT_EQ(m_prompts->messages.size(), 1u);
     EXPECT_EQ(m_prompts->messages[0].text,
               FormatText(GetLangString(kTextPromptsUnusable), ipc.string()) + "\n" +
-                  (folder / "3.wav").string() + GetLangString(8414) + "\n" +
+                  (folder / "3.wav").string() + GetLangString(kTextPromptMissing) + "\n" +
                   (folder / "9.wav").string() +
-                  FormatText(GetLangString(8540), "11025 Hz, 8-bit, mono"));
+                  FormatText(GetLangString(kTextNotPromptFormat), "11025 Hz, 8-bit, mono"));
     EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[2], "");
     EXPECT_EQ(w.Project().m_langSlots[0].arrSizeText[8], "");
@@ -169,7 +170,8 @@ TEST_F(FilesTest, ImportListsEveryUnusablePromptInOneMessageAndKeepsTheRest) {
     ASSERT_EQ(m_prompts->messages.size(), 1u);
     const std::string& all = m_prompts->messages[0].text;
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), kPromptCount);
-    EXPECT_NE(all.find((folder / "16.wav").string() + GetLangString(8414)), std::string::npos);
+    EXPECT_NE(all.find((folder / "16.wav").string() + GetLangString(kTextPromptMissing)),
+              std::string::npos);
 
     // A file that is no project file leaves the project alone.
     m_prompts->messages.clear();

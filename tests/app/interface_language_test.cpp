@@ -70,7 +70,7 @@ TEST_F(InterfaceLanguageTest, AProjectSavedUnderAnotherLanguageFileKeepsItsLangu
     EXPECT_EQ(w.Project().m_langSlots[1].arrStateText[0], "Found");
 
     const std::vector<std::uint8_t> package = ConvertToPackage();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{Text(8407)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{Text(kTextPackageSaved)}));
     ASSERT_GT(package.size(), 500u);
     EXPECT_EQ(GetU32LE(package, 88), 1033u);
     EXPECT_EQ(GetU32LE(package, 104), 2052u);
@@ -81,8 +81,8 @@ TEST_F(InterfaceLanguageTest, AProjectSavedUnderAnotherLanguageFileKeepsItsLangu
 TEST_F(InterfaceLanguageTest, ALanguageWithoutIdentifierNeverReachesAPackage) {
     CParloDlg& w = Window();
     Import(ProjectNaming({"Klingon", "English", "英语"}));
-    EXPECT_EQ(Texts(),
-              (std::vector<std::string>{"Klingon" + Text(8547) + "\n" + "英语" + Text(8472)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Klingon" + Text(kTextLanguageWithoutId) + "\n" +
+                                                 "英语" + Text(kTextLanguageTwice)}));
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"Klingon", "English"}));
     EXPECT_EQ(w.Project().m_nLangCount, 2);
     const std::vector<std::string> known = Rows(w.ListAll(), 1);
@@ -90,7 +90,7 @@ TEST_F(InterfaceLanguageTest, ALanguageWithoutIdentifierNeverReachesAPackage) {
 
     m_prompts->dialogs.clear();
     EXPECT_TRUE(ConvertToPackage().empty());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Klingon" + Text(8547)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Klingon" + Text(kTextLanguageWithoutId)}));
     EXPECT_TRUE(m_prompts->dialogs.empty());  // no save dialog for a package that is none
 }
 
@@ -106,8 +106,8 @@ TEST_F(InterfaceLanguageTest, APromptThatIsNot8000Hz16BitNeverReachesAPackage) {
     WriteFile(folder / "3.wav", MakeWav(16000, 16, 1, 300));
     m_prompts->dialogs.clear();
     EXPECT_TRUE(ConvertToPackage().empty());
-    const std::string refusal =
-        (folder / "3.wav").string() + FormatText(Text(8540), "16000 Hz, 16-bit, mono");
+    const std::string refusal = (folder / "3.wav").string() +
+                                FormatText(Text(kTextNotPromptFormat), "16000 Hz, 16-bit, mono");
     EXPECT_EQ(Texts(), (std::vector<std::string>{refusal}));
     EXPECT_TRUE(m_prompts->dialogs.empty());
 
@@ -117,7 +117,7 @@ TEST_F(InterfaceLanguageTest, APromptThatIsNot8000Hz16BitNeverReachesAPackage) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{
                            FormatText(Text(kTextPromptsUnusable), (m_dir / "p.ipc").string()) +
                            "\n" + refusal + "\n" + (folder / "5.wav").string() +
-                           FormatText(Text(8540), "8000 Hz, 8-bit, mono")}));
+                           FormatText(Text(kTextNotPromptFormat), "8000 Hz, 8-bit, mono")}));
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[2], "");
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[4], "");
 }
@@ -152,7 +152,7 @@ TEST_F(InterfaceLanguageTest, EveryTextComesFromTheLanguageFile) {
     Click(IDC_BROWSE);
     EXPECT_EQ(m_prompts->dialogs.back().filter, "音频文件(*.wav)|*.wav||");
     // The package filter is spelt right in English as well.
-    EXPECT_EQ(Text(8628, true).find("Auido"), std::string::npos);
+    EXPECT_EQ(Text(kCaptionPackageFilter, true).find("Auido"), std::string::npos);
     Texts();
 }
 
@@ -172,11 +172,11 @@ TEST_F(InterfaceLanguageTest, TheInterfaceLanguageIsSwitchedFromTheMenu) {
     EXPECT_EQ(languages->actions()[1]->text(), "简体中文");
 
     languages->actions()[1]->trigger();
-    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "读取");
+    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "读取(&R)");
     EXPECT_EQ(w.MenuBar()->actions()[0]->text(), "文件(&F)");
     EXPECT_EQ(TabTexts(), (std::vector<std::string>{"英语", "汉语", "韩语"}));
     EXPECT_EQ(Rows(w.ListAll(), 1).front(), "俄语");
-    EXPECT_EQ(Cell(0, 1), Text(8423));
+    EXPECT_EQ(Cell(0, 1), Text(kTextColumnFile));
     EXPECT_EQ(w.Project().m_langSlots[2].strName, "韩语");
     EXPECT_TRUE(w.isWindowModified());  // the project itself is as it was
     EXPECT_TRUE(w.MenuBar()

@@ -4,6 +4,7 @@
 
 #include <QTabBar>
 
+#include "i18n/text_numbers.h"
 #include "window_fixture.h"
 
 namespace parlo::test {
@@ -68,7 +69,13 @@ TEST_F(WindowTest, TenLanguagesAtMostAndARemovedOneStartsEmpty) {
     // After each move the same row of the known list is selected again.
     EXPECT_EQ(w.ListAll()->SelectedRow(), 0);
     EXPECT_EQ(Rows(w.ListAll(), 1).front(), "Turkish");
-    Click(IDC_ADD_LANG);
+    // An eleventh is refused with the reason, whichever way it is asked for;
+    // ">>" waits until a language goes.
+    EXPECT_FALSE(Control(IDC_ADD_LANG)->isEnabled());
+    DoubleClickRow(w.ListAll(), 0);
+    w.ListAll()->setFocus();
+    QTest::keyClick(w.ListAll(), Qt::Key_Return);
+    EXPECT_EQ(Texts(), std::vector<std::string>(2, GetLangString(kTextTooManyLanguages)));
     EXPECT_EQ(w.Project().m_nLangCount, 10);
     EXPECT_EQ(w.TabLang()->count(), 10);
 
@@ -80,6 +87,7 @@ TEST_F(WindowTest, TenLanguagesAtMostAndARemovedOneStartsEmpty) {
     ClickRow(w.ListChosen(), 9);
     Click(IDC_REMOVE_LANG);
     EXPECT_EQ(w.ListChosen()->SelectedRow(), 8);  // the new last row
+    EXPECT_TRUE(Control(IDC_ADD_LANG)->isEnabled());
     // Back in the known list at its place in the table, before Turkish.
     EXPECT_EQ(Rows(w.ListAll(), 1)[0], "Spanish");
     EXPECT_EQ(Rows(w.ListAll(), 1)[1], "Turkish");
@@ -112,7 +120,7 @@ TEST_F(WindowTest, RemovingTheOnlyLanguageLeavesNoTabAndAnEmptyGrid) {
     m_prompts->messages.clear();
     Click(IDC_BROWSE);
     ASSERT_EQ(m_prompts->messages.size(), 1u);
-    EXPECT_EQ(m_prompts->messages[0].text, GetLangString(8401));
+    EXPECT_EQ(m_prompts->messages[0].text, GetLangString(kTextNoTargetLanguage));
 }
 
 // A click in the empty part of a list keeps the highlighted row.

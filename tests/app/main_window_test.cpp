@@ -18,26 +18,33 @@
 namespace parlo::test {
 namespace {
 
-TEST(GridGeometry, ColumnsInProportionAndWindowFittedToThem) {
-    const GridGeometry g = ComputeGridGeometry(572, 300, 96, 96, 1);
-    EXPECT_EQ(g.tx, 15);
-    EXPECT_EQ(g.colWidth, (std::array<int, 4>{686, 5193, 1201, 1630}));
-    EXPECT_EQ(g.fittedWidth, 583 + 4);
-    const int r = 300 * 15 / 17 - 15;
-    EXPECT_EQ(g.rowHeight[0], static_cast<int>(r * 1.2));
-    EXPECT_EQ(g.rowHeight[16], r);
-    EXPECT_EQ(g.fittedHeight, (static_cast<int>(r * 1.2) + 16 * r) / 15 + 17 - 11);
-    EXPECT_EQ(ComputeGridGeometry(572, 300, 96, 96, 2).fittedWidth, 583 + 8);
+// The shares of the width stay those of the original grid, whatever its
+// width, as long as every column but the file's gets what it needs; the file
+// column gives way first.
+TEST(GridGeometry, ColumnsKeepTheirSharesOfTheWidth) {
+    EXPECT_EQ(GridColumnWidths(572), (std::array<int, 4>{45, 346, 80, 101}));
+    EXPECT_EQ(GridColumnWidths(572, {60, 0, 80, 120}), (std::array<int, 4>{60, 312, 80, 120}));
+    EXPECT_EQ(GridColumnWidths(1000, {60, 0, 80, 120}), (std::array<int, 4>{80, 603, 140, 177}));
+    const std::array<int, 4> least = {60, 0, 90, 120};
+    for (int width : {0, 1, 100, 270, 573, 1280}) {
+        SCOPED_TRACE(width);
+        const std::array<int, 4> widths = GridColumnWidths(width, least);
+        EXPECT_EQ(widths[0] + widths[1] + widths[2] + widths[3], width);
+        for (int w : widths) EXPECT_GE(w, 0);
+        if (width >= 270) {
+            for (int col : {0, 2, 3}) EXPECT_GE(widths[col], least[col]) << col;
+        }
+    }
+    EXPECT_EQ(GridHeaderHeight(20), 24);
 }
 
 TEST_F(WindowTest, StartsWithTheTemplatePopulated) {
     CParloDlg& w = Window();
     EXPECT_EQ(w.windowTitle(), "Untitled[*] - Parlo");
     for (const TemplateControl& c : MainWindowTemplate()) EXPECT_NE(Control(c.id), nullptr) << c.id;
-    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "Read");
+    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "&Read");
     EXPECT_FALSE(Control(IDC_PROGRESS)->isVisible());
     EXPECT_FALSE(w.TabLang()->isVisible());
-    EXPECT_EQ(w.minimumSize(), w.maximumSize());  // a fixed-size tool window
 
     // Without voicepack.bin beside the program the version box is hidden but
     // still holds the start value Convert reads.
@@ -83,7 +90,7 @@ TEST_F(WindowTest, BrowseButtonFollowsTheCurrentCell) {
     for (const auto& [row, col] : {std::pair{16, 3}, {3, 1}, {9, 2}}) {
         SCOPED_TRACE(row);
         w.Grid()->SetCurrentCell(row, col);
-        const QRect cell = w.Grid()->visualRect(w.Grid()->model()->index(row, 1));
+        const QRect cell = w.Grid()->visualRect(w.Grid()->model()->index(row - 1, 1));
         EXPECT_TRUE(browse->isVisible());
         EXPECT_EQ(browse->y(),
                   grid.y() + w.Grid()->viewport()->mapTo(w.Grid(), cell.topLeft()).y());
@@ -106,7 +113,7 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     CParloDlg& w = Window();
     EXPECT_EQ(w.windowTitle(), "Untitled[*] - Voice Tool");
     EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_READ))->text(), "Lesen");
-    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_WRITE))->text(), "Write");
+    EXPECT_EQ(static_cast<QPushButton*>(Control(IDC_WRITE))->text(), "&Write");
     EXPECT_EQ(static_cast<QLabel*>(Control(IDC_PACK_VER_LABEL))->text(), "PackVer");
     EXPECT_FALSE(Control(IDC_CONVERT)->isEnabled());
     EXPECT_TRUE(Control(IDC_ADD_LANG)->isEnabled());
@@ -118,11 +125,16 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     EXPECT_EQ(top[1]->text(), "&Edit");
     EXPECT_EQ(top[2]->text(), "Extras");
     ASSERT_NE(top[2]->menu(), nullptr);
-    ASSERT_EQ(top[2]->menu()->actions().size(), 4);
-    EXPECT_EQ(top[2]->menu()->actions()[0]->text(), "Brennen");
-    EXPECT_EQ(top[2]->menu()->actions()[1]->text(), "Vorbereiten");
-    EXPECT_EQ(top[2]->menu()->actions()[2]->text(), "Sicherung");
-    EXPECT_EQ(top[2]->menu()->actions()[3]->text(), "Generate Prompts from Text...");
+    // Read, Convert and Write first, under the buttons' captions.
+    const QList<QAction*> operate = top[2]->menu()->actions();
+    ASSERT_EQ(operate.size(), 8);
+    EXPECT_EQ(operate[0]->text(), "Lesen");
+    EXPECT_EQ(operate[1]->text(), "&Convert");
+    EXPECT_EQ(operate[2]->text(), "&Write");
+    EXPECT_EQ(operate[4]->text(), "Brennen");
+    EXPECT_EQ(operate[5]->text(), "Sicherung");
+    EXPECT_EQ(operate[6]->text(), "Vorbereiten");
+    EXPECT_EQ(operate[7]->text(), "&Generate Prompts from Text...");
 
     EXPECT_EQ(Rows(w.ListAll(), 1),
               (std::vector<std::string>{"English", "Chinese", "", "", "Ger.man", "", "", "", "", "",

@@ -2,6 +2,7 @@
 // "..." and "Add Files" through the real window: what is assigned, what is
 // refused, and each message at its moment.
 
+#include "i18n/text_numbers.h"
 #include "window_fixture.h"
 
 namespace parlo::test {
@@ -15,7 +16,7 @@ TEST_F(WindowTest, BrowseAssignsTheCurrentRowOrRefusesTheFile) {
     CParloDlg& w = Window();
     Click(IDC_BROWSE);
     ASSERT_EQ(m_prompts->messages.size(), 1u);
-    EXPECT_EQ(m_prompts->messages[0].text, Text(8401));
+    EXPECT_EQ(m_prompts->messages[0].text, Text(kTextNoTargetLanguage));
     EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::None);
     EXPECT_TRUE(m_prompts->dialogs.empty());
 
@@ -32,7 +33,7 @@ TEST_F(WindowTest, BrowseAssignsTheCurrentRowOrRefusesTheFile) {
     EXPECT_EQ(m_prompts->dialogs[0].filter, "Audio file(*.wav)|*.wav||");
     EXPECT_EQ(Cell(5, 1), (folder / "a.wav").string());
     EXPECT_EQ(Cell(5, 2), "1044 bytes");
-    EXPECT_EQ(Cell(5, 3), Text(8450));
+    EXPECT_EQ(Cell(5, 3), Text(kTextFileFound));
     EXPECT_EQ(w.Project().m_langSlots[0].arrSizeText[4], "1044bytes");
     EXPECT_EQ(w.LastDir(), folder.string() + "/");
     EXPECT_EQ(w.PackageDir(), folder.string() + "/");
@@ -43,10 +44,10 @@ TEST_F(WindowTest, BrowseAssignsTheCurrentRowOrRefusesTheFile) {
     WriteFile(m_dir / "b8.wav", MakeWav(8000, 8, 1, 10));
     WriteFile(m_dir / "short.wav", "RIFF");
     const std::pair<const char*, std::string> refusals[] = {
-        {"r11025.wav", FormatText(Text(8540), "11025 Hz, 16-bit, mono")},
-        {"b8.wav", FormatText(Text(8540), "8000 Hz, 8-bit, mono")},
-        {"short.wav", FormatText(Text(8540), Text(8541))},
-        {"a.wav", Text(8463)}};
+        {"r11025.wav", FormatText(Text(kTextNotPromptFormat), "11025 Hz, 16-bit, mono")},
+        {"b8.wav", FormatText(Text(kTextNotPromptFormat), "8000 Hz, 8-bit, mono")},
+        {"short.wav", FormatText(Text(kTextNotPromptFormat), Text(kTextFormatNotWav))},
+        {"a.wav", Text(kTextReadFailed) + " (" + kNotRegularFile + ")"}};
     for (const auto& [name, refusal] : refusals) {
         SCOPED_TRACE(name);
         m_prompts->messages.clear();
@@ -72,7 +73,7 @@ TEST_F(WindowTest, AddFilesFillsWhatItFindsAndListsTheRest) {
     m_prompts->answers.push_back(QString::fromStdString((m_dir / "all").string()));
     Click(IDC_ADD_FILES);
     EXPECT_TRUE(m_prompts->messages.empty());
-    EXPECT_EQ(m_prompts->dialogs.back().start, Text(8632, true));
+    EXPECT_EQ(m_prompts->dialogs.back().start, Text(kCaptionPromptFolder, true));
     for (int n = 1; n <= 16; ++n) {
         EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[n - 1],
                   (m_dir / "all" / (std::to_string(n) + ".wav")).string());
@@ -89,8 +90,9 @@ TEST_F(WindowTest, AddFilesFillsWhatItFindsAndListsTheRest) {
     Click(IDC_ADD_FILES);
     ASSERT_EQ(m_prompts->messages.size(), 1u);
     EXPECT_EQ(m_prompts->messages[0].text,
-              FormatText(Text(8549), some.string() + "/") + "\n4.wav: 22050 Hz, 16-bit, mono\n" +
-                  Text(8550) + "\n\n" + FormatText(Text(8458), some.string() + "/") +
+              FormatText(Text(kTextFolderRefused), some.string() + "/") +
+                  "\n4.wav: 22050 Hz, 16-bit, mono\n" + Text(kTextPrepareHint) + "\n\n" +
+                  FormatText(Text(kTextFilesMissing), some.string() + "/") +
                   " 1.wav, 3.wav, 5.wav, 6.wav, 8.wav, 9.wav, 10.wav, 11.wav, 12.wav, 13.wav, "
                   "14.wav, 15.wav, 16.wav!");
     EXPECT_EQ(m_prompts->messages[0].icon, MessageIcon::Error);
@@ -108,7 +110,8 @@ TEST_F(WindowTest, AddFilesFillsWhatItFindsAndListsTheRest) {
     m_prompts->answers.push_back(QString::fromStdString(most.string()));
     Click(IDC_ADD_FILES);
     ASSERT_EQ(m_prompts->messages.size(), 1u);
-    EXPECT_EQ(m_prompts->messages[0].text, FormatText(Text(8457), (most / "16.wav").string()));
+    EXPECT_EQ(m_prompts->messages[0].text,
+              FormatText(Text(kTextOneFileMissing), (most / "16.wav").string()));
 
     // Switching away and back shows the same rows.
     ChooseLanguage(0);

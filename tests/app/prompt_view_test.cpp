@@ -150,20 +150,20 @@ TEST_F(PromptViewTest, WarningsAreMarkedOnTheirRows) {
     CParloDlg& w = Window();
     ChooseLanguageWithPrompts(GoodClippedAndSilentPrompts());
     Select(16);
-    EXPECT_TRUE(w.Grid()->item(1, 0)->icon().isNull());
-    EXPECT_TRUE(w.Grid()->item(1, 1)->toolTip().isEmpty());
-    EXPECT_FALSE(w.Grid()->item(2, 0)->icon().isNull());
-    EXPECT_EQ(w.Grid()->item(2, 1)->toolTip().toStdString(),
+    EXPECT_TRUE(w.Grid()->PromptCell(1, 0)->icon().isNull());
+    EXPECT_TRUE(w.Grid()->PromptCell(1, 1)->toolTip().isEmpty());
+    EXPECT_FALSE(w.Grid()->PromptCell(2, 0)->icon().isNull());
+    EXPECT_EQ(w.Grid()->PromptCell(2, 1)->toolTip().toStdString(),
               "2.wav" + GetLangString(kTextWarnClipped));
     // Silence all through: nearly silent.
-    EXPECT_NE(
-        w.Grid()->item(3, 2)->toolTip().toStdString().find(GetLangString(kTextWarnNearSilent)),
-        std::string::npos);
+    EXPECT_NE(w.Grid()->PromptCell(3, 2)->toolTip().toStdString().find(
+                  GetLangString(kTextWarnNearSilent)),
+              std::string::npos);
 
     // A language without prompts shows no marks.
     ChooseLanguage(0);
     for (int row = 1; row <= kPromptCount; ++row) {
-        EXPECT_TRUE(w.Grid()->item(row, 0)->icon().isNull()) << row;
+        EXPECT_TRUE(w.Grid()->PromptCell(row, 0)->icon().isNull()) << row;
     }
     EXPECT_EQ(w.PromptInfo()->text().toStdString(), GetLangString(kTextNoPromptFile));
 }

@@ -84,7 +84,7 @@ TEST_F(ReadBackWindowTest, AReadBackErrorNamesTheImage) {
     StartRadio(broken);
     const std::vector<std::string> texts = Read(m_dir / "image.bin");
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_TRUE(texts[0].starts_with((m_dir / "image.bin").string() + GetLangString(8462)))
+    EXPECT_TRUE(texts[0].starts_with((m_dir / "image.bin").string() + GetLangString(kTextBadImage)))
         << texts[0];
 }
 
@@ -103,7 +103,7 @@ TEST_F(ReadBackWindowTest, AnUnknownLanguageGoesBackAsItCame) {
 
     Click(IDC_WRITE);
     ASSERT_TRUE(WaitForIdle());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8413)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextWriteDone)}));
     const std::string flash = ReadFile(m_flash);
     const std::vector<std::uint8_t> written(flash.begin(), flash.begin() + 4096);
     EXPECT_EQ(GetU32LE(written, 88), 4660u);

@@ -127,7 +127,7 @@ TEST_F(TransferTest, WriteThenReadBackIntoANewFolder) {
     const VoiceProject original = w.Project();
     Click(IDC_WRITE);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8413)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextWriteDone)}));
     EXPECT_TRUE(w.ConvertsToFile());
     ExpectTransferControls(true);
     ExpectCleanWindow();
@@ -137,7 +137,7 @@ TEST_F(TransferTest, WriteThenReadBackIntoANewFolder) {
     m_prompts->answers.push_back(QString::fromStdString((out / "flash.bin").string()));
     Click(IDC_READ);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8412)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextReadDone)}));
     ExpectCleanWindow();
     EXPECT_EQ(m_prompts->dialogs.back().filter, "Flash image(*.bin)|*.bin||");
     EXPECT_EQ(std::filesystem::file_size(out / "flash.bin"), 921600u);
@@ -153,7 +153,7 @@ TEST_F(TransferTest, WriteThenReadBackIntoANewFolder) {
             const std::filesystem::path extracted = p.m_langSlots[slot].arrWavPath[prompt];
             EXPECT_EQ(extracted.parent_path().parent_path(), out / "Resource");
             EXPECT_EQ(AudioOf(extracted), AudioOf(original.m_langSlots[slot].arrWavPath[prompt]));
-            EXPECT_EQ(p.m_langSlots[slot].arrStateText[prompt], GetLangString(8450));
+            EXPECT_EQ(p.m_langSlots[slot].arrStateText[prompt], GetLangString(kTextFileFound));
         }
     }
     EXPECT_EQ(Cell(16, 1), p.m_langSlots[1].arrWavPath[15]);
@@ -172,7 +172,7 @@ TEST_F(TransferTest, ReadBackAsksBeforeReplacingPrompts) {
     Click(IDC_ADD_FILES);
     Click(IDC_WRITE);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8413)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextWriteDone)}));
     const VoiceProject written = w.Project();
     const std::string prompt2 = ReadFile(folder / "2.wav");
 
@@ -186,7 +186,7 @@ TEST_F(TransferTest, ReadBackAsksBeforeReplacingPrompts) {
     Click(IDC_READ);
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(Texts(), (std::vector<std::string>{
-                           GetLangString(8412),
+                           GetLangString(kTextReadDone),
                            (folder / "2.wav").string() + GetLangString(kTextOutputIsInput)}));
     EXPECT_EQ(ReadFile(folder / "2.wav"), prompt2);
     EXPECT_EQ(std::filesystem::file_size(out / "flash.bin"), 921600u);
@@ -201,7 +201,7 @@ TEST_F(TransferTest, ReadBackAsksBeforeReplacingPrompts) {
     m_prompts->yesNoAnswers.push_back(true);
     Click(IDC_READ);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8412)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextReadDone)}));
     EXPECT_EQ(AudioOf(english / "3.wav"), AudioOf(folder / "3.wav"));
     EXPECT_EQ(w.Project().m_langSlots[0].arrWavPath[2], (english / "3.wav").string());
 
@@ -210,7 +210,7 @@ TEST_F(TransferTest, ReadBackAsksBeforeReplacingPrompts) {
     m_prompts->answers.push_back(QString::fromStdString((out / "flash.bin").string()));
     Click(IDC_READ);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8412)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextReadDone)}));
     // The project read before is asked about (it belongs to no file yet),
     // then only the image's file name.
     std::vector<std::string> kinds;
@@ -237,7 +237,7 @@ TEST_F(TransferTest, ControlsAreDisabledWhileASlowTransferRuns) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextTransferRunning)}));
     EXPECT_TRUE(m_prompts->noticeOpen);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8413)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextWriteDone)}));
     ExpectTransferControls(true);
     ExpectCleanWindow();
 }
@@ -314,30 +314,42 @@ TEST_F(TransferTest, FailuresAreReportedAndLoseNothing) {
         std::vector<std::string> notes;
     };
     const Case cases[] = {
-        {"refused model, write", {"--model", kRefusedModel}, IDC_WRITE, 8459, {text(8491)}},
-        {"refused model, read", {"--model", kRefusedModel}, IDC_READ, 8459, {text(8491)}},
+        {"refused model, write",
+         {"--model", kRefusedModel},
+         IDC_WRITE,
+         8459,
+         {text(kTextRadioUntouched)}},
+        {"refused model, read",
+         {"--model", kRefusedModel},
+         IDC_READ,
+         8459,
+         {text(kTextRadioUntouched)}},
         {"refused model, model check unanswered",
          {"--model", kRefusedModel, "--fail", "no-reply:info:1"},
          IDC_WRITE,
          kTextRadioSilent,
-         {text(8491)}},
+         {text(kTextRadioUntouched)}},
         {"information refused at the start",
          {"--fail", "status:info:2"},
          IDC_WRITE,
          kTextInfoFailed,
-         {text(8486), text(8491)}},
+         {text(kTextCauseRefused), text(kTextRadioUntouched)}},
         {"erase fails",
          {"--fail", "status:erase:3"},
          IDC_WRITE,
          8452,
-         {text(8486), text(8488, "3"), text(8492)}},
+         {text(kTextCauseRefused), text(kTextAtEraseBlock, "3"), text(kTextRadioIncomplete)}},
         {"write fails",
          {"--fail", "status:write:5"},
          IDC_WRITE,
          8452,
-         {text(8489, "5"), text(8492)}},
-        {"the radio keeps no data", {"--fail", "lose:write:2"}, IDC_WRITE, 8482, {text(8492)}},
-        {"read fails", {"--fail", "status:read:5"}, IDC_READ, 8410, {text(8490, "5")}},
+         {text(kTextAtWriteChunk, "5"), text(kTextRadioIncomplete)}},
+        {"the radio keeps no data",
+         {"--fail", "lose:write:2"},
+         IDC_WRITE,
+         8482,
+         {text(kTextRadioIncomplete)}},
+        {"read fails", {"--fail", "status:read:5"}, IDC_READ, 8410, {text(kTextAtReadChunk, "5")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,7 +370,7 @@ TEST_F(TransferTest, FailuresAreReportedAndLoseNothing) {
     StartRadio();
     Command(0, ID_FILE_NEW)->trigger();
     Click(IDC_WRITE);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8403)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextNoLanguages)}));
     ExpectCleanWindow();
 }
 
@@ -407,7 +419,7 @@ TEST_F(TransferTest, BurnChecksTheWholeFileAndVerifies) {
     m_prompts->answers.push_back(QString::fromStdString(pack.string()));
     burn->trigger();
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(8413)}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{GetLangString(kTextWriteDone)}));
     EXPECT_EQ(ReadFile(m_dir / "flash.bin").substr(0, package.size()), package);
 
     // A radio that acknowledges writes without keeping them is found out.
@@ -536,6 +548,9 @@ TEST_F(TransferTest, TheBarShowsEachPhaseAndIsFullOnlyOnce) {
         if (value == bar->maximum() && bar->maximum() > 0) ++full;
         const std::string format = bar->format().toStdString();
         if (formats.empty() || formats.back() != format) formats.push_back(format);
+        // A screen reader hears the phase the bar shows.
+        EXPECT_EQ(format.rfind(bar->accessibleDescription().toStdString(), 0), 0u) << format;
+        EXPECT_EQ(bar->accessibleDescription().isEmpty(), format == "%p%") << format;
     });
     Click(IDC_WRITE);
     ASSERT_TRUE(WaitForEnd());

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "app/parlo_application.h"
+
 namespace parlo::test {
 namespace {
 
@@ -17,7 +19,7 @@ void PutLe(std::string& out, std::uint32_t value, int bytes) {
 
 // Offscreen unless a platform is asked for (a screenshot run under Xvfb asks
 // for xcb).
-QApplication& App() {
+ParloApplication& App() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Nothing a test does may reach the real user's settings.
     static TempDir config;
@@ -25,7 +27,7 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "test_app";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static ParloApplication* app = new ParloApplication(argc, argv);
     return *app;
 }
 

@@ -5,6 +5,7 @@
 
 #include "audio/audio_gather.h"
 #include "audio/convert.h"
+#include "i18n/text_numbers.h"
 #include "support/test_support.h"
 #include "support/wav_fixture.h"
 
@@ -75,8 +76,10 @@ TEST(ReadPromptAudio, TakesOnlyTheDataChunk) {
 
 // The refusal of a file that is not 8000 Hz, 16-bit: its path and what it is.
 Problem Format(const std::string& path, const char* rate, const char* bits, int channels) {
-    Problem problem = Problem::Text(8540, path);
-    problem.parts = {{8542, rate}, {8543, bits}, {channels, channels == 8544 ? "1" : "2"}};
+    Problem problem = Problem::Text(kTextNotPromptFormat, path);
+    problem.parts = {{kTextFormatRate, rate},
+                     {kTextFormatBits, bits},
+                     {channels, channels == kTextFormatMono ? "1" : "2"}};
     return problem;
 }
 
@@ -88,16 +91,20 @@ TEST(ReadPromptAudio, RefusalsNameTheFile) {
         std::string file;
         Problem expected;
     } cases[] = {
-        {"four channels", CanonicalWav(Ramp(16), 4), Problem::Text(8408, path)},
+        {"four channels", CanonicalWav(Ramp(16), 4), Problem::Text(kTextBadChannelCount, path)},
         {"no data chunk", Riff(Chunk("fmt ", FmtContent(1, 8000, 16)) + Chunk("LIST", Ramp(40))),
          Problem::Fixed(kTextNotStandardWav, path)},
         {"43 bytes", CanonicalWav("").substr(0, 43), Problem::Fixed(kTextNotStandardWav, path)},
-        {"4-bit stereo", CanonicalWav(Ramp(16), 2, 8000, 4), Format(path, "8000", "4", 8545)},
+        {"4-bit stereo", CanonicalWav(Ramp(16), 2, 8000, 4),
+         Format(path, "8000", "4", kTextFormatStereo)},
         // Packed as they are, they would play at the wrong speed or as noise.
-        {"44100 Hz, 8-bit", CanonicalWav(Ramp(10), 1, 44100, 8), Format(path, "44100", "8", 8544)},
-        {"16000 Hz, 16-bit", CanonicalWav(Ramp(10), 1, 16000), Format(path, "16000", "16", 8544)},
-        {"8000 Hz, 8-bit", CanonicalWav(Ramp(10), 1, 8000, 8), Format(path, "8000", "8", 8544)},
-        {"too big for a package", CanonicalWav(Ramp(200)), Problem::Text(8404)},
+        {"44100 Hz, 8-bit", CanonicalWav(Ramp(10), 1, 44100, 8),
+         Format(path, "44100", "8", kTextFormatMono)},
+        {"16000 Hz, 16-bit", CanonicalWav(Ramp(10), 1, 16000),
+         Format(path, "16000", "16", kTextFormatMono)},
+        {"8000 Hz, 8-bit", CanonicalWav(Ramp(10), 1, 8000, 8),
+         Format(path, "8000", "8", kTextFormatMono)},
+        {"too big for a package", CanonicalWav(Ramp(200)), Problem::Text(kTextPackageTooBig)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +114,7 @@ TEST(ReadPromptAudio, RefusalsNameTheFile) {
         EXPECT_EQ(audio.problem(), c.expected);
     }
     auto missing = ReadPromptAudio(dir / "none.wav", 100);
-    EXPECT_EQ(missing.problem().text, 8463);
+    EXPECT_EQ(missing.problem().text, kTextReadFailed);
     EXPECT_EQ(missing.problem().subject, (dir / "none.wav").string());
 }
 
@@ -153,12 +160,13 @@ TEST(ConvertProject, RefusesBeforeTouchingFilesAndStopsAtTheFirstBadPrompt) {
     TempDir dir;
     const LanguageMaps maps(ParseLanguageNames("1.English;2.Chinese"));
     VoiceProject empty;
-    EXPECT_EQ(ConvertProject({empty, maps}).problem().text, 8403);
+    EXPECT_EQ(ConvertProject({empty, maps}).problem().text, kTextNoLanguages);
 
     VoiceProject project = WriteProject(dir, 2);
     EXPECT_EQ(ConvertProject({project, maps, ""}).problem().fixedText, kTextNoDataVersion);
     // Languages without an identifier come before any file is read.
-    EXPECT_EQ(ConvertProject({project, maps}).problem(), Problem::Text(8547, "L0"));
+    EXPECT_EQ(ConvertProject({project, maps}).problem(),
+              Problem::Text(kTextLanguageWithoutId, "L0"));
     project.m_langSlots[0].strName = project.m_arrProjectLangs[0] = "English";
     project.m_langSlots[1].strName = project.m_arrProjectLangs[1] = "Chinese";
 
@@ -166,13 +174,13 @@ TEST(ConvertProject, RefusesBeforeTouchingFilesAndStopsAtTheFirstBadPrompt) {
     project.AssignPrompt(0, 3, (dir / "gone.wav").string(), "",
                          "");  // never read: 8405 comes first
     auto missing = ConvertProject({project, maps});
-    EXPECT_EQ(missing.problem().text, 8405);
+    EXPECT_EQ(missing.problem().text, kTextPromptWithoutFile);
     EXPECT_EQ(missing.problem().detail, "Chinese, prompt 7");
 
     project.AssignPrompt(1, 7, (dir / "l0p1.wav").string(), "", "");
     auto gone = ConvertProject({project, maps});
-    EXPECT_EQ(gone.problem(),
-              Problem::Text(8463, (dir / "gone.wav").string(), "No such file or directory"));
+    EXPECT_EQ(gone.problem(), Problem::Text(kTextReadFailed, (dir / "gone.wav").string(),
+                                            "No such file or directory"));
 
     project = WriteProject(dir, 1);
     project.m_langSlots[0].strName = project.m_arrProjectLangs[0] = "English";
@@ -198,8 +206,10 @@ TEST(ConvertProject, EveryLanguageNeedsAnIdentifierOfItsOwn) {
     ASSERT_TRUE(image);
     EXPECT_EQ(GetU32LE(*image, 88), 1033U);
     EXPECT_EQ(GetU32LE(*image, 104), 2052U);
-    EXPECT_EQ(convert({"English", "Klingon"}).problem(), Problem::Text(8547, "Klingon"));
-    EXPECT_EQ(convert({"英语", "Chinese", "English"}).problem(), Problem::Text(8472, "English"));
+    EXPECT_EQ(convert({"English", "Klingon"}).problem(),
+              Problem::Text(kTextLanguageWithoutId, "Klingon"));
+    EXPECT_EQ(convert({"英语", "Chinese", "English"}).problem(),
+              Problem::Text(kTextLanguageTwice, "English"));
     auto unknown = convert({"Language 4660"});
     ASSERT_TRUE(unknown);
     EXPECT_EQ(GetU32LE(*unknown, 88), 4660U);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,97 @@ TEST(PromptAnalysis, BytesFedInPiecesMeasureAsTheWhole) {
     EXPECT_EQ(a.summary, whole.summary);
     EXPECT_DOUBLE_EQ(a.rmsDbfs, whole.rmsDbfs);
     EXPECT_EQ(a.leadingSilentSamples, whole.leadingSilentSamples);
+}
+
+// Every figure worked out sample by sample from its definition: what the
+// measuring in one pass must agree with.
+PromptAnalysis Reference(const Samples& s) {
+    PromptAnalysis r;
+    r.samples = s.size();
+    r.samplesPerPeak =
+        std::max<std::uint64_t>(1, (s.size() + kMaxSummaryPeaks - 1) / kMaxSummaryPeaks);
+    std::int64_t sum = 0;
+    std::uint64_t squares = 0;
+    std::int32_t peak = 0;
+    std::size_t run = 0;
+    std::optional<std::size_t> firstLoud, lastLoud;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const std::int32_t v = s[i];
+        sum += v;
+        squares += static_cast<std::uint64_t>(v * v);
+        peak = std::max(peak, std::abs(v));
+        run = std::abs(v) >= 32767 ? run + 1 : 0;
+        if (run == kClipRunSamples) r.clippedSamples += kClipRunSamples;
+        if (run > kClipRunSamples) ++r.clippedSamples;
+        if (SampleDbfs(std::abs(v)) > kSilenceLevelDbfs) {
+            if (!firstLoud) firstLoud = i;
+            lastLoud = i;
+        }
+        if (i % r.samplesPerPeak == 0) r.summary.push_back({s[i], s[i]});
+        r.summary.back().min = std::min(r.summary.back().min, s[i]);
+        r.summary.back().max = std::max(r.summary.back().max, s[i]);
+    }
+    if (!s.empty()) {
+        const double n = static_cast<double>(s.size());
+        r.peakDbfs = SampleDbfs(peak);
+        r.rmsDbfs = SampleDbfs(std::sqrt(static_cast<double>(squares) / n));
+        r.dcOffset = static_cast<double>(sum) / n / 32768.0;
+    }
+    r.leadingSilentSamples = firstLoud.value_or(s.size());
+    r.trailingSilentSamples = lastLoud ? s.size() - 1 - *lastLoud : s.size();
+    return r;
+}
+
+// Noise between quiet ends, with runs of full-scale samples of 2, 3 and 5
+// that fall across the measuring's groups; the same every run.
+Samples Noise(std::size_t length) {
+    Samples s(length);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < length; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const auto noise = static_cast<std::int16_t>(state >> 16);
+        const bool quiet = i < length / 10 || i >= length - length / 7;
+        s[i] = quiet ? static_cast<std::int16_t>(noise % 90)
+                     : static_cast<std::int16_t>(noise / 2 + 3000);
+    }
+    for (std::size_t at = length / 5, n = 2; at + n < length - length / 7; at += 37, n = n % 5 + 1)
+        for (std::size_t k = 0; k < n; ++k) s[at + k] = (at / 37) % 2 ? 32767 : -32768;
+    return s;
+}
+
+// Mono and two-channel audio of lengths around the group of samples measured
+// at once and around the summary's limit, fed whole and in pieces that split
+// samples and frames: every figure as its definition gives it.
+TEST(PromptAnalysis, MeasuresAsTheDefinitionsSayWhateverTheLayoutAndPieces) {
+    for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 33u, 1600u, 4097u, 40003u}) {
+        const Samples s = Noise(length);
+        const PromptAnalysis want = Reference(s);
+        for (std::uint16_t channels : {1, 2}) {
+            std::string bytes;
+            for (std::int16_t v : s) {
+                bytes += test::U16(static_cast<std::uint16_t>(v));
+                if (channels == 2) bytes += test::U16(32767);  // a right channel that never counts
+            }
+            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+            for (std::size_t piece : {bytes.size() + 1, std::size_t{333}, std::size_t{7}}) {
+                SCOPED_TRACE(testing::Message() << length << " samples, " << channels
+                                                << " channels, pieces of " << piece);
+                PromptAnalyzer analyzer(8000, channels, length);
+                for (std::size_t at = 0; at < bytes.size(); at += piece)
+                    analyzer.Feed({data + at, std::min(piece, bytes.size() - at)});
+                const PromptAnalysis a = analyzer.Finish();
+                EXPECT_EQ(a.samples, want.samples);
+                EXPECT_EQ(a.peakDbfs, want.peakDbfs);
+                EXPECT_EQ(a.rmsDbfs, want.rmsDbfs);
+                EXPECT_EQ(a.dcOffset, want.dcOffset);
+                EXPECT_EQ(a.clippedSamples, want.clippedSamples);
+                EXPECT_EQ(a.leadingSilentSamples, want.leadingSilentSamples);
+                EXPECT_EQ(a.trailingSilentSamples, want.trailingSilentSamples);
+                EXPECT_EQ(a.samplesPerPeak, want.samplesPerPeak);
+                EXPECT_EQ(a.summary, want.summary);
+            }
+        }
+    }
 }
 
 // Prompt files, good and hostile: measured when they hold 16-bit audio,

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "audio/read_back.h"
 #include "audio/voice_package.h"
 #include "audio/wav.h"
+#include "i18n/text_numbers.h"
 #include "support/test_support.h"
 
 namespace parlo {
@@ -21,7 +23,7 @@ std::string Str(std::span<const std::uint8_t> b) {
 }
 
 std::string StateText(int number) {
-    return number == 8450 ? "Found" : "Missing";
+    return number == kTextFileFound ? "Found" : "Missing";
 }
 
 const LanguageMaps& Maps() {
@@ -167,12 +169,33 @@ TEST(ReadBack, ErasedFlashAndBrokenTablesWriteNoPrompt) {
     PutU32LE(broken, 148 + 8, 0xFFFFFF00);  // prompt 1's audio far outside the image
     auto refused = ExtractFlashImage(broken, dir / "b", Maps(), StateText);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.problem().text, 8462);
+    EXPECT_EQ(refused.problem().text, kTextBadImage);
     EXPECT_FALSE(fs::exists(dir / "b"));
 
     test::WriteFile(dir / "file", "x");  // where a folder must go
     auto blocked = ExtractFlashImage(MakeImage({1033}), dir / "file", Maps(), StateText);
-    EXPECT_EQ(blocked.problem().text, 8460);
+    EXPECT_EQ(blocked.problem().text, kTextWriteFailed);
+}
+
+// Returns to the working folder it was made in.
+struct WorkingFolderGuard {
+    ~WorkingFolderGuard() { fs::current_path(home); }
+    fs::path home = fs::current_path();
+};
+
+// An output folder given relative to a working folder that was removed: the
+// extraction fails with a problem to show, and nothing is thrown.
+TEST(ReadBack, AWorkingFolderThatIsGoneGivesAProblemNotAnException) {
+    TempDir dir;
+    WorkingFolderGuard guard;
+    fs::create_directory(dir / "gone");
+    fs::current_path(dir / "gone");
+    fs::remove(dir / "gone");
+    std::optional<Outcome<ReadBackResult>> result;
+    EXPECT_NO_THROW(result.emplace(ExtractFlashImage(MakeImage({1033}), "out", Maps(), StateText)));
+    ASSERT_TRUE(result);
+    ASSERT_FALSE(*result);
+    EXPECT_NE(result->problem().text, 0);
 }
 
 }  // namespace

@@ -151,11 +151,11 @@ TEST(Speech, SixteenTextsBecomeSixteenSpokenPromptsInTheRadiosFormat) {
     for (int p = 1; p <= kPromptCount; ++p) {
         SCOPED_TRACE(p);
         const auto file = dir / "English" / (std::to_string(p) + ".wav");
-        const WavParse wav = ParseWavFile(file);
-        ASSERT_EQ(wav.status, WavStatus::kOk);
-        EXPECT_EQ(wav.info.format.sampleRate, 8000u);
-        EXPECT_EQ(wav.info.format.bitsPerSample, 16u);
-        EXPECT_EQ(wav.info.format.channels, 1u);
+        const Outcome<WavInfo> wav = ParseWavFile(file);
+        ASSERT_TRUE(wav);
+        EXPECT_EQ(wav->format.sampleRate, 8000u);
+        EXPECT_EQ(wav->format.bitsPerSample, 16u);
+        EXPECT_EQ(wav->format.channels, 1u);
         const Outcome<PromptAnalysis> a = AnalyzePromptFile(file);
         ASSERT_TRUE(a);
         EXPECT_GT(a->DurationSeconds(), 0.2);

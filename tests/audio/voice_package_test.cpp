@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "audio/voice_package.h"
+#include "i18n/text_numbers.h"
 #include "support/wav_fixture.h"
 
 namespace parlo {
@@ -108,11 +109,11 @@ TEST(VoicePackage, SizeLimitIsExactly524288Bytes) {
             EXPECT_EQ(image->size(), package::kMaxPackageSize);
         } else {
             ASSERT_FALSE(image);
-            EXPECT_EQ(image.problem().text, 8404);
+            EXPECT_EQ(image.problem().text, kTextPackageTooBig);
         }
     }
     auto eleven = AssembleVoicePackage(std::vector<PackageLanguage>(11), "V", "T", SizeTable{}, {});
-    EXPECT_EQ(eleven.problem().text, 8470);
+    EXPECT_EQ(eleven.problem().text, kTextTooManyLanguages);
 }
 
 TEST(VoicePackage, RecognitionNeedsSizeMagicAndTag) {
@@ -171,7 +172,7 @@ TEST(VoicePackage, HostileTablesAreRefusedOrCut) {
     auto erased = ParseVoicePackage(std::vector<std::uint8_t>(package::kFlashImageSize, 0xFF));
     ASSERT_TRUE(erased);
     EXPECT_TRUE(erased->languages.empty());
-    EXPECT_EQ(ParseVoicePackage(std::vector<std::uint8_t>(83)).problem().text, 8462);
+    EXPECT_EQ(ParseVoicePackage(std::vector<std::uint8_t>(83)).problem().text, kTextBadImage);
 
     struct Case {
         const char* name;
@@ -188,7 +189,7 @@ TEST(VoicePackage, HostileTablesAreRefusedOrCut) {
         SCOPED_TRACE(c.name);
         auto tables = ParseVoicePackage(c.image);
         ASSERT_FALSE(tables);
-        EXPECT_EQ(tables.problem().text, 8462);
+        EXPECT_EQ(tables.problem().text, kTextBadImage);
     }
     // A broken name entry loses only the name.
     auto noName = ParseVoicePackage(with(140 + 4, 0xFFFFFFFF));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/wav.h"
+#include "i18n/text_numbers.h"
 #include "support/test_support.h"
 #include "support/wav_fixture.h"
 
@@ -90,15 +91,23 @@ TEST(WavFiles, ProbeChoosesTheLayoutAndMissingFileIsNotARefusal) {
     WriteFile(dir / "a.wav", Riff(Chunk("fmt ", FmtContent(1, 8000, 16, U16(0))) +
                                   Chunk("fact", U32(4)) + Chunk("data", Ramp(4))));
     EXPECT_EQ(ProbeWavLayout(Bytes(ReadFile(dir / "a.wav"))), WavLayout::kHeader58);
-    WavParse parse = ParseWavFile(dir / "a.wav");
-    ASSERT_EQ(parse.status, WavStatus::kOk);
-    EXPECT_EQ(parse.info.header.size(), 58U);
-    EXPECT_EQ(parse.info.audioOffset, 58U);
+    const Outcome<WavInfo> parse = ParseWavFile(dir / "a.wav");
+    ASSERT_TRUE(parse);
+    EXPECT_EQ(parse->header.size(), 58U);
+    EXPECT_EQ(parse->audioOffset, 58U);
 
-    EXPECT_EQ(ParseWav44(dir / "missing.wav").status, WavStatus::kCannotOpen);
-    EXPECT_EQ(ParseWavFile(dir / "missing.wav").status, WavStatus::kCannotOpen);
+    // A file that cannot be opened says why; a refused one is not standard.
+    const std::string missing = (dir / "missing.wav").string();
+    for (const Outcome<WavInfo>& gone : {ParseWav44(missing), ParseWavFile(missing)}) {
+        ASSERT_FALSE(gone);
+        EXPECT_EQ(gone.problem().text, kTextReadFailed);
+        EXPECT_EQ(gone.problem().subject, missing);
+        EXPECT_FALSE(gone.problem().detail.empty());
+    }
     WriteFile(dir / "short.wav", "RIFF");
-    EXPECT_EQ(ParseWavFile(dir / "short.wav").status, WavStatus::kNotStandard);
+    const Outcome<WavInfo> refused = ParseWavFile(dir / "short.wav");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.problem(), Problem::Fixed(kTextNotStandardWav, (dir / "short.wav").string()));
 }
 
 TEST(WavHeader, PromptFileHasTheFixedCanonicalHeader) {

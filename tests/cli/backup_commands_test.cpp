@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_rig.h"
+#include "i18n/text_numbers.h"
 #include "radio/backup_store.h"
 #include "radio/radio_constants.h"
 #include "support/package_fixture.h"
@@ -66,7 +67,8 @@ TEST(BackupCli, BackupsListsTimeModelLanguagesAndSize) {
     CliRig rig;
     const auto none = rig.Cli("backups");
     EXPECT_EQ(none.status, kExitOk);
-    EXPECT_NE(none.output.find(rig.BackupDir().string() + English(8530)), std::string::npos)
+    EXPECT_NE(none.output.find(rig.BackupDir().string() + English(kTextNoBackups)),
+              std::string::npos)
         << none.output;
 
     test::WriteFile(rig.dir / "old.bin", AsString(kOld));
@@ -83,7 +85,7 @@ TEST(BackupCli, BackupsListsTimeModelLanguagesAndSize) {
     const std::string model = name.substr(0, name.rfind('-'));
     const std::string expected = "  " + model + "  " + std::to_string(kOld.size()) +
                                  " bytes  English\n    radio: ttyACM0\n    " + backups[1].string() +
-                                 "\n" + "  " + model + "  " + English(8525) +
+                                 "\n" + "  " + model + "  " + English(kTextBackupNoPackage) +
                                  "\n    radio: ttyACM0\n    " + backups[0].string() + "\n";
     std::string withoutTimes;
     for (std::size_t at = 0; at < list.output.size();) {
@@ -108,7 +110,7 @@ TEST(BackupCli, RestorePutsTheRadioBack) {
     const auto restore = rig.Cli("restore --port USB0");
     EXPECT_EQ(restore.status, kExitOk) << restore.output;
     EXPECT_NE(restore.output.find("Backup: " + oldBackup.string()), std::string::npos);
-    EXPECT_NE(restore.output.find(English(8413)), std::string::npos);
+    EXPECT_NE(restore.output.find(English(kTextWriteDone)), std::string::npos);
     EXPECT_TRUE(rig.Flash(0, 0x100000) == FlashHolding(kOld));
 
     // The restore kept a backup of the new package in turn; named, it goes back.
@@ -169,7 +171,7 @@ TEST(BackupCli, RestoreNeedsABackupOfTheRadiosModel) {
                     FlashHolding(kOld).substr(0, radio::kReadSize));
     const auto result = rig.Cli("restore");
     EXPECT_EQ(result.status, kExitFailure) << result.output;
-    EXPECT_NE(result.output.find("PV-9 OTHER (ttyACM0)" + English(8703)), std::string::npos)
+    EXPECT_NE(result.output.find("PV-9 OTHER (ttyACM0)" + English(kTextNoBackupOfRadio)), std::string::npos)
         << result.output;
     EXPECT_TRUE(rig.Flash(0, 0x100000) == std::string(0x100000, '\0'));
 
@@ -197,7 +199,8 @@ TEST(BackupCli, AWriteWhoseBackupCannotBeKeptChangesNothing) {
         const auto result = rig.Cli("write " + (rig.dir / "new.bin").string(), c.before);
         EXPECT_EQ(result.status, kExitFailure) << result.output;
         EXPECT_NE(result.output.find(English(c.text)), std::string::npos) << result.output;
-        EXPECT_NE(result.output.find(English(8491)), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(English(kTextRadioUntouched)), std::string::npos)
+            << result.output;
         EXPECT_TRUE(rig.Flash(0, 0x100000) == FlashHolding(kOld)) << "the flash was changed";
         EXPECT_TRUE(BackupFiles(rig).empty()) << "a half-written backup was left";
     }
@@ -212,8 +215,10 @@ TEST(BackupCli, AFailedWriteNamesTheBackup) {
     EXPECT_EQ(result.status, kExitTransferFailed) << result.output;
     const auto backups = BackupFiles(rig);
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_NE(result.output.find(English(8492)), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find(English(8528, backups[0].string())), std::string::npos)
+    EXPECT_NE(result.output.find(English(kTextRadioIncomplete)), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find(English(kTextRestoreFromBackup, backups[0].string())),
+              std::string::npos)
         << result.output;
 }
 

@@ -14,6 +14,8 @@
 #include "base/text_format.h"
 #include "cli/cli.h"
 #include "cli/cli_rig.h"
+#include "cli/radio_session.h"
+#include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "radio/radio_constants.h"
 #include "support/package_fixture.h"
@@ -98,7 +100,7 @@ TEST(RadioCli, WriteReadAndBurnRoundTrip) {
 
     const auto write = rig.Cli("write " + (rig.dir / "pkg.bin").string());
     EXPECT_EQ(write.status, kExitOk) << write.output;
-    EXPECT_NE(write.output.find(English(8413)), std::string::npos);
+    EXPECT_NE(write.output.find(English(kTextWriteDone)), std::string::npos);
     EXPECT_EQ(rig.Flash(0, package.size()), AsString(package));
 
     const auto read = rig.Cli("read -o " + (rig.dir / "image.bin").string());
@@ -157,103 +159,118 @@ TEST(RadioCli, FailuresGiveTheirExitCodeAndLoseNothing) {
          {"--fail", "status:erase:3"},
          "write PKG",
          kExitTransferFailed,
-         {English(8452), English(8486), English(8488, "3"), English(8492)},
+         {English(kTextFlashWriteFailed), English(kTextCauseRefused),
+          English(kTextAtEraseBlock, "3"), English(kTextRadioIncomplete)},
          false},
         {"write goes silent",
          {"--fail", "no-reply:write:*"},
          "burn PKG",
          kExitTransferFailed,
-         {English(8452), English(8484), English(8489, "1"), English(8492)},
+         {English(kTextFlashWriteFailed), English(kTextCauseNoReply),
+          English(kTextAtWriteChunk, "1"), English(kTextRadioIncomplete)},
          false},
         {"verify finds a lost chunk",
          {"--fail", "lose:write:2"},
          "write PKG",
          kExitTransferFailed,
-         {English(8482), English(8497, "2"), English(8492)},
+         {English(kTextVerifyFailed), English(kTextDiffersAtChunk, "2"),
+          English(kTextRadioIncomplete)},
          false},
         {"lost chunk unnoticed without verify",
          {"--fail", "lose:write:2"},
          "write --no-verify PKG",
          kExitOk,
-         {English(8413)},
+         {English(kTextWriteDone)},
          false},
         {"the read-back of the verify fails",
          {"--fail", "status:read:661"},
          "write PKG",
          kExitTransferFailed,
-         {English(8494), English(8486), English(8490, "2"), English(8493)},
+         {English(kTextVerifyUnreadable), English(kTextCauseRefused),
+          English(kTextAtReadChunk, "2"), English(kTextRadioUnverified)},
          false},
         {"read fails in the middle",
          {"--fail", "bad-crc:read:330"},
          "read -o OUT",
          kExitTransferFailed,
-         {English(8410), English(8485), English(8490, "330"), English(8491)},
+         {English(kTextDataNotRead), English(kTextCauseDamaged), English(kTextAtReadChunk, "330"),
+          English(kTextRadioUntouched)},
          true},
         {"radio vanishes during a read",
          {"--fail", "vanish:100"},
          "read -o OUT",
          kExitTransferFailed,
-         {English(8410), English(8491)},
+         {English(kTextDataNotRead), English(kTextRadioUntouched)},
          true},
-        {"refused model", {"--model", kModel}, "write PKG", kExitRefused, {English(8459)}, true},
+        {"refused model",
+         {"--model", kModel},
+         "write PKG",
+         kExitRefused,
+         {English(kTextModelRefused)},
+         true},
         {"refused model on read",
          {"--model", kModel},
          "read -o OUT",
          kExitRefused,
-         {English(8459)},
+         {English(kTextModelRefused)},
          true},
         {"no such port", {}, "read --port USB9 -o OUT", kExitNoConnection, {}, true},
         {"no radio at all: None is the default",
          {"none"},
          "read -o OUT",
          kExitNoConnection,
-         {English(8411)},
+         {English(kTextNoConnection)},
          true},
         {"radio information refused at the start",
          {"--fail", "status:info:2"},
          "write PKG",
          kExitTransferFailed,
-         {English(8655), English(8486), English(8491)},
+         {English(kTextInfoFailed), English(kTextCauseRefused), English(kTextRadioUntouched)},
          true,
-         English(8481)},
+         English(kTextRadioSilent)},
         {"refused model, model check unanswered",
          {"--model", kModel, "--fail", "no-reply:info:1"},
          "write PKG",
          kExitNoAnswer,
-         {English(8481)},
+         {English(kTextRadioSilent)},
          true,
-         English(8413)},
+         English(kTextWriteDone)},
         {"the radio vanishes after the backup read",
          {"--fail", "vanish:662"},
          "write PKG",
          kExitTransferFailed,
-         {English(8655), English(8487), English(8491)},
+         {English(kTextInfoFailed), English(kTextCauseLinkLost), English(kTextRadioUntouched)},
          true,
-         English(8481)},
+         English(kTextRadioSilent)},
         {"refused model, model check refused",
          {"--model", kModel, "--fail", "status:info:1"},
          "write PKG",
          kExitTransferFailed,
-         {English(8655), English(8486)},
+         {English(kTextInfoFailed), English(kTextCauseRefused)},
          true,
-         English(8413)},
+         English(kTextWriteDone)},
         {"refused model, model check damaged",
          {"--model", kModel, "--fail", "bad-crc:info:1"},
          "burn PKG",
          kExitTransferFailed,
-         {English(8655), English(8485)},
+         {English(kTextInfoFailed), English(kTextCauseDamaged)},
          true,
-         English(8413)},
+         English(kTextWriteDone)},
         {"info on a silent radio",
          {"--fail", "no-reply:info:*"},
          "info",
          kExitNoAnswer,
-         {English(8481)},
+         {English(kTextRadioSilent)},
          true,
          "Accepted"},
-        {"a package cut short", {}, "burn CUT", kExitFailure, {English(8496)}, true},
-        {"a package cut short, written", {}, "write CUT", kExitFailure, {English(8496)}, true},
-        {"ten bytes", {}, "burn TINY", kExitFailure, {English(8456)}, true},
+        {"a package cut short", {}, "burn CUT", kExitFailure, {English(kTextPackageDamaged)}, true},
+        {"a package cut short, written",
+         {},
+         "write CUT",
+         kExitFailure,
+         {English(kTextPackageDamaged)},
+         true},
+        {"ten bytes", {}, "burn TINY", kExitFailure, {English(kTextNotPackage)}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,8 +342,8 @@ TEST(RadioCli, CtrlCBeforeTheFlashTrafficStopsTheWrite) {
     ASSERT_TRUE(WIFEXITED(status));
     const std::string out = test::ReadFile(output);
     EXPECT_EQ(WEXITSTATUS(status), kExitTransferFailed) << out;
-    EXPECT_NE(out.find(English(8483)), std::string::npos) << out;
-    EXPECT_NE(out.find(English(8491)), std::string::npos) << out;
+    EXPECT_NE(out.find(English(kTextInterrupted)), std::string::npos) << out;
+    EXPECT_NE(out.find(English(kTextRadioUntouched)), std::string::npos) << out;
     EXPECT_EQ(test::ReadFile(trace).find("TX 15 bytes: A5 5A C4 01"), std::string::npos)
         << "no erase was sent";
     EXPECT_TRUE(rig.Flash(0, 0x100000) == std::string(0x100000, '\0')) << "the flash was changed";
@@ -335,9 +352,12 @@ TEST(RadioCli, CtrlCBeforeTheFlashTrafficStopsTheWrite) {
 TEST(RadioCli, HelpListsTheExitCodes) {
     const auto help = test::RunCli("--help");
     EXPECT_EQ(help.status, kExitOk);
+    // The help is filled to the width: a text may run on to the next line.
+    std::string text = help.output;
+    std::replace(text.begin(), text.end(), '\n', ' ');
     for (const char* code :
          {"3 radio model refused", "4 no connection", "6 the radio did not answer"})
-        EXPECT_NE(help.output.find(code), std::string::npos) << help.output;
+        EXPECT_NE(text.find(code), std::string::npos) << help.output;
 }
 
 TEST(RadioCli, TraceRecordsEveryFrameWithATimestamp) {
@@ -400,7 +420,7 @@ TEST(RadioCli, ATraceFileThatIsNoRegularFileIsRefusedAtOnce) {
     CliRig rig;
     const std::filesystem::path fifo = rig.dir / "trace.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    const std::string refused = fifo.string() + English(8460) + " (not a regular file)";
+    const std::string refused = fifo.string() + English(kTextWriteFailed) + " (not a regular file)";
     struct Case {
         std::string args;
         std::string env;
@@ -416,18 +436,21 @@ TEST(RadioCli, ATraceFileThatIsNoRegularFileIsRefusedAtOnce) {
         // The kill after 60 s only ends a hang; the command takes a second.
         const auto result = rig.Cli(c.args, "timeout -s KILL 60 env " + c.env);
         EXPECT_EQ(result.status, c.status) << result.output;
-        const std::string named = c.args.find("/dev/null") != std::string::npos
-                                      ? "/dev/null" + English(8460) + " (not a regular file)"
-                                      : refused;
+        const std::string named =
+            c.args.find("/dev/null") != std::string::npos
+                ? "/dev/null" + English(kTextWriteFailed) + " (not a regular file)"
+                : refused;
         EXPECT_NE(result.output.find(named), std::string::npos) << result.output;
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
+// The summary lists the radios by port number (USB2 before USB10).
 TEST(RadioCli, AllPortsWritesEveryRadioAndOneFailureStopsNoOther) {
-    CliRig rig({"--port-number", "1"});
-    VirtualRadioProcess failing(rig.dir.path(), {"--flash", (rig.dir / "f2.bin").string(),
-                                                 "--port-number", "2", "--fail", "status:write:2"});
+    CliRig rig({"--port-number", "2"});
+    VirtualRadioProcess failing(
+        rig.dir.path(), {"--flash", (rig.dir / "f2.bin").string(), "--port-number", "10", "--fail",
+                         "status:write:2"});
     VirtualRadioProcess usb1(rig.dir.path(), {"--flash", (rig.dir / "f3.bin").string(), "--usb1"});
     ASSERT_TRUE(failing.Started() && usb1.Started());
     const Bytes package = test::OneLanguagePackage(20000);
@@ -435,12 +458,45 @@ TEST(RadioCli, AllPortsWritesEveryRadioAndOneFailureStopsNoOther) {
 
     const auto result = rig.Cli("write --all-ports " + (rig.dir / "pkg.bin").string());
     EXPECT_EQ(result.status, kExitTransferFailed) << result.output;
-    EXPECT_NE(result.output.find("USB1 (1.0)  ok"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("USB1        ok"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("USB2        FAILED  " + English(8452)), std::string::npos)
-        << result.output;
+    const std::size_t lineUsb1 = result.output.find("\nUSB1 (1.0)  ok");
+    const std::size_t lineUsb2 = result.output.find("\nUSB2        ok");
+    const std::size_t lineUsb10 =
+        result.output.find("\nUSB10       FAILED  " + English(kTextFlashWriteFailed));
+    ASSERT_NE(lineUsb1, std::string::npos) << result.output;
+    ASSERT_NE(lineUsb2, std::string::npos) << result.output;
+    ASSERT_NE(lineUsb10, std::string::npos) << result.output;
+    EXPECT_LT(lineUsb1, lineUsb2) << result.output;
+    EXPECT_LT(lineUsb2, lineUsb10) << result.output;
     EXPECT_EQ(rig.Flash(0, package.size()), AsString(package));
     EXPECT_EQ(test::ReadFile(rig.dir / "f3.bin").substr(0, package.size()), AsString(package));
+}
+
+// Every end of a transfer has its exit code; the radio layer knows none.
+TEST(RadioCli, EveryEndOfATransferHasItsExitCode) {
+    using radio::TransferEnd;
+    const std::pair<TransferEnd, int> cases[] = {
+        {TransferEnd::kDone, kExitOk},
+        {TransferEnd::kRefused, kExitRefused},
+        {TransferEnd::kNoConnection, kExitNoConnection},
+        {TransferEnd::kNoAnswer, kExitNoAnswer},
+        {TransferEnd::kInfoFailed, kExitTransferFailed},
+        {TransferEnd::kEraseFailed, kExitTransferFailed},
+        {TransferEnd::kWriteFailed, kExitTransferFailed},
+        {TransferEnd::kReadFailed, kExitTransferFailed},
+        {TransferEnd::kVerifyUnreadable, kExitTransferFailed},
+        {TransferEnd::kVerifyMismatch, kExitTransferFailed},
+        {TransferEnd::kCancelled, kExitTransferFailed},
+        {TransferEnd::kBackupReadFailed, kExitTransferFailed},
+        {TransferEnd::kBackupNotSaved, kExitFailure},
+        {TransferEnd::kUnexpected, kExitTransferFailed},
+    };
+    for (const auto& [end, code] : cases) {
+        SCOPED_TRACE(static_cast<int>(end));
+        radio::TransferReport report;
+        report.end = end;
+        EXPECT_EQ(ExitCodeOf(report), code);
+        EXPECT_EQ(OutcomeOf(report).exitCode, code);
+    }
 }
 
 }  // namespace

@@ -80,5 +80,42 @@ TEST(GetProfileInt, ReadsLikeTheCLibrary) {
     }
 }
 
+// What a line is, as the language-file check reports it; CR LF ends a line
+// once, so the numbers are those an editor shows.
+TEST(ReadIniLines, KindsSectionsAndNumbers) {
+    using Kind = IniLine::Kind;
+    const std::vector<IniLine> lines = ReadIniLines(
+        "S0008418=1\r\n; note\r\n\r\n[Setting]\r\n  Key = value  \r\nno equals\r\n"
+        "[Open\nA=1");
+    struct Expected {
+        Kind kind;
+        const char* section;
+        const char* key;
+        const char* value;
+        bool closed;
+    };
+    const Expected expected[] = {
+        {Kind::kValue, "", "S0008418", "1", true},
+        {Kind::kComment, "", "", "", true},
+        {Kind::kBlank, "", "", "", true},
+        {Kind::kSection, "Setting", "", "", true},
+        {Kind::kValue, "Setting", "Key", "value", true},
+        {Kind::kOther, "Setting", "", "", true},
+        {Kind::kSection, "Open", "", "", false},
+        {Kind::kValue, "Open", "A", "1", true},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].number, i + 1);
+        EXPECT_EQ(lines[i].kind, expected[i].kind);
+        EXPECT_EQ(lines[i].section, expected[i].section);
+        EXPECT_EQ(lines[i].key, expected[i].key);
+        EXPECT_EQ(lines[i].value, expected[i].value);
+        EXPECT_EQ(lines[i].closed, expected[i].closed);
+    }
+    EXPECT_EQ(lines[5].text, "no equals");
+}
+
 }  // namespace
 }  // namespace parlo

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "base/text_format.h"
+#include "i18n/text_numbers.h"
 #include "support/test_support.h"
 
 namespace parlo {
@@ -144,15 +145,15 @@ TEST(TextLookup, KeysAndEmptyAnswers) {
     strings.SelectLanguageFile(0);
 
     const std::pair<int, const char*> keys[] = {
-        {8411, "S0108411"},    {7, "S0100007"},   {0, "S0100000"},
-        {123456, "S01123456"}, {-12, "S01-0012"}, {-123456, "S01-123456"},
+        {kTextNoConnection, "S0108411"}, {7, "S0100007"},   {0, "S0100000"},
+        {123456, "S01123456"},           {-12, "S01-0012"}, {-123456, "S01-123456"},
     };
     for (const auto& [number, key] : keys) EXPECT_EQ(TextKey("S01", number), key);
-    EXPECT_EQ(strings.GetLangString(8411, false), "no link");
-    EXPECT_EQ(strings.GetLangString(8436, true), "Title");
+    EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "no link");
+    EXPECT_EQ(strings.GetLangString(kCaptionWindowTitle, true), "Title");
     EXPECT_EQ(strings.GetLangString(7, false), "seven");
     EXPECT_EQ(strings.GetLangString(8436, false), "");
-    EXPECT_EQ(strings.GetLangString(8400, false).size(), 25599u);
+    EXPECT_EQ(strings.GetLangString(kTextUnnamedLanguage, false).size(), 25599u);
 
     std::string text = "old";
     EXPECT_TRUE(strings.FindCaptionString(8436, text));
@@ -171,7 +172,7 @@ TEST(TextLookup, MissingLanguageFileAnswersEmpty) {
     CXStringFile strings;
     strings.InitLanguagePaths(dir.path());
     strings.SelectLanguageFile(0);
-    EXPECT_EQ(strings.GetLangString(8411, false), "");
+    EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "");
     EXPECT_EQ(strings.GetDisableFlag(8418), 0);
 }
 
@@ -183,7 +184,7 @@ TEST(TextLookup, ShippedFilesAreComplete) {
         strings.InitLanguagePaths(test::SourceDir() / "lang");
         strings.SelectLanguageFile(index);
         EXPECT_EQ(strings.LanguageName(), index == 0 ? "English" : "Chinese");
-        EXPECT_FALSE(strings.GetLangString(8415, false).empty());
+        EXPECT_FALSE(strings.GetLangString(kTextLanguageNames, false).empty());
     }
 }
 
@@ -226,12 +227,12 @@ TEST(TextLookup, SettingsAndLanguageFilesThatAreNoFilesCountAsMissing) {
         EXPECT_EQ(strings.ReadLanguageIndex(), 0);
         strings.SelectLanguageFile(0);
         EXPECT_EQ(strings.LanguageFilePath(), dir / "VRL_S.lng");
-        EXPECT_EQ(strings.GetLangString(8411, false), "");
+        EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "");
         EXPECT_EQ(strings.GetDisableFlag(8418), 0);
         EXPECT_FALSE(strings.LanguageFileError().empty());
         strings.UseLanguageFile(dir / "other.lng");
         EXPECT_EQ(strings.LanguageName(), "English");
-        EXPECT_EQ(strings.GetLangString(8411, false), "");
+        EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "");
     }
 }
 
@@ -245,13 +246,13 @@ TEST(TextLookup, TheLanguageFileIsReadOnce) {
     strings.SelectLanguageFile(0);
     EXPECT_TRUE(strings.LanguageFileError().empty());
     test::WriteFile(dir / "VRL_S.lng", "[Setting]\nS0108411=changed\n");
-    EXPECT_EQ(strings.GetLangString(8411, false), "as chosen");
+    EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "as chosen");
     std::filesystem::remove(dir / "VRL_S.lng");
-    EXPECT_EQ(strings.GetLangString(8411, false), "as chosen");
+    EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "as chosen");
 
     // A copy keeps the texts too (parlo-cli lang works on one).
     const CXStringFile copy = strings;
-    EXPECT_EQ(copy.GetLangString(8411, false), "as chosen");
+    EXPECT_EQ(copy.GetLangString(kTextNoConnection, false), "as chosen");
 }
 
 // Up to the limit a file is used whatever it holds: many keys, the first of
@@ -265,7 +266,7 @@ TEST(TextLookup, AFileOfManyKeysUpToTheLimitIsUsed) {
     CXStringFile strings;
     strings.InitLanguagePaths(dir.path());
     strings.SelectLanguageFile(0);
-    EXPECT_EQ(strings.GetLangString(8411, false), "first");
+    EXPECT_EQ(strings.GetLangString(kTextNoConnection, false), "first");
 }
 
 TEST(FormatText, OnlyFillsPercentS) {
@@ -301,6 +302,40 @@ TEST(ListLanguageFiles, EveryChoosableFileInIndexOrder) {
     EXPECT_EQ(files[1].ownName, "简体中文");
     EXPECT_EQ(files[1].languageNames, "1.英语");
     EXPECT_EQ(files[1].foundText, "已找到");
+}
+
+// A translator's files in the user's data folder are found as well: a new
+// language is listed and chosen, and a file of an installed language's name
+// takes that file's place.
+TEST(ListLanguageFiles, TheUsersFilesComeFirst) {
+    test::TempDir program, user;
+    const std::string list = "LanguageList=English,Chinese,Dutch";
+    test::WriteFile(program / "en.lng", LanguageFile("Language=English", list));
+    test::WriteFile(program / "zh.lng", LanguageFile("Language=Chinese", list));
+    test::WriteFile(user / "nl.lng", LanguageFile("Language=Dutch", list));
+    test::WriteFile(user / "my-zh.lng", LanguageFile("Language=Chinese", list));
+    CXStringFile strings;
+    strings.InitLanguagePaths(program.path());
+    strings.SetUserLanguageDir(user.path());
+    const std::vector<LanguageFileInfo> files = strings.ListLanguageFiles();
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].path, program / "en.lng");
+    EXPECT_EQ(files[1].path, user / "my-zh.lng");
+    EXPECT_EQ(files[2].path, user / "nl.lng");
+
+    struct Case {
+        int index;
+        std::filesystem::path chosen;
+    };
+    for (const Case& c : {Case{0, program / "en.lng"}, Case{1, user / "my-zh.lng"},
+                          Case{2, user / "nl.lng"}, Case{7, program / "VRL_S.lng"}}) {
+        SCOPED_TRACE(c.index);
+        strings.SelectLanguageFile(c.index);
+        EXPECT_EQ(strings.LanguageFilePath(), c.chosen);
+    }
+    // Without a user folder (it does not exist), the program's files alone.
+    strings.SetUserLanguageDir(user / "missing");
+    EXPECT_EQ(strings.ListLanguageFiles().size(), 2u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "i18n/text_numbers.h"
 #include "project/config_file.h"
 #include "support/test_support.h"
 #include "support/wav_fixture.h"
@@ -89,7 +90,7 @@ TEST(ConfigFile, HostileFilesAreRefusedOrCut) {
         SCOPED_TRACE(c.name);
         auto back = ReadConfigFile(c.bytes);
         ASSERT_FALSE(back);
-        EXPECT_EQ(back.problem().text, 8462);
+        EXPECT_EQ(back.problem().text, kTextBadImage);
     }
 
     // Twelve records of which two repeat a name: the repeats are skipped and
@@ -136,15 +137,15 @@ TEST(ConfigFile, ImportChecksEachPromptInFileOrder) {
     // A prompt with only one of 8000 Hz and 16 bits is refused as assigning
     // refuses it: it would reach a package as noise or at the wrong speed.
     const auto format = [&](const char* name, const char* rate, const char* bits) {
-        Problem problem = Problem::Text(8540, (dir / name).string());
-        problem.parts = {{8542, rate}, {8543, bits}, {8544, "1"}};
+        Problem problem = Problem::Text(kTextNotPromptFormat, (dir / name).string());
+        problem.parts = {{kTextFormatRate, rate}, {kTextFormatBits, bits}, {kTextFormatMono, "1"}};
         return problem;
     };
     EXPECT_EQ(
         loaded->promptProblems,
         (std::vector<Problem>{format("rate.wav", "16000", "16"), format("bits.wav", "8000", "8"),
                               format("neither.wav", "44100", "24"),
-                              Problem::Text(8414, (dir / "gone.wav").string())}));
+                              Problem::Text(kTextPromptMissing, (dir / "gone.wav").string())}));
     const VoiceProject& project = loaded->contents.project;
     EXPECT_EQ(loaded->contents.packVersion, "T5");
     EXPECT_EQ(project.m_langSlots[0].arrStateText[0], "Found");
@@ -156,8 +157,8 @@ TEST(ConfigFile, ImportChecksEachPromptInFileOrder) {
     EXPECT_EQ(project.m_langSlots[1].arrWavPath[1], (dir / "rel.wav").string());
 
     auto missing = LoadConfigFile(dir / "none.ipc");
-    EXPECT_EQ(missing.problem().text, 8410);
-    EXPECT_EQ(SaveConfigFile(dir / "no" / "p.ipc", file)->text, 8460);
+    EXPECT_EQ(missing.problem().text, kTextDataNotRead);
+    EXPECT_EQ(SaveConfigFile(dir / "no" / "p.ipc", file)->text, kTextWriteFailed);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(ProjectEditor, RemoveReturnsTheLanguageAndRepacks) {
         e.m_nSelAll = 0;
         e.AddChosenLanguage();
     }
-    e.AssignPrompt("C", 16, {"/c/16.wav", "9bytes", "Found"});
+    EXPECT_TRUE(e.AssignPrompt("C", 16, {"/c/16.wav", "9bytes", "Found"}));
     e.SelectChosen(1);
     auto r = e.RemoveChosenLanguage();
     EXPECT_EQ(r.outcome, ProjectEditor::Removal::Removed);
@@ -95,11 +95,11 @@ TEST(ProjectEditor, AnUnnamedChosenRowGoesButTheProjectStays) {
 TEST(ProjectEditor, TheHighlightedRowIsAlwaysTheOneActedOn) {
     ProjectEditor e = Editor("1.A;2.B;3.C;4.D;5.E");
     for (int row : {0, 0, 0}) {
-        e.SelectAll(row);
+        e.SelectKnown(row);
         ASSERT_TRUE(e.AddChosenLanguage());
     }
     // Known list: D E ...; the highlight stays on row 0 (D).
-    e.SelectAll(1);  // E, by mouse or arrow key
+    e.SelectKnown(1);  // E, by mouse or arrow key
     e.SelectChosen(0);
     ASSERT_EQ(e.RemoveChosenLanguage().outcome, ProjectEditor::Removal::Removed);  // A
     // A went back before D and E: the known highlight still names E.
@@ -113,13 +113,13 @@ TEST(ProjectEditor, TheHighlightedRowIsAlwaysTheOneActedOn) {
     EXPECT_EQ(Names(e.m_listChosen), (std::vector<std::string>{"B", "C"}));
     // Rows that do not exist change nothing.
     e.SelectChosen(7);
-    e.SelectAll(-1);
+    e.SelectKnown(-1);
     EXPECT_EQ(e.TargetLanguage(), "C");
 }
 
 TEST(ProjectEditor, LoadingMakesTheLastLanguageCurrentAndTakesItsTablePlace) {
     ProjectEditor e = Editor("1.A;2.B;3.C;4.D");
-    e.SelectAll(3);
+    e.SelectKnown(3);
     VoiceProject loaded;
     loaded.AppendLanguage("C");
     loaded.AppendLanguage("Language 4321");  // a language the table does not hold
@@ -139,7 +139,7 @@ TEST(ProjectEditor, LoadingMakesTheLastLanguageCurrentAndTakesItsTablePlace) {
 
 TEST(ProjectEditor, RenamingShowsEveryLanguageUnderTheNewFilesNames) {
     ProjectEditor e = Editor("1.English;2.Chinese;3.Korean");
-    e.SelectAll(1);
+    e.SelectKnown(1);
     e.AddChosenLanguage();
     VoiceProject& p = e.m_project;
     p.AssignPrompt(0, 1, "/c/1.wav", "9bytes", "Found");

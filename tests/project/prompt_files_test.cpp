@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "base/file_io.h"
+#include "i18n/text_numbers.h"
+#include "project/prompt_header.h"
 #include "support/test_support.h"
 
 namespace parlo {
@@ -31,21 +33,25 @@ std::string Header(std::uint32_t rate, std::uint16_t bits, size_t size = 44,
 }
 
 // A FIFO or a folder named like a prompt is never opened for reading (a
-// FIFO would block); it cannot be assigned, and the reason says why.
-TEST(PromptFiles, WhatIsNoFileIsUnopenableWithItsReason) {
+// FIFO would block); it cannot be assigned, and the reason says why. A file
+// that is not there says so.
+TEST(PromptFiles, WhatIsNoFileCannotBeReadWithItsReason) {
     test::TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "1.wav").c_str(), 0644), 0);
     std::filesystem::create_directory(dir / "2.wav");
     for (const char* name : {"1.wav", "2.wav"}) {
         SCOPED_TRACE(name);
-        const PromptFileResult r = InspectPromptFile(dir / name, "Found", "Missing");
-        EXPECT_EQ(r.check, PromptFileCheck::Unopenable);
-        EXPECT_EQ(r.reason, kNotRegularFile);
+        const Outcome<PromptFileTexts> r = CheckPromptFile(dir / name, "Found", "Missing");
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.problem(),
+                  Problem::Text(kTextReadFailed, (dir / name).string(), kNotRegularFile));
+        EXPECT_FALSE(IsRefusedPromptFile(r.problem()));
     }
-    EXPECT_EQ(InspectPromptFile(dir / "3.wav", "Found", "Missing").reason, "");
-    const auto scan = ScanPromptFolder(dir.path().string() + "/", "Found");
-    EXPECT_EQ(scan[0].result.check, PromptFileCheck::Unopenable);
-    EXPECT_EQ(scan[1].result.check, PromptFileCheck::Unopenable);
+    EXPECT_EQ(CheckPromptFile(dir / "3.wav", "Found", "Missing").problem(),
+              Problem::Text(kTextPromptMissing, (dir / "3.wav").string()));
+    const auto scan = CheckPromptFolder(dir.path().string() + "/", "Found");
+    EXPECT_FALSE(scan[0].file);
+    EXPECT_FALSE(scan[1].file);
 }
 
 TEST(PromptFiles, HeaderCheckOnAssignment) {
@@ -53,49 +59,49 @@ TEST(PromptFiles, HeaderCheckOnAssignment) {
     struct Case {
         const char* name;
         std::string bytes;
-        PromptFileCheck check;
+        bool accepted;
     };
     const Case cases[] = {
-        {"ok.wav", Header(8000, 16, 500), PromptFileCheck::Accepted},
-        {"rate.wav", Header(16000, 16), PromptFileCheck::Refused},
-        {"bits.wav", Header(8000, 8), PromptFileCheck::Refused},
-        {"short.wav", Header(8000, 16, 35), PromptFileCheck::Refused},
+        {"ok.wav", Header(8000, 16, 500), true},
+        {"rate.wav", Header(16000, 16), false},
+        {"bits.wav", Header(8000, 8), false},
+        {"short.wav", Header(8000, 16, 35), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::WriteFile(dir / c.name, c.bytes);
-        const PromptFileResult r = InspectPromptFile(dir / c.name, "Found", "Missing");
-        EXPECT_EQ(r.check, c.check);
-        if (c.check == PromptFileCheck::Accepted) {
-            EXPECT_EQ(r.texts, (PromptFileTexts{(dir / c.name).string(), "500bytes", "Found"}));
+        const Outcome<PromptFileTexts> r = CheckPromptFile(dir / c.name, "Found", "Missing");
+        ASSERT_EQ(static_cast<bool>(r), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(*r, (PromptFileTexts{(dir / c.name).string(), "500bytes", "Found"}));
+        } else {
+            EXPECT_TRUE(IsRefusedPromptFile(r.problem()));
+            EXPECT_EQ(r.problem().subject, (dir / c.name).string());
         }
     }
-    EXPECT_EQ(InspectPromptFile(dir / "none.wav", "F", "M").check, PromptFileCheck::Unopenable);
-    EXPECT_EQ(InspectPromptFile(dir / "ok.wav", "F", "M").problem, Problem{});
-    EXPECT_EQ(InspectPromptFile(dir.path(), "F", "M").check, PromptFileCheck::Unopenable);
 }
 
 std::string Look(int number) {
     switch (number) {
-        case 8540:
+        case kTextNotPromptFormat:
             return ": is %s; use Prepare.";
-        case 8541:
+        case kTextFormatNotWav:
             return "not a WAV file";
-        case 8542:
+        case kTextFormatRate:
             return "%s Hz";
-        case 8543:
+        case kTextFormatBits:
             return "%s-bit";
-        case 8544:
+        case kTextFormatMono:
             return "mono";
-        case 8545:
+        case kTextFormatStereo:
             return "stereo";
-        case 8546:
+        case kTextFormatChannels:
             return "%s channels";
-        case 8652:
+        case kTextFormatChunkLater:
             return "a WAV file with its format chunk later";
-        case 8549:
+        case kTextFolderRefused:
             return "Refused in %s:";
-        case 8550:
+        case kTextPrepareHint:
             return "Use Prepare.";
     }
     return "?";
@@ -121,9 +127,9 @@ TEST(PromptFiles, ARefusedFileSaysWhatItIs) {
     for (const auto& [bytes, text] : cases) {
         SCOPED_TRACE(text);
         test::WriteFile(dir / "x.wav", bytes);
-        const PromptFileResult r = InspectPromptFile(dir / "x.wav", "F", "M");
-        ASSERT_EQ(r.check, PromptFileCheck::Refused);
-        EXPECT_EQ(DescribeProblem(r.problem, Look), (dir / "x.wav").string() + text);
+        const Outcome<PromptFileTexts> r = CheckPromptFile(dir / "x.wav", "F", "M");
+        ASSERT_FALSE(r);
+        EXPECT_EQ(DescribeProblem(r.problem(), Look), (dir / "x.wav").string() + text);
     }
 }
 
@@ -134,13 +140,13 @@ TEST(PromptFiles, RefusedFilesOfAFolderInOneMessage) {
     test::WriteFile(dir / "4.wav", Header(22050, 16));
     test::WriteFile(dir / "9.wav", Header(8000, 8, 44, 2));
     const std::string folder = dir.path().string() + "/";
-    const auto scan = ScanPromptFolder(folder, "Found");
+    const auto scan = CheckPromptFolder(folder, "Found");
     EXPECT_EQ(RefusedPromptsMessage(folder, scan, Look),
               "Refused in " + folder +
                   ":\n4.wav: 22050 Hz, 16-bit, mono\n9.wav: 8000 Hz, 8-bit, stereo\nUse Prepare.");
     test::WriteFile(dir / "4.wav", Header(8000, 16));
     test::WriteFile(dir / "9.wav", Header(8000, 16));
-    EXPECT_EQ(RefusedPromptsMessage(folder, ScanPromptFolder(folder, "Found"), Look), "");
+    EXPECT_EQ(RefusedPromptsMessage(folder, CheckPromptFolder(folder, "Found"), Look), "");
 }
 
 TEST(PromptFiles, FolderOfAFileIsItsRealParent) {
@@ -157,18 +163,71 @@ TEST(PromptFiles, MissingFilesMessage) {
               "many /f/: 3.wav, 5.wav!");
 }
 
-TEST(PromptFiles, ScanGoesThroughSixteenNamesInOrder) {
+TEST(PromptFiles, FolderCheckGoesThroughSixteenNamesInOrder) {
     test::TempDir dir;
     test::WriteFile(dir / "2.wav", Header(8000, 16));
     test::WriteFile(dir / "7.wav", Header(8000, 8));
     test::WriteFile(dir / "02.wav", Header(8000, 16));
-    const auto scan = ScanPromptFolder(dir.path().string() + "/", "Found");
+    const auto scan = CheckPromptFolder(dir.path().string() + "/", "Found");
     ASSERT_EQ(scan.size(), 16u);
     EXPECT_EQ(scan[1].fileName, "2.wav");
-    EXPECT_EQ(scan[1].result.check, PromptFileCheck::Accepted);
-    EXPECT_EQ(scan[6].result.check, PromptFileCheck::Refused);
-    EXPECT_EQ(scan[0].result.check, PromptFileCheck::Unopenable);
+    EXPECT_TRUE(scan[1].file);
+    EXPECT_TRUE(IsRefusedPromptFile(scan[6].file.problem()));
+    EXPECT_EQ(scan[0].file.problem().text, kTextPromptMissing);
     EXPECT_EQ(scan[15].fileName, "16.wav");
+    EXPECT_EQ(PromptFolderFiles("/f").back(), "/f/16.wav");
+}
+
+// A folder as a language of the command line: the name resolves to the
+// language (any of its names), and only a folder whose 16 prompts all pass
+// is taken; anything else leaves the project as it was.
+TEST(PromptFiles, AFolderBecomesALanguageOnlyWhole) {
+    test::TempDir dir;
+    const LanguageMaps maps(ParseLanguageNames("1.English;2.Chinese;3.German"));
+    const auto whole = dir / "whole";
+    std::filesystem::create_directory(whole);
+    for (int p = 1; p <= kPromptCount; ++p)
+        test::WriteFile(whole / PromptFileName(p), Header(8000, 16));
+    const auto gap = dir / "gap";
+    std::filesystem::copy(whole, gap);
+    std::filesystem::remove(gap / "9.wav");
+    const auto refused = dir / "refused";
+    std::filesystem::copy(whole, refused);
+    test::WriteFile(refused / "3.wav", Header(16000, 16));
+
+    VoiceProject project;
+    const Outcome<int> added = AddLanguageFolder(project, maps, "English", whole.string(), "Found");
+    ASSERT_TRUE(added) << DescribeProblem(added.problem(), {});
+    EXPECT_EQ(*added, 0);
+    EXPECT_EQ(project.m_arrProjectLangs, std::vector<std::string>{"English"});
+    EXPECT_EQ(project.m_langSlots[0].arrWavPath[15], (whole / "16.wav").string());
+    EXPECT_EQ(project.m_langSlots[0].arrStateText[0], "Found");
+
+    const VoiceProject before = project;
+    const struct {
+        const char* name;
+        std::filesystem::path folder;
+        Problem problem;
+    } refusals[] = {
+        {"Klingon", whole, Problem::Text(kTextUnknownLanguage, "Klingon")},
+        {"英语", whole, Problem::Text(kTextLanguageTwice, "英语")},
+        {"German", gap, Problem::Text(kTextPromptMissing, (gap / "9.wav").string())},
+        {"German", refused,
+         PromptFormatProblem((refused / "3.wav").string(),
+                             ReadPromptHeaderFields(refused / "3.wav"))},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.folder.string() + " as " + r.name);
+        EXPECT_EQ(AddLanguageFolder(project, maps, r.name, r.folder.string(), "Found").problem(),
+                  r.problem);
+        EXPECT_EQ(project, before);
+    }
+    // Ten languages already: no eleventh.
+    VoiceProject full;
+    for (int i = 0; i < kMaxLanguages; ++i)
+        ASSERT_GE(full.AppendLanguage("L" + std::to_string(i)), 0);
+    EXPECT_EQ(AddLanguageFolder(full, maps, "German", whole.string(), "Found").problem(),
+              Problem::Text(kTextTooManyLanguages));
 }
 
 }  // namespace

@@ -50,5 +50,54 @@ TEST(VoiceProject, ResetEmptiesEverything) {
     EXPECT_EQ(MakeSizeText(512), "512bytes");
 }
 
+// A size text is read back only when MakeSizeText could have made it; a
+// project file may hold anything there, which is then shown as it is.
+TEST(VoiceProject, SizeTextsReadBackOnlyAsMade) {
+    EXPECT_EQ(SizeTextLength(MakeSizeText(1044)), 1044u);
+    EXPECT_EQ(SizeTextLength(MakeSizeText(0)), 0u);
+    for (const char* text : {"", "bytes", "1044", "1044 bytes", "0044bytes", "-4bytes", "+4bytes",
+                             "4Bytes", "12x4bytes", "99999999999999999999999bytes"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(SizeTextLength(text), std::nullopt);
+    }
+}
+
+// "N.wav" is the one name of prompt N's file: made and read back the same
+// way wherever a folder of prompts is written or read.
+TEST(VoiceProject, PromptFileNamesAndNumbers) {
+    for (int p = 1; p <= kPromptCount; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(PromptFileName(p), std::to_string(p) + ".wav");
+        EXPECT_EQ(PromptNumberOfFileName(PromptFileName(p)), p);
+        EXPECT_EQ(PromptNumberOfFileName("/some/folder/" + PromptFileName(p)), p);
+    }
+    const struct {
+        const char* name;
+        int prompt;
+    } cases[] = {
+        {"7.WAV", 7},
+        {"16.Wav", 16},
+        {"0.wav", 0},
+        {"17.wav", 0},
+        {"07.wav", 0},
+        {"+7.wav", 0},
+        {"-7.wav", 0},
+        {" 7.wav", 0},
+        {"7.wav.bak", 0},
+        {"7.x.wav", 0},
+        {"7", 0},
+        {"7.flac", 0},
+        {"seven.wav", 0},
+        {".wav", 0},
+        {"", 0},
+        {"/7.wav/x", 0},
+        {"/a/1.wav.d/2.wav", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PromptNumberOfFileName(c.name), c.prompt);
+    }
+}
+
 }  // namespace
 }  // namespace parlo

@@ -38,43 +38,44 @@ TEST(BurnCheck, BurnsOnlyWholePackages) {
     struct Case {
         const char* name;
         Bytes bytes;
-        BurnCheck check;
+        int text;                 // the refusal's language text; 0 for none
         std::string detail = {};  // what the refusal says is wrong, when it matters
     };
     const Case cases[] = {
-        {"package", package, BurnCheck::kOk},
-        {"10 bytes", Bytes(10, '+'), BurnCheck::kNotPackage},
-        {"299 bytes", Cut(package, 299), BurnCheck::kNotPackage},
-        {"300 zero bytes", Bytes(300, 0), BurnCheck::kNotPackage},
-        {"no magic", noMagic, BurnCheck::kNotPackage},
-        {"no tag", noTag, BurnCheck::kNotPackage},
-        {"tag beyond the file", With(package, 76, 0xFFFFFFFF), BurnCheck::kNotPackage},
-        {"cut inside the audio", Cut(package, 1000), BurnCheck::kDamaged},
-        {"cut before the last byte", Cut(package, package.size() - 1), BurnCheck::kDamaged},
-        {"cut inside the prompt table", Cut(package, 300), BurnCheck::kDamaged},
-        {"prompt table outside", With(package, 96, 0xFFFFFF00), BurnCheck::kDamaged},
-        {"prompt beyond the file", With(package, 152 + 12 * 15, 100000), BurnCheck::kDamaged},
-        {"name outside", With(package, 144, 0xFFFFFF00), BurnCheck::kDamaged,
+        {"package", package, 0},
+        {"10 bytes", Bytes(10, '+'), kTextNotPackage},
+        {"299 bytes", Cut(package, 299), kTextNotPackage},
+        {"300 zero bytes", Bytes(300, 0), kTextNotPackage},
+        {"no magic", noMagic, kTextNotPackage},
+        {"no tag", noTag, kTextNotPackage},
+        {"tag beyond the file", With(package, 76, 0xFFFFFFFF), kTextNotPackage},
+        {"cut inside the audio", Cut(package, 1000), kTextPackageDamaged},
+        {"cut before the last byte", Cut(package, package.size() - 1), kTextPackageDamaged},
+        {"cut inside the prompt table", Cut(package, 300), kTextPackageDamaged},
+        {"prompt table outside", With(package, 96, 0xFFFFFF00), kTextPackageDamaged},
+        {"prompt beyond the file", With(package, 152 + 12 * 15, 100000), kTextPackageDamaged},
+        {"name outside", With(package, 144, 0xFFFFFF00), kTextPackageDamaged,
          "the name of language 1 lies outside the file"},
-        {"odd name length", With(package, 140, 7), BurnCheck::kDamaged,
+        {"odd name length", With(package, 140, 7), kTextPackageDamaged,
          "the name of language 1 has an odd length of 7 bytes"},
-        {"name entry outside", With(package, 92, 0xFFFFFF00), BurnCheck::kDamaged,
+        {"name entry outside", With(package, 92, 0xFFFFFF00), kTextPackageDamaged,
          "the name entry of language 1 lies outside the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const BurnImage result = PrepareBurnImage(c.bytes);
-        EXPECT_EQ(result.check, c.check);
-        if (c.check == BurnCheck::kOk) {
-            EXPECT_EQ(result.image, c.bytes);
-        } else {
-            EXPECT_TRUE(result.image.empty());
+        const Outcome<Bytes> result = PrepareBurnImage(c.bytes);
+        if (c.text == 0) {
+            ASSERT_TRUE(result);
+            EXPECT_EQ(*result, c.bytes);
+            continue;
         }
-        if (c.check == BurnCheck::kDamaged) {
-            EXPECT_FALSE(result.detail.empty());
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.problem().text, c.text);
+        if (c.text == kTextPackageDamaged) {
+            EXPECT_FALSE(result.problem().detail.empty());
         }
         if (!c.detail.empty()) {
-            EXPECT_EQ(result.detail, c.detail);
+            EXPECT_EQ(result.problem().detail, c.detail);
         }
     }
 }
@@ -83,9 +84,9 @@ TEST(BurnCheck, FlashImageIsCutToThePackageItDescribes) {
     const Bytes package = OneLanguagePackage(50000);
     Bytes flash(kReadSize, 0xFF);
     std::copy(package.begin(), package.end(), flash.begin());
-    const BurnImage result = PrepareBurnImage(flash);
-    ASSERT_EQ(result.check, BurnCheck::kOk);
-    EXPECT_EQ(result.image, package);
+    const Outcome<Bytes> result = PrepareBurnImage(flash);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, package);
 }
 
 TEST(BurnCheck, RefusesWhatDoesNotFitTheErasedBlocks) {
@@ -97,7 +98,7 @@ TEST(BurnCheck, RefusesWhatDoesNotFitTheErasedBlocks) {
     const Bytes plainLarge = OneLanguagePackage(static_cast<std::uint32_t>(kWritableSize));
 
     for (const Bytes* bytes : {static_cast<const Bytes*>(&beyond), &plainLarge})
-        EXPECT_EQ(PrepareBurnImage(*bytes).check, BurnCheck::kTooLarge);
+        EXPECT_EQ(PrepareBurnImage(*bytes).problem().text, kTextPackageTooLarge);
 }
 
 TEST(BurnCheck, LoadBurnFileNamesTheFileAndWhatIsWrong) {

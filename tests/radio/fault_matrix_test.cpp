@@ -409,7 +409,6 @@ TEST(BackupFaults, AWriteWithoutItsBackupErasesNothing) {
         const TransferReport& report = rig.engine->LastReport();
         EXPECT_EQ(report.end, TransferEnd::kBackupNotSaved);
         EXPECT_EQ(report.radio, RadioState::kUntouched);
-        EXPECT_EQ(ExitStatusOf(report), ExitStatus::kFailure);
         const Problem message = DescribeTransfer(report);
         EXPECT_EQ(message.text, c.text);
         EXPECT_EQ(message.subject.rfind(folder.string(), 0), 0u) << message.subject;

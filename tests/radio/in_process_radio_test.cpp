@@ -68,15 +68,18 @@ TEST(InProcessRadio, KeepsThePaceOfTheLinkAndTheFlashOnItsClock) {
 
     RadioRig rig({"--link-speed", "usb-fs", "--flash-timing", "typical"});
     MessageLog log;
-    rig.engine->StartRead(rig.Port(), log.Callback(), TransferEngine::Threading::kCallerThread);
+    ASSERT_EQ(
+        rig.engine->StartRead(rig.Port(), log.Callback(), TransferEngine::Threading::kCallerThread),
+        radio::StartResult::kStarted);
     ASSERT_EQ(log.Final(), kMsgReadDone);
     EXPECT_EQ(rig.clock->Elapsed(), PacedTime(read));
 
     RadioRig writing({"--link-speed", "usb-fs", "--flash-timing", "typical"});
     MessageLog written;
-    writing.engine->StartWrite(writing.Port(), Bytes(2900, 0x11), written.Callback(),
-                               TransferEngine::Threading::kCallerThread,
-                               {.verify = false, .full = true});
+    ASSERT_EQ(writing.engine->StartWrite(writing.Port(), Bytes(2900, 0x11), written.Callback(),
+                                         TransferEngine::Threading::kCallerThread,
+                                         {.verify = false, .full = true}),
+              radio::StartResult::kStarted);
     ASSERT_EQ(written.Final(), kMsgWriteDone);
     EXPECT_EQ(writing.clock->Elapsed(), PacedTime(write));
 }
@@ -103,8 +106,9 @@ TEST(InProcessRadio, ASilentRadioCostsTheReplyTimeoutTheEngineWasGiven) {
         RadioRig rig({"--fail", c.fault});
         TransferEngine engine(rig.ports, c.timeout);
         MessageLog log;
-        engine.StartWrite(rig.Port(), Bytes(100, 1), log.Callback(),
-                          TransferEngine::Threading::kCallerThread, {.full = true});
+        ASSERT_EQ(engine.StartWrite(rig.Port(), Bytes(100, 1), log.Callback(),
+                                    TransferEngine::Threading::kCallerThread, {.full = true}),
+                  radio::StartResult::kStarted);
         EXPECT_EQ(log.Final(), c.message);
         EXPECT_EQ(rig.clock->Elapsed(), c.waited);
     }
@@ -124,7 +128,9 @@ TEST(InProcessRadio, OpensOnceAndNotAfterItVanished) {
     second->ClosePort();
 
     MessageLog log;
-    rig.engine->StartRead(rig.Port(), log.Callback(), TransferEngine::Threading::kCallerThread);
+    ASSERT_EQ(
+        rig.engine->StartRead(rig.Port(), log.Callback(), TransferEngine::Threading::kCallerThread),
+        radio::StartResult::kStarted);
     EXPECT_EQ(log.Final(), radio::kMsgNoConnection) << "it vanished at the model check's end";
     EXPECT_TRUE(rig.radio->Vanished());
     EXPECT_EQ(rig.engine->ScanPorts().front().text, "None");
@@ -133,7 +139,9 @@ TEST(InProcessRadio, OpensOnceAndNotAfterItVanished) {
     rig.radio->Restart({});
     EXPECT_EQ(rig.engine->ScanPorts().front().text, "USB0");
     MessageLog again;
-    rig.engine->StartRead(rig.Port(), again.Callback(), TransferEngine::Threading::kCallerThread);
+    ASSERT_EQ(rig.engine->StartRead(rig.Port(), again.Callback(),
+                                    TransferEngine::Threading::kCallerThread),
+              radio::StartResult::kStarted);
     EXPECT_EQ(again.Final(), radio::kMsgReadDone);
 }
 

@@ -18,30 +18,50 @@ std::vector<std::string> Texts(const std::vector<PortListEntry>& list) {
     return texts;
 }
 
-TEST(PortScan, ListsBothKindsSortedByText) {
+// The selector's list sorts its texts; a table of many radios goes by number.
+TEST(PortScan, ListsBothKindsSortedByTextOrByNumber) {
     struct Case {
         const char* name;
         std::vector<std::string> devices;
         std::vector<std::string> texts;
         std::vector<PortEntry> entries;
+        std::vector<std::string> byNumber;
     };
     const Case cases[] = {
         {"two USB 2.0 and one USB 1.0",
          {"ttyACM5", "ttyACM3", "ttyUSB0", "ttyS0"},
          {"USB1 (1.0)", "USB3", "USB5"},
-         {{10, 1}, {20, 3}, {20, 5}}},
-        {"no ports", {"ttyS0", "ttyACM", "ttyACMx"}, {"None"}, {{0, 0}}},
-        {"texts sort as text", {"ttyACM10", "ttyACM2"}, {"USB10", "USB2"}, {{20, 10}, {20, 2}}},
-        {"numbers past a byte are not ports", {"ttyACM256", "ttyACM7"}, {"USB7"}, {{20, 7}}},
+         {{10, 1}, {20, 3}, {20, 5}},
+         {"USB1 (1.0)", "USB3", "USB5"}},
+        {"no ports", {"ttyS0", "ttyACM", "ttyACMx"}, {"None"}, {{0, 0}}, {"None"}},
+        {"texts sort as text",
+         {"ttyACM10", "ttyACM2"},
+         {"USB10", "USB2"},
+         {{20, 10}, {20, 2}},
+         {"USB2", "USB10"}},
+        {"numbers past a byte are not ports",
+         {"ttyACM256", "ttyACM7"},
+         {"USB7"},
+         {{20, 7}},
+         {"USB7"}},
+        {"both kinds past nine",
+         {"ttyACM1", "ttyACM10", "ttyACM2", "ttyUSB0", "ttyUSB1"},
+         {"USB1", "USB1 (1.0)", "USB10", "USB2", "USB2 (1.0)"},
+         {{20, 1}, {10, 1}, {20, 10}, {20, 2}, {10, 2}},
+         {"USB1", "USB1 (1.0)", "USB2", "USB2 (1.0)", "USB10"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         for (const auto& d : c.devices) test::WriteFile(dir / d, "");
-        const auto list = ScanPorts(dir.path());
+        auto list = ScanPorts(dir.path());
         EXPECT_EQ(Texts(list), c.texts);
+        // "None" is the one entry of a list without radios.
+        EXPECT_EQ(ListsNoRadio(list), c.texts == std::vector<std::string>{"None"});
         ASSERT_EQ(list.size(), c.entries.size());
         for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].entry, c.entries[i]);
+        SortByPortNumber(list);
+        EXPECT_EQ(Texts(list), c.byNumber);
     }
 }
 

@@ -38,7 +38,7 @@ public:
     // Hands out the pending bytes a few at a time, so replies arrive in pieces.
     long ReadPortData(unsigned char* buffer, unsigned long length) override {
         if (pending.empty()) {
-            std::this_thread::sleep_for(ReadTimeout());
+            std::this_thread::sleep_for(WaitTimeout());
             return 0;
         }
         const std::size_t n = std::min<std::size_t>({length, pending.size(), 97});

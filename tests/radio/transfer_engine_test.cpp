@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "i18n/text_numbers.h"
@@ -258,8 +259,9 @@ TEST(TransferEngine, TheAreaIsReadUnlessTheWriteIsFullWithoutABackup) {
         const auto trace = rig.dir / "trace.txt";
         ASSERT_TRUE(SetTraceFile(trace));
         MessageLog log;
-        rig.engine->StartWrite(rig.Port(), image, log.Callback(),
-                               TransferEngine::Threading::kCallerThread, options);
+        ASSERT_EQ(rig.engine->StartWrite(rig.Port(), image, log.Callback(),
+                                         TransferEngine::Threading::kCallerThread, options),
+                  StartResult::kStarted);
         SetTraceFile({});
         EXPECT_EQ(log.Final(), kMsgWriteDone);
         EXPECT_EQ(CountOf(TracedRequests(trace), kOpReadFlash), c.reads);
@@ -318,7 +320,7 @@ TEST(TransferEngine, ARadioThatDoesNotAnswerTheModelCheckIsNeverWritten) {
 }
 
 // A failed information request says what happened: only a radio that has
-// answered nothing at all "did not answer" (exit 6); a refusal, a damaged
+// answered nothing at all "did not answer"; a refusal, a damaged
 // reply, silence after earlier answers and a radio gone (here after the 662
 // requests of a write's model check, connection and backup read) are told
 // as such, as a failed transfer.
@@ -328,19 +330,13 @@ TEST(TransferEngine, AFailedInformationRequestSaysWhatHappened) {
         bool write;
         TransferEnd end;
         CommandFailure cause;
-        ExitStatus exit;
     };
     const Case cases[] = {
-        {"no-reply:info:1", true, TransferEnd::kNoAnswer, CommandFailure::kNoReply,
-         ExitStatus::kNoAnswer},
-        {"status:info:1", true, TransferEnd::kInfoFailed, CommandFailure::kRefused,
-         ExitStatus::kTransferFailed},
-        {"wrong-length:info:1", false, TransferEnd::kInfoFailed, CommandFailure::kDamagedReply,
-         ExitStatus::kTransferFailed},
-        {"no-reply:info:2", false, TransferEnd::kInfoFailed, CommandFailure::kNoReply,
-         ExitStatus::kTransferFailed},
-        {"vanish:662", true, TransferEnd::kInfoFailed, CommandFailure::kLinkLost,
-         ExitStatus::kTransferFailed},
+        {"no-reply:info:1", true, TransferEnd::kNoAnswer, CommandFailure::kNoReply},
+        {"status:info:1", true, TransferEnd::kInfoFailed, CommandFailure::kRefused},
+        {"wrong-length:info:1", false, TransferEnd::kInfoFailed, CommandFailure::kDamagedReply},
+        {"no-reply:info:2", false, TransferEnd::kInfoFailed, CommandFailure::kNoReply},
+        {"vanish:662", true, TransferEnd::kInfoFailed, CommandFailure::kLinkLost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -358,7 +354,6 @@ TEST(TransferEngine, AFailedInformationRequestSaysWhatHappened) {
         EXPECT_EQ(report.end, c.end);
         EXPECT_EQ(report.cause, c.cause);
         EXPECT_EQ(report.radio, RadioState::kUntouched);
-        EXPECT_EQ(ExitStatusOf(report), c.exit);
         const Problem told = DescribeTransfer(report);
         EXPECT_EQ(told.text, c.end == TransferEnd::kNoAnswer ? kTextRadioSilent : kTextInfoFailed);
         const int causeText = c.cause == CommandFailure::kRefused        ? kTextCauseRefused
@@ -453,6 +448,89 @@ TEST(TransferEngine, CancelStopsAtTheNextCommandAndEndsTheConnection) {
                                      TransferEngine::Threading::kCallerThread, {.verify = false}),
               StartResult::kStarted);
     EXPECT_EQ(again.Final(), kMsgWriteDone);
+}
+
+// A port of a provider that works until its `throwAt`-th write and then
+// throws, as a broken driver or memory running out would.
+class ThrowingPort : public CBaseComm {
+public:
+    ThrowingPort(std::unique_ptr<CBaseComm> inner, int throwAt)
+        : m_inner(std::move(inner)), m_left(throwAt) {}
+    std::uint16_t GetPortCount(unsigned char* buffer) override {
+        return m_inner->GetPortCount(buffer);
+    }
+    bool OpenPort(unsigned char n) override { return m_inner->OpenPort(n); }
+    int ClosePort() override { return m_inner->ClosePort(); }
+    long ReadPortData(unsigned char* buffer, unsigned long length) override {
+        return m_inner->ReadPortData(buffer, length);
+    }
+    long WritePortData(unsigned char* buffer, unsigned long length) override {
+        if (--m_left == 0) throw std::runtime_error("driver fault");
+        return m_inner->WritePortData(buffer, length);
+    }
+    std::string PortName() const override { return m_inner->PortName(); }
+    std::chrono::steady_clock::time_point Now() const override { return m_inner->Now(); }
+
+private:
+    std::unique_ptr<CBaseComm> m_inner;
+    int m_left;
+};
+
+class ThrowingPorts : public PortProvider {
+public:
+    ThrowingPorts(std::shared_ptr<PortProvider> inner, int throwAt)
+        : m_inner(std::move(inner)), m_throwAt(throwAt) {}
+    std::vector<PortListEntry> ScanPorts() override { return m_inner->ScanPorts(); }
+    std::unique_ptr<CBaseComm> PortFor(PortEntry entry) override {
+        return std::make_unique<ThrowingPort>(m_inner->PortFor(entry), m_throwAt);
+    }
+
+private:
+    std::shared_ptr<PortProvider> m_inner;
+    int m_throwAt;
+};
+
+// What a port throws ends the transfer with its own text and the radio's
+// state, on the caller's thread as on the worker; the final message comes
+// and the engine takes the next transfer.
+TEST(TransferEngine, AnExceptionBelowTheEngineEndsTheTransferWithItsText) {
+    const struct {
+        const char* what;
+        TransferKind kind;
+        int throwAt;  // the port's write that throws (the model check makes 3)
+        TransferEngine::Threading threading;
+        int final;
+        RadioState radio;
+    } cases[] = {
+        {"read, model check", TransferKind::kRead, 1, TransferEngine::Threading::kCallerThread,
+         kMsgReadFailed, RadioState::kUntouched},
+        {"write, on the worker", TransferKind::kWrite, 2, TransferEngine::Threading::kWorkerThread,
+         kMsgWriteFailed, RadioState::kUntouched},
+        {"write, after the erases", TransferKind::kWrite, 3 + 1 + 7 + 2,
+         TransferEngine::Threading::kCallerThread, kMsgWriteFailed, RadioState::kIncomplete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RadioRig rig;
+        TransferEngine engine(std::make_shared<ThrowingPorts>(rig.ports, c.throwAt),
+                              kDefaultReplyTimeout);
+        MessageLog log;
+        const StartResult started =
+            c.kind == TransferKind::kRead
+                ? engine.StartRead(rig.Port(), log.Callback(), c.threading)
+                : engine.StartWrite(rig.Port(), Bytes(3000, 7), log.Callback(), c.threading,
+                                    {.verify = false, .full = true});
+        ASSERT_EQ(started, StartResult::kStarted);
+        ASSERT_TRUE(log.WaitForEnd());
+        EXPECT_EQ(log.Final(), c.final);
+        const TransferReport& report = engine.LastReport();
+        EXPECT_EQ(report.end, TransferEnd::kUnexpected);
+        EXPECT_EQ(report.radio, c.radio);
+        const Problem problem = DescribeTransfer(report);
+        EXPECT_EQ(problem.text, kTextUnexpectedError);
+        EXPECT_EQ(problem.detail, "driver fault");
+        EXPECT_FALSE(engine.Running());
+    }
 }
 
 }  // namespace
