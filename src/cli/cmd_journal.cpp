@@ -74,9 +74,10 @@ void AddJournalCommand(CLI::App& app, Action& action) {
     auto opt = std::make_shared<JournalOptions>();
     CLI::App* journal = app.add_subcommand(
         "journal", "Show the record of every write, burn and restore, oldest first");
-    journal->add_option("--radio", opt->radio,
-                        "Only the records of this radio: its USB serial number, physical port "
-                        "path (1-1.2), device name (ttyACM0) or key as --json shows it")
+    journal
+        ->add_option("--radio", opt->radio,
+                     "Only the records of this radio: its USB serial number, physical port "
+                     "path (1-1.2), device name (ttyACM0) or key as --json shows it")
         ->type_name("RADIO");
     journal->add_flag("--json", opt->json, "Print the records as a JSON array");
     journal->callback([opt, &action] { action = [opt] { return RunJournal(*opt); }; });

@@ -78,8 +78,8 @@ struct TransferOutcome {
 };
 
 // The exit code of a transfer's end: 0 for a success, 3 a refused model, 4
-// no connection or another device on the port, 6 a radio that answered nothing, 1 a backup that could not
-// be saved, 5 every other failure.
+// no connection or another device on the port, 6 a radio that answered nothing, 1 a backup that
+// could not be saved, 5 every other failure.
 int ExitCodeOf(const radio::TransferReport& report);
 // The message and exit code of a transfer's end or of a model check.
 TransferOutcome OutcomeOf(const radio::TransferReport& report);

@@ -470,7 +470,7 @@ void TransferEngine::KeepRecord() {
                 if (it->radioKey != key || it->backup.empty() || it->radioBefore != "working")
                     continue;
                 auto bytes = ReadWholeFile(it->backup, kReadSize);
-                if (bytes && PrepareBurnImage(std::move(*bytes)).check == BurnCheck::kOk) {
+                if (bytes && PrepareBurnImage(std::move(*bytes))) {
                     m_report.restoreFile = it->backup;
                     break;
                 }

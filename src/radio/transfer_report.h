@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/problem.h"
-#include "radio/device_identity.h"
 #include "radio/device_access.h"
+#include "radio/device_identity.h"
 #include "radio/radio_link.h"
 
 namespace parlo::radio {
@@ -65,9 +65,9 @@ struct TransferReport {
     // The group owning the port's device, when the system would not let the
     // user open it.
     std::optional<DeviceGroup> deniedByGroup;
-    std::string modelText;        // as the radio sent it; empty when it did not answer
-    DeviceIdentity device;        // the device the port was resolved to, once
-    std::string infoDigest;       // of the information block of the model check
+    std::string modelText;   // as the radio sent it; empty when it did not answer
+    DeviceIdentity device;   // the device the port was resolved to, once
+    std::string infoDigest;  // of the information block of the model check
     // What the radio held before the write, as the journal tells it.
     RadioState radioBefore = RadioState::kWritten;
     // The backup that brings back the radio's last working state after a

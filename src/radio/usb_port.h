@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/file_io.h"
-#include "radio/device_identity.h"
 #include "radio/device_access.h"
+#include "radio/device_identity.h"
 
 namespace parlo::radio {
 

@@ -107,6 +107,8 @@ std::string OutcomeText(const TransferReport& report, bool verify) {
             return "backup not saved";
         case TransferEnd::kDeviceChanged:
             return "device changed";
+        case TransferEnd::kUnexpected:
+            return "unexpected error";
         case TransferEnd::kCancelled:
             break;
     }

@@ -649,5 +649,43 @@ TEST_F(TransferTest, TheChosenPortStaysChosenWhileItIsGone) {
     EXPECT_EQ(w.Project().m_nLangCount, 2);
 }
 
+// The chosen radio is a device, not only a label: another radio (another
+// serial number) that takes the chosen label is never written in its place.
+// It is listed under that label while the chosen one shows as gone, and the
+// chosen one is taken again when it comes back.
+TEST_F(TransferTest, AnotherRadioUnderTheChosenLabelIsNotTheChosenOne) {
+    Window();
+    auto* combo = static_cast<QComboBox*>(Control(IDC_PORT));
+    const auto radio = [&](const std::string& serial) {
+        return std::make_unique<VirtualRadioProcess>(
+            m_devices, std::vector<std::string>{"--flash", (m_dir / serial).string(),
+                                                "--port-number", "2", "--serial", serial});
+    };
+    auto chosen = radio("A1");
+    ASSERT_TRUE(WaitUntil([&] { return PortText() == "USB2"; })) << PortText();
+    BuildDemoProject();
+
+    // Swapped before the window has seen the device folder change: Write
+    // still starts, and stops at the other radio without writing it.
+    chosen.reset();
+    auto other = radio("B2");
+    const std::string otherFlash = ReadFile(m_dir / "B2");
+    Click(IDC_WRITE);
+    ASSERT_TRUE(WaitForEnd());
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0], GetLangString(kTextWriteDone));
+    EXPECT_EQ(ReadFile(m_dir / "B2"), otherFlash);
+
+    ASSERT_TRUE(WaitUntil([&] { return PortText() == Absent("USB2"); })) << PortText();
+    EXPECT_NE(combo->findText("USB2"), -1) << "the other radio is listed";
+    for (int id : {IDC_READ, IDC_WRITE}) EXPECT_FALSE(Control(id)->isEnabled()) << id;
+
+    other.reset();
+    chosen = radio("A1");
+    ASSERT_TRUE(WaitUntil([&] { return PortText() == "USB2"; })) << PortText();
+    EXPECT_TRUE(Control(IDC_READ)->isEnabled());
+}
+
 }  // namespace
 }  // namespace parlo::test

@@ -171,7 +171,8 @@ TEST(BackupCli, RestoreNeedsABackupOfTheRadiosModel) {
                     FlashHolding(kOld).substr(0, radio::kReadSize));
     const auto result = rig.Cli("restore");
     EXPECT_EQ(result.status, kExitFailure) << result.output;
-    EXPECT_NE(result.output.find("PV-9 OTHER (ttyACM0)" + English(kTextNoBackupOfRadio)), std::string::npos)
+    EXPECT_NE(result.output.find("PV-9 OTHER (ttyACM0)" + English(kTextNoBackupOfRadio)),
+              std::string::npos)
         << result.output;
     EXPECT_TRUE(rig.Flash(0, 0x100000) == std::string(0x100000, '\0'));
 

@@ -30,9 +30,10 @@ Bytes FlashWith(const Bytes& package) {
 
 TransferReport Write(test::RadioRig& rig, const Bytes& image) {
     MessageLog log;
-    rig.engine->StartWrite(
-        rig.Port(), image, log.Callback(), TransferEngine::Threading::kCallerThread,
-        {.backupDir = rig.dir / "backups", .journal = rig.dir / "journal.jsonl"});
+    EXPECT_EQ(rig.engine->StartWrite(
+                  rig.Port(), image, log.Callback(), TransferEngine::Threading::kCallerThread,
+                  {.backupDir = rig.dir / "backups", .journal = rig.dir / "journal.jsonl"}),
+              StartResult::kStarted);
     return rig.engine->LastReport();
 }
 

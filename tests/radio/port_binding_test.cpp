@@ -122,8 +122,9 @@ TEST(PortBinding, ATransferGoesToTheDeviceItWasGivenOrToNone) {
         }
         engine.ExpectDevice(chosen.device);
         MessageLog log;
-        engine.StartWrite(chosen.entry, package, log.Callback(),
-                          TransferEngine::Threading::kCallerThread, {.full = true});
+        ASSERT_EQ(engine.StartWrite(chosen.entry, package, log.Callback(),
+                                    TransferEngine::Threading::kCallerThread, {.full = true}),
+                  StartResult::kStarted);
         EXPECT_EQ(engine.LastReport().end, c.end) << engine.LastReport().connectionError;
         EXPECT_EQ(engine.LastReport().device.name, "ttyUSB1");
         EXPECT_EQ(test::Area(radios[1]->Flash(), 0, 3) == Bytes(3, 0x42), !c.replaceBound);
@@ -189,8 +190,9 @@ TEST(PortBinding, AnotherRadioAnsweringTheTransferStopsIt) {
         TransferEngine engine(std::make_shared<SwappingPorts>(first.ports, then.ports),
                               kDefaultReplyTimeout);
         MessageLog log;
-        engine.StartWrite(first.Port(), Bytes(3000, 0x42), log.Callback(),
-                          TransferEngine::Threading::kCallerThread, {.full = true});
+        ASSERT_EQ(engine.StartWrite(first.Port(), Bytes(3000, 0x42), log.Callback(),
+                                    TransferEngine::Threading::kCallerThread, {.full = true}),
+                  StartResult::kStarted);
         EXPECT_EQ(engine.LastReport().end, TransferEnd::kDeviceChanged);
         EXPECT_EQ(engine.LastReport().radio, RadioState::kUntouched);
         EXPECT_EQ(log.Final(), kMsgNoConnection);

@@ -484,6 +484,10 @@ public:
     std::unique_ptr<CBaseComm> PortFor(PortEntry entry) override {
         return std::make_unique<ThrowingPort>(m_inner->PortFor(entry), m_throwAt);
     }
+    std::unique_ptr<CBaseComm> PortForDevice(PortEntry entry,
+                                             const DeviceIdentity& device) override {
+        return std::make_unique<ThrowingPort>(m_inner->PortForDevice(entry, device), m_throwAt);
+    }
 
 private:
     std::shared_ptr<PortProvider> m_inner;
