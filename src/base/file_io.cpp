@@ -2,6 +2,7 @@
 #include "base/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,6 +226,27 @@ FdHandle OpenForAppend(const std::filesystem::path& file, std::string* error) {
         return {};
     }
     return fd;
+}
+
+bool AppendLineLocked(const FdHandle& fd, std::string_view header, std::string_view line,
+                      std::string* error) {
+    while (::flock(fd.Get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return Failed(error);
+    }
+    std::string text;
+    const off_t size = ::lseek(fd.Get(), 0, SEEK_END);
+    char last = '\n';
+    if (size > 0 && ::pread(fd.Get(), &last, 1, size - 1) != 1) last = '\n';
+    if (size == 0) text += header;
+    if (last != '\n') text += '\n';
+    text += line;
+    const bool written =
+        WriteAll(fd.Get(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    const int err = errno;
+    ::flock(fd.Get(), LOCK_UN);
+    if (!written) return Failed(error, err);
+    if (::fsync(fd.Get()) != 0) return Failed(error);
+    return true;
 }
 
 std::optional<InputFile> InputFile::FromDescriptor(FdHandle fd, std::string* error) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,15 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std:
 // or a device named as the log can neither stall the program nor take its
 // lines. A closed handle on failure, with the reason in `error`.
 FdHandle OpenForAppend(const std::filesystem::path& file, std::string* error = nullptr);
+
+// Appends `line` (which ends in a line break) to a file opened for
+// appending, in one write under an exclusive lock, so that lines of
+// programs appending at the same time never mix; `header` goes first when
+// the file is empty, and a last line cut short earlier (a full disk) is
+// ended first. Then flushes the file to disk. False with the reason in
+// `error`.
+bool AppendLineLocked(const FdHandle& fd, std::string_view header, std::string_view line,
+                      std::string* error = nullptr);
 
 // True when both paths name the same existing file (the same device and
 // inode, after following symbolic links), so that writing one would destroy

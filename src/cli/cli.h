@@ -44,6 +44,8 @@ void AddSayCommand(CLI::App& app, Action& action);
 void AddBackupCommands(CLI::App& app, Action& action);
 // journal.
 void AddJournalCommand(CLI::App& app, Action& action);
+// station: the production line.
+void AddStationCommand(CLI::App& app, Action& action);
 // help [COMMAND]: the help of the program or of one of its commands.
 void AddHelpCommand(CLI::App& app, Action& action);
 

@@ -63,6 +63,7 @@ void DefineCommandLine(CLI::App& app, Action& action, std::string& traceFile) {
     AddRadioCommands(app, action);
     AddBackupCommands(app, action);
     AddJournalCommand(app, action);
+    AddStationCommand(app, action);
     AddPrepareCommand(app, action);
     AddSayCommand(app, action);
     AddHelpCommand(app, action);

@@ -29,24 +29,43 @@ std::array<std::atomic<TransferEngine*>, kMaxGuardedEngines> g_interruptTargets{
 std::atomic<int> g_guards{0};
 std::atomic<bool> g_interrupted{false};
 
+std::atomic<int> g_signals{0};
+
 void OnInterrupt(int) {
     g_interrupted = true;
+    ++g_signals;
     for (auto& target : g_interruptTargets)
         if (TransferEngine* engine = target.load()) engine->Cancel();
 }
 
-// Turns the engine's messages into the progress of the whole transfer, on
-// the thread that runs it.
-TransferEngine::MessageCallback Progress(const TransferEngine& engine, const ProgressFn& progress) {
-    auto tracker = std::make_shared<radio::TransferProgress>([&engine] { return engine.Plan(); });
-    return [&progress, tracker](int message, int wParam) {
-        if (!progress) return;
-        if (const auto step = tracker->OnMessage(message, wParam))
-            progress(step->phase, step->position, step->maximum);
-    };
+// The handlers are ours while a guard or a counter lives.
+void CatchInterrupts() {
+    if (g_guards++ == 0) {
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
+    }
+}
+
+void ReleaseInterrupts() {
+    if (--g_guards == 0) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    }
 }
 
 }  // namespace
+
+InterruptCounter::InterruptCounter() : m_before(g_signals) {
+    CatchInterrupts();
+}
+
+InterruptCounter::~InterruptCounter() {
+    ReleaseInterrupts();
+}
+
+int InterruptCounter::Count() const {
+    return g_signals - m_before;
+}
 
 std::optional<radio::PortEntry> ChoosePort(TransferEngine& engine, const std::string& portText) {
     const auto list = engine.ScanPorts();
@@ -96,18 +115,12 @@ InterruptGuard::InterruptGuard(TransferEngine& engine) {
             break;
         }
     }
-    if (g_guards++ == 0) {
-        std::signal(SIGINT, OnInterrupt);
-        std::signal(SIGTERM, OnInterrupt);
-    }
+    CatchInterrupts();
 }
 
 InterruptGuard::~InterruptGuard() {
     if (m_slot != nullptr) m_slot->store(nullptr);
-    if (--g_guards == 0) {
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-    }
+    ReleaseInterrupts();
 }
 
 bool InterruptGuard::Interrupted() {
@@ -151,7 +164,7 @@ TransferOutcome StartFailure(StartResult result) {
 
 TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port,
                           std::vector<std::uint8_t>& image, const ProgressFn& progress) {
-    const StartResult started = engine.StartRead(port, Progress(engine, progress),
+    const StartResult started = engine.StartRead(port, radio::TrackProgress(engine, progress),
                                                  TransferEngine::Threading::kCallerThread);
     if (started != StartResult::kStarted) return StartFailure(started);
     const radio::TransferReport& report = engine.LastReport();
@@ -162,8 +175,7 @@ TransferOutcome ReadImage(TransferEngine& engine, radio::PortEntry port,
 TransferOutcome WriteImage(TransferEngine& engine, radio::PortEntry port,
                            const std::vector<std::uint8_t>& image,
                            const radio::WriteOptions& options, const ProgressFn& progress) {
-    const StartResult started = engine.StartWrite(
-        port, image, Progress(engine, progress), TransferEngine::Threading::kCallerThread, options);
+    const StartResult started = radio::WriteOnCallerThread(engine, port, image, options, progress);
     if (started != StartResult::kStarted) return StartFailure(started);
     return OutcomeOf(engine.LastReport());
 }

@@ -46,9 +46,8 @@ private:
     bool m_drawn = false;
 };
 
-// Progress of a whole transfer: the phase under way, the position and the
-// maximum (see radio/transfer_progress.h).
-using ProgressFn = std::function<void(radio::TransferPhase phase, int position, int maximum)>;
+// Progress of a whole transfer (see radio/transfer_progress.h).
+using ProgressFn = radio::ProgressFn;
 
 // The language text that names a phase.
 std::string PhaseLabel(radio::TransferPhase phase);
@@ -66,6 +65,21 @@ public:
 
 private:
     std::atomic<radio::TransferEngine*>* m_slot = nullptr;
+};
+
+// Counts Ctrl-C and SIGTERM while it lives, for a command that decides
+// itself what an interrupt means (engines under a guard are still stopped).
+class InterruptCounter {
+public:
+    InterruptCounter();
+    ~InterruptCounter();
+    InterruptCounter(const InterruptCounter&) = delete;
+    InterruptCounter& operator=(const InterruptCounter&) = delete;
+    // The interrupts since it was made.
+    int Count() const;
+
+private:
+    int m_before;
 };
 
 // Outcome of a transfer, with the exit code and the message already chosen.

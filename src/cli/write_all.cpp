@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // parlo-cli write --all-ports: the same package into every radio listed, all
-// at once, each on its own thread with its own engine and connection. A
-// failure on one radio does not stop the others.
+// at once, each on its own thread with its own engine and connection (the
+// production line's workers). A failure on one radio does not stop the
+// others.
 
 #include <unistd.h>
 
@@ -15,11 +16,10 @@
 #include "cli/cli_support.h"
 #include "cli/radio_session.h"
 #include "i18n/text_numbers.h"
+#include "radio/station.h"
 
 namespace parlo::cli {
 namespace {
-
-using radio::TransferEngine;
 
 struct RadioLine {
     std::string port;
@@ -99,12 +99,12 @@ void PrintSummary(const std::vector<RadioLine>& lines) {
 
 }  // namespace
 
+// The radios listed are the production line's first and only scan: each
+// is written on a worker of its own, bound to the device the scan found
+// behind its port, so a radio that goes cannot shift the others' lines.
 int WriteToAllPorts(const std::vector<std::uint8_t>& image, const radio::WriteOptions& options) {
-    std::vector<radio::PortListEntry> ports;
-    {
-        TransferEngine scanner;
-        ports = scanner.ScanPorts();
-    }
+    auto provider = std::make_shared<radio::SerialPortProvider>();
+    std::vector<radio::PortListEntry> ports = provider->ScanPorts();
     // One line per radio, in the order of their numbers.
     radio::SortByPortNumber(ports);
     if (radio::ListsNoRadio(ports)) {
@@ -114,22 +114,37 @@ int WriteToAllPorts(const std::vector<std::uint8_t>& image, const radio::WriteOp
     std::vector<RadioLine> lines;
     for (const auto& p : ports) lines.push_back(RadioLine{p.text});
     ProgressBoard board(std::move(lines));
+    const auto lineOf = [&ports](const radio::LineRadio& radio) {
+        std::size_t i = 0;
+        while (i + 1 < ports.size() && ports[i].text != radio.port.text) ++i;
+        return i;
+    };
 
-    std::vector<std::thread> workers;
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        workers.emplace_back([&, i] {
-            TransferEngine engine;
-            // Each line is the device the scan found there: when the list
-            // shifts (a radio goes), no worker reaches another line's radio.
-            if (!ports[i].device.Empty()) engine.ExpectDevice(ports[i].device);
-            InterruptGuard guard(engine);
-            auto progress = [&board, i](radio::TransferPhase phase, int position, int maximum) {
-                board.Update(i, PhaseLabel(phase), position, maximum);
-            };
-            board.Finish(i, WriteImage(engine, ports[i].entry, image, options, progress));
-        });
+    radio::StationEvents events;
+    events.progress = [&](const radio::LineRadio& radio, radio::TransferPhase phase, int position,
+                          int maximum) {
+        board.Update(lineOf(radio), PhaseLabel(phase), position, maximum);
+    };
+    events.finished = [&](const radio::StationRecord& record) {
+        // A radio whose serial number another port shows at the same time
+        // is not written twice.
+        board.Finish(lineOf(record.radio), record.result == radio::LineResult::kSkipped
+                                               ? TransferOutcome{kExitFailure,
+                                                                 Problem::Text(kTextStationSkipped),
+                                                                 std::nullopt,
+                                                                 {},
+                                                                 false}
+                                               : OutcomeOf(record.report));
+    };
+    radio::Station station(provider, image, {{true, 0}, options, {}}, std::move(events));
+    InterruptCounter interrupts;
+    station.Take(ports);
+    station.Stop();
+    while (!station.Finished()) {
+        if (interrupts.Count() > 0) station.Cancel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    for (auto& w : workers) w.join();
+    station.Wait();
 
     PrintSummary(board.Lines());
     for (const RadioLine& line : board.Lines())

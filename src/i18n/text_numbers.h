@@ -164,6 +164,26 @@ inline constexpr int kTextRadioAmbiguous = 8704;      // radio + text: candidate
 inline constexpr int kTextJournalNotWritten = 8705;   // journal file + text (+ reason)
 inline constexpr int kTextBackupRadio = 8706;         // column header: the radio a backup is of
 
+// The production line: `parlo-cli station` and the window's board.
+inline constexpr int kTextStationPackage = 8782;         // label of the package to write
+inline constexpr int kTextStationCurrentProject = 8783;  // the package: the project being edited
+inline constexpr int kTextStationSkipped = 8784;         // result of a radio written before
+inline constexpr int kTextStationLog = 8785;             // label of the log file
+inline constexpr int kTextStationStart = 8786;           // buttons
+inline constexpr int kTextStationStop = 8787;
+inline constexpr int kTextStationPort = 8788;     // column header; the radio's is 8706
+inline constexpr int kTextStationWaiting = 8789;  // the line waits for radios
+inline constexpr int kTextStationPhase = 8790;    // column headers
+inline constexpr int kTextStationProgress = 8791;
+inline constexpr int kTextStationResult = 8792;
+inline constexpr int kTextStationElapsed = 8793;
+inline constexpr int kTextStationWritten = 8794;  // results and their counts
+inline constexpr int kTextStationFailed = 8795;
+inline constexpr int kTextStationSkipCount = 8796;
+inline constexpr int kTextStationStopping = 8797;      // the line finishes what is under way
+inline constexpr int kTextStationDone = 8798;          // "%s": the number of radios done
+inline constexpr int kTextStationLogExtension = 8799;  // path + text: not .csv, .jsonl or .json
+
 // Editing in the window: prompt formats, languages, the project document.
 inline constexpr int kTextNotPromptFormat = 8540;  // path + text: "%s" is the file's format
 inline constexpr int kTextFormatNotWav = 8541;     // format of a file too short for a header
@@ -261,6 +281,8 @@ inline constexpr int kCaptionButtonNo = 8638;
 inline constexpr int kCaptionAboutTitle = 8639;
 inline constexpr int kCaptionRestoreMenu = 8520;   // the menu command "Restore Backup..."
 inline constexpr int kCaptionRestoreTitle = 8521;  // title of the backup list
+inline constexpr int kCaptionStationMenu = 8780;   // the menu command "Production Line..."
+inline constexpr int kCaptionStationTitle = 8781;  // title of the production line's board
 inline constexpr int kCaptionGeneratePrompts =
     8617;                                       // the menu command "Generate Prompts from Text..."
 inline constexpr int kCaptionSayFolder = 8618;  // title of the folder dialog for generated prompts
@@ -384,6 +406,24 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextRadioAmbiguous,
     kTextJournalNotWritten,
     kTextBackupRadio,
+    kTextStationPackage,
+    kTextStationCurrentProject,
+    kTextStationSkipped,
+    kTextStationLog,
+    kTextStationStart,
+    kTextStationStop,
+    kTextStationPort,
+    kTextStationWaiting,
+    kTextStationPhase,
+    kTextStationProgress,
+    kTextStationResult,
+    kTextStationElapsed,
+    kTextStationWritten,
+    kTextStationFailed,
+    kTextStationSkipCount,
+    kTextStationStopping,
+    kTextStationDone,
+    kTextStationLogExtension,
     kTextUnexpectedError,
     kTextNotPromptFormat,
     kTextFormatNotWav,
@@ -488,6 +528,8 @@ inline constexpr std::array kCaptionTextNumbers = {
     kCaptionAboutTitle,
     kCaptionRestoreMenu,
     kCaptionRestoreTitle,
+    kCaptionStationMenu,
+    kCaptionStationTitle,
     kCaptionGeneratePrompts,
     kCaptionSayFolder,
     kCaptionSayTitle,

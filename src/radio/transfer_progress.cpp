@@ -2,6 +2,7 @@
 #include "radio/transfer_progress.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "i18n/text_numbers.h"
 
@@ -72,6 +73,22 @@ std::optional<ProgressStep> TransferProgress::OnMessage(int message, int wParam)
     if (m_shown && *m_shown == *step) return std::nullopt;
     m_shown = step;
     return step;
+}
+
+TransferEngine::MessageCallback TrackProgress(const TransferEngine& engine, ProgressFn progress) {
+    auto tracker = std::make_shared<TransferProgress>([&engine] { return engine.Plan(); });
+    return [progress = std::move(progress), tracker](int message, int wParam) {
+        if (!progress) return;
+        if (const auto step = tracker->OnMessage(message, wParam))
+            progress(step->phase, step->position, step->maximum);
+    };
+}
+
+StartResult WriteOnCallerThread(TransferEngine& engine, PortEntry port,
+                                std::vector<std::uint8_t> image, const WriteOptions& options,
+                                ProgressFn progress) {
+    return engine.StartWrite(port, std::move(image), TrackProgress(engine, std::move(progress)),
+                             TransferEngine::Threading::kCallerThread, options);
 }
 
 }  // namespace parlo::radio

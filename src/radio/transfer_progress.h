@@ -6,7 +6,10 @@
 // the transfer has succeeded. It is worked out from the engine's messages
 // and its plan, on the thread that receives the messages.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "radio/transfer_engine.h"
 
@@ -38,5 +41,20 @@ private:
     std::function<ProgressPlan()> m_plan;
     std::optional<ProgressStep> m_shown;
 };
+
+// Progress of a whole transfer: the phase under way, the position and the
+// maximum.
+using ProgressFn = std::function<void(TransferPhase phase, int position, int maximum)>;
+
+// The engine's messages turned into the progress of the whole transfer, on
+// the thread that runs it; `progress` may be empty.
+TransferEngine::MessageCallback TrackProgress(const TransferEngine& engine, ProgressFn progress);
+
+// Writes `image` as `options` say on the caller's thread, its progress
+// through `progress`. Once it has started (kStarted), the engine's
+// LastReport() tells how it ended.
+StartResult WriteOnCallerThread(TransferEngine& engine, PortEntry port,
+                                std::vector<std::uint8_t> image, const WriteOptions& options,
+                                ProgressFn progress);
 
 }  // namespace parlo::radio

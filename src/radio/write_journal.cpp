@@ -187,22 +187,8 @@ std::optional<Problem> AppendJournalRecord(const fs::path& file, const JournalRe
     const FdHandle fd(
         ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd.IsOpen()) return failed(std::strerror(errno));
-    while (::flock(fd.Get(), LOCK_EX) != 0 && errno == EINTR) {
-    }
-    // A line cut short by an earlier failure (a full disk) ends here, so the
-    // new record stands on a line of its own.
-    char last = '\n';
-    if (const off_t size = ::lseek(fd.Get(), 0, SEEK_END); size > 0)
-        if (::pread(fd.Get(), &last, 1, size - 1) != 1) last = '\n';
-    const std::string line = (last == '\n' ? "" : "\n") + JournalLine(record) + "\n";
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd.Get(), line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return failed(std::strerror(n < 0 ? errno : ENOSPC));
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd.Get()) != 0) return failed(std::strerror(errno));
+    std::string reason;
+    if (!AppendLineLocked(fd, {}, JournalLine(record) + "\n", &reason)) return failed(reason);
     return std::nullopt;
 }
 
