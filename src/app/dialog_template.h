@@ -55,6 +55,7 @@ enum MenuId : int {
     ID_OPERATE_BURN = kCaptionBurnFile,
     ID_OPERATE_PREPARE = kCaptionPrepareAudio,
     ID_OPERATE_RESTORE = kCaptionRestoreMenu,
+    ID_OPERATE_STATION = kCaptionStationMenu,
     ID_OPERATE_SAY = kCaptionGeneratePrompts,
 };
 

@@ -85,6 +85,8 @@ void CParloDlg::BuildMenu() {
         ->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_B);
     AddCommand(operate, ID_OPERATE_RESTORE, "Res&tore Backup...")
         ->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+    AddCommand(operate, ID_OPERATE_STATION, "Production &Line...")
+        ->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
     AddCommand(operate, ID_OPERATE_PREPARE, "&Prepare Audio Files...")
         ->setShortcut(Qt::CTRL | Qt::Key_P);
     AddCommand(operate, ID_OPERATE_SAY, "&Generate Prompts from Text...")

@@ -210,6 +210,7 @@ void CParloDlg::ConnectRoutes() {
     command(ID_OPERATE_BURN, &CParloDlg::OnBurnBinFile);
     command(ID_OPERATE_PREPARE, &CParloDlg::OnPrepareAudioFiles);
     command(ID_OPERATE_RESTORE, &CParloDlg::OnRestoreBackup);
+    command(ID_OPERATE_STATION, &CParloDlg::OnProductionLine);
     command(ID_OPERATE_SAY, &CParloDlg::OnGeneratePrompts);
     connect(picker, &LanguagePicker::KnownRowActivated, this, &CParloDlg::OnDblClickListAll);
     command(ID_EDIT_UNDO, [this] {

@@ -16,6 +16,7 @@
 //   transfers.cpp           Read, Write, Burn .Bin File and their messages
 //   prepare_audio.cpp       Prepare Audio Files: any audio made into prompt files
 //   restore_backup.cpp      Restore Backup: a backup taken before a write written back
+//   production_board.cpp    Production Line: the board that writes every radio plugged in
 //   prompt_view.cpp         the selected prompt played and drawn, warnings on the rows,
 //                           the package budget, prompts generated from text
 
@@ -265,6 +266,9 @@ private:
 
     // restore_backup.cpp
     void OnRestoreBackup();
+
+    // production_board.cpp
+    void OnProductionLine();
 
     // prompt_view.cpp
     QWidget* CreatePromptPanel();

@@ -30,7 +30,7 @@ constexpr int kTransferControls[] = {IDC_WRITE,    IDC_CONVERT,     IDC_READ,
 constexpr int kTransferCommands[] = {ID_FILE_NEW,        ID_FILE_IMPORT,     ID_FILE_CLOSE,
                                      ID_OPERATE_BURN,    IDR_MENU_RECENT,    IDR_MENU_LANGUAGE,
                                      ID_OPERATE_PREPARE, ID_OPERATE_RESTORE, ID_EDIT_UNDO,
-                                     ID_EDIT_REDO,       ID_OPERATE_SAY};
+                                     ID_EDIT_REDO,       ID_OPERATE_SAY,     ID_OPERATE_STATION};
 // Controls that start a transfer; with no radio listed they wait for one.
 constexpr int kRadioControls[] = {IDC_READ, IDC_WRITE};
 constexpr int kRadioCommands[] = {ID_OPERATE_BURN, ID_OPERATE_RESTORE};
