@@ -7,8 +7,12 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
 #include <cstdlib>
 
+#include "app/production_board.h"
+#include "support/package_fixture.h"
 #include "window_fixture.h"
 
 namespace parlo::test {
@@ -87,6 +91,45 @@ TEST_F(Screenshot, TransferInProgress) {
     Save("window-transfer.png");
     WaitForIdle();
     ::unsetenv("PARLO_DEVICE_DIR");
+}
+
+// The production line's board with three radios, the second failed (red).
+TEST_F(Screenshot, ProductionLine) {
+    const auto devices = m_dir / "dev";
+    std::filesystem::create_directories(devices);
+    ::setenv("PARLO_DEVICE_DIR", devices.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    const auto package = OneLanguagePackage(200000);
+    WriteFile(m_dir / "pkg.bin", std::string(package.begin(), package.end()));
+    std::vector<std::unique_ptr<VirtualRadioProcess>> radios;
+    const std::vector<std::vector<std::string>> faults = {{}, {"--fail", "status:erase:1"}, {}};
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        const auto flash = m_dir / ("flash" + std::to_string(i) + ".bin");
+        WriteFile(flash, std::string(0x100000, '\0'));
+        std::vector<std::string> args = {"--flash", flash.string(), "--serial",
+                                         "PV" + std::to_string(4711 + i)};
+        args.insert(args.end(), faults[i].begin(), faults[i].end());
+        radios.push_back(std::make_unique<VirtualRadioProcess>(devices, args));
+        ASSERT_TRUE(radios.back()->Started());
+    }
+    MenuCommand(1, ID_OPERATE_STATION)->trigger();
+    auto* board = Window().findChild<ProductionBoard*>();
+    ASSERT_NE(board, nullptr);
+    board->UsePackageFile(QString::fromStdString((m_dir / "pkg.bin").string()));
+    board->StartButton()->click();
+    ASSERT_TRUE(WaitUntil([&] {
+        int ended = 0;
+        for (int row = 0; row < board->Table()->rowCount(); ++row)
+            ended += !board->Table()->item(row, ProductionBoard::kResult)->text().isEmpty();
+        return ended == 3;
+    }));
+    board->resize(900, 300);
+    QApplication::processEvents();
+    ASSERT_TRUE(board->grab().save(m_out + "/production-line.png"));
+    board->StartButton()->click();
+    WaitUntil([&] { return !board->Running(); });
+    ::unsetenv("PARLO_DEVICE_DIR");
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
