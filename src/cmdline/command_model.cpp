@@ -22,6 +22,8 @@ constexpr ArgumentName kArgumentNames[] = {
     {"VERSION", ArgumentKind::kNone},     {"MODEL", ArgumentKind::kNone},
     {"FAULT", ArgumentKind::kNone},       {"SPEED", ArgumentKind::kChoice},
     {"TIMING", ArgumentKind::kChoice},    {"COMMAND", ArgumentKind::kCommand},
+    {"SERIAL", ArgumentKind::kNone},      {"USBPATH", ArgumentKind::kNone},
+    {"RADIO", ArgumentKind::kNone},
 };
 
 std::vector<std::string> SplitOn(std::string_view text, char separator) {

@@ -44,11 +44,11 @@ void AddRadioOptions(CLI::App& app, RadioOptions& opt) {
                    "Serial number: published as the USB device's serial number and kept in the "
                    "radio information (outside the model text), so radios of one model can be "
                    "told apart")
-        ->type_name("TEXT");
+        ->type_name("SERIAL");
     app.add_option("--usb-path", opt.usbPath,
                    "Physical USB port path the device is published at, e.g. 1-1.2 (default: made "
                    "from the device's name when --serial is given)")
-        ->type_name("PATH");
+        ->type_name("USBPATH");
 }
 
 namespace {

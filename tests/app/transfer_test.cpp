@@ -499,15 +499,16 @@ TEST_F(TransferTest, RestoreBackupPutsBackWhatAWriteReplaced) {
     EXPECT_TRUE(ReadFile(Backups()[1]) == written.substr(0, 921600));
 
     // A backup of an erased radio is listed, greyed, and refused if chosen.
-    WriteFile(radio::DefaultBackupDir() / "PV-1_VIRTUAL-20990101T000000.000Z.bin",
-              std::string(921600, '\xFF'));
+    const std::filesystem::path erased =
+        radio::DefaultBackupDir() / "PV-1_VIRTUAL-20990101T000000.000Z.bin";
+    WriteFile(erased, std::string(921600, '\xFF'));
     m_prompts->rowAnswers.push_back(0);
     restore->trigger();
     const TableChoice& offered = m_prompts->tables.back();
     ASSERT_EQ(offered.rows.size(), 3);
     EXPECT_EQ(offered.rows[0][3].toStdString(), GetLangString(kTextBackupNoPackage));
     EXPECT_EQ(offered.selectable, (QList<bool>{false, true, true}));
-    ExpectMessage(Backups()[2].string() + ": " + GetLangString(kTextNotPackage));
+    ExpectMessage(erased.string() + ": " + GetLangString(kTextNotPackage));
     EXPECT_FALSE(Window().Busy());
     EXPECT_TRUE(ReadFile(m_dir / "flash.bin") == before);
 

@@ -218,7 +218,7 @@ TEST(Manuals, BashCompletesCommandsOptionsAndValues) {
         {"parlo-cli write --port ", ""},
         {"parlo-vradio --link-speed ", "usb-fs"},
         {"parlo-vradio --flash-timing t", "typical"},
-        {"parlo-vradio --us", "--usb1"},
+        {"parlo-vradio --us", "--usb1 --usb-path"},
         {"parlo de", "demo.ipc"},
         {"parlo --check-c", "--check-captions"},
     };

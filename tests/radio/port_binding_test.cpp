@@ -34,7 +34,7 @@ std::unique_ptr<VirtualRadioProcess> StartRadio(const test::TempDir& dir, const 
 TEST(PortBinding, AUsb10PortKeepsItsDeviceWhenTheListShifts) {
     test::TempDir dir;
     auto first = StartRadio(dir, "f0.bin", {"--usb1"});
-    auto second = StartRadio(dir, "f1.bin", {"--usb1"});
+    auto second = StartRadio(dir, "f1.bin", {"--usb1", "--serial", "S1"});
     auto third = StartRadio(dir, "f2.bin", {"--usb1"});
     SerialPortProvider ports(dir.path());
     const auto port = ports.PortFor({kPortKindUsb10, 2});
@@ -45,9 +45,11 @@ TEST(PortBinding, AUsb10PortKeepsItsDeviceWhenTheListShifts) {
     EXPECT_EQ(port->PortName(), "ttyUSB1");
     port->ClosePort();
 
-    // Another radio taking over the name is not the device bound.
+    // Another radio taking over the name is not the device bound. (Without
+    // serial numbers a new pseudo-terminal given the freed number again
+    // could not be told from the old one.)
     second->Stop();
-    auto newcomer = StartRadio(dir, "f3.bin", {"--usb1", "--port-number", "1"});
+    auto newcomer = StartRadio(dir, "f3.bin", {"--usb1", "--port-number", "1", "--serial", "S3"});
     EXPECT_FALSE(port->OpenPort(2));
     EXPECT_TRUE(port->DeviceChanged()) << port->LastError();
 }
