@@ -33,7 +33,11 @@ Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& 
     std::string error;
     auto in = InputFile::Open(file, &error);
     if (!in) return Problem::Text(kTextReadFailed, path, error);
-    const Outcome<WavInfo> parse = ParseWavFile(*in);
+    // A prompt's audio usually lies within the bytes the header check reads;
+    // it is taken from there rather than read a second time.
+    const auto head = in->ReadAt(0, wav::kWalkWindow, &error);
+    if (!head) return Problem::Text(kTextReadFailed, path, error);
+    const Outcome<WavInfo> parse = ParseWavHead(*head, in->size());
     if (!parse) {
         Problem problem = parse.problem();
         problem.subject = path;
@@ -51,7 +55,13 @@ Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& 
     if (channels != 1 && channels != 2) return Problem::Text(kTextBadChannelCount, path);
     if (info.audioSize / channels > maxBytes) return Problem::Text(kTextPackageTooBig);
 
-    auto data = in->ReadAt(info.audioOffset, static_cast<std::size_t>(info.audioSize), &error);
+    std::optional<std::vector<std::uint8_t>> data;
+    if (info.audioOffset + info.audioSize <= head->size()) {
+        const auto begin = head->begin() + static_cast<std::ptrdiff_t>(info.audioOffset);
+        data.emplace(begin, begin + static_cast<std::ptrdiff_t>(info.audioSize));
+    } else {
+        data = in->ReadAt(info.audioOffset, static_cast<std::size_t>(info.audioSize), &error);
+    }
     if (!data) return Problem::Text(kTextReadFailed, path, error);
     if (channels == 1) return std::move(*data);
     auto mono = ConvertToMono(*data, info.format.bitsPerSample);

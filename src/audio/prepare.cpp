@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/prepare.h"
 
-#include <sndfile.h>
-#include <soxr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
+#include "audio/codec_libraries.h"
 #include "audio/wav.h"
 #include "base/file_io.h"
 #include "base/output_batch.h"
@@ -24,12 +22,14 @@ namespace fs = std::filesystem;
 constexpr sf_count_t kBlockFrames = 4096;
 
 struct SndfileCloser {
-    void operator()(SNDFILE* f) const { sf_close(f); }
+    decltype(&::sf_close) close;
+    void operator()(SNDFILE* f) const { close(f); }
 };
 using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 struct SoxrDeleter {
-    void operator()(soxr_t s) const { soxr_delete(s); }
+    decltype(&::soxr_delete) destroy;
+    void operator()(soxr_t s) const { destroy(s); }
 };
 using SoxrPtr = std::unique_ptr<std::remove_pointer_t<soxr_t>, SoxrDeleter>;
 
@@ -41,12 +41,13 @@ Problem FileProblem(int text, const fs::path& path, std::string detail = {}) {
 // resampler (or straight on when the input is already at 8000 Hz).
 class MonoSink {
 public:
-    MonoSink(double inputRate, std::string& error) {
+    MonoSink(const CodecLibraries& codecs, double inputRate, std::string& error)
+        : m_codecs(codecs), m_soxr(nullptr, {codecs.deleteResampler}) {
         if (inputRate == kPromptSampleRate) return;
         soxr_error_t err = nullptr;
-        soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-        m_soxr.reset(
-            soxr_create(inputRate, kPromptSampleRate, 1, &err, nullptr, &quality, nullptr));
+        soxr_quality_spec_t quality = codecs.qualitySpec(SOXR_HQ, 0);
+        m_soxr.reset(codecs.createResampler(inputRate, kPromptSampleRate, 1, &err, nullptr,
+                                            &quality, nullptr));
         if (err) error = err;
         m_ratio = kPromptSampleRate / inputRate;
     }
@@ -61,8 +62,8 @@ public:
         std::size_t used = 0;
         do {
             std::size_t idone = 0, odone = 0;
-            if (soxr_process(m_soxr.get(), in ? in + used : nullptr, n - used, &idone, buf.data(),
-                             buf.size(), &odone))
+            if (m_codecs.resample(m_soxr.get(), in ? in + used : nullptr, n - used, &idone,
+                                  buf.data(), buf.size(), &odone))
                 return false;
             m_out.insert(m_out.end(), buf.begin(),
                          buf.begin() + static_cast<std::ptrdiff_t>(odone));
@@ -80,6 +81,7 @@ public:
     std::vector<float>& Samples() { return m_out; }
 
 private:
+    const CodecLibraries& m_codecs;
     SoxrPtr m_soxr;
     double m_ratio = 1.0;
     std::vector<float> m_out;
@@ -103,13 +105,13 @@ std::vector<std::int16_t> ToPcm16(const std::vector<float>& in, bool normalize) 
 }
 
 // Reads every frame, averages the channels and feeds the sink.
-std::optional<Problem> DecodeFrames(SNDFILE* file, const SF_INFO& info, const fs::path& input,
-                                    MonoSink& sink) {
+std::optional<Problem> DecodeFrames(const CodecLibraries& codecs, SNDFILE* file,
+                                    const SF_INFO& info, const fs::path& input, MonoSink& sink) {
     const auto channels = static_cast<std::size_t>(info.channels);
     std::vector<float> frames(static_cast<std::size_t>(kBlockFrames) * channels);
     std::vector<float> mono(static_cast<std::size_t>(kBlockFrames));
     for (;;) {
-        sf_count_t got = sf_readf_float(file, frames.data(), kBlockFrames);
+        sf_count_t got = codecs.readFrames(file, frames.data(), kBlockFrames);
         if (got <= 0) break;
         for (sf_count_t f = 0; f < got; ++f) {
             float sum = 0.0f;
@@ -119,8 +121,8 @@ std::optional<Problem> DecodeFrames(SNDFILE* file, const SF_INFO& info, const fs
         if (!sink.Push(mono.data(), static_cast<std::size_t>(got)))
             return FileProblem(kTextPromptTooLong, input);
     }
-    if (sf_error(file) != SF_ERR_NO_ERROR)
-        return FileProblem(kTextNotDecodable, input, sf_strerror(file));
+    if (codecs.error(file) != SF_ERR_NO_ERROR)
+        return FileProblem(kTextNotDecodable, input, codecs.errorText(file));
     if (!sink.Finish()) return FileProblem(kTextPromptTooLong, input);
     return std::nullopt;
 }
@@ -134,9 +136,12 @@ DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& option
     std::string error;
     const std::optional<InputFile> in = InputFile::Open(input, &error);
     if (!in) return {{}, FileProblem(kTextReadFailed, input, error)};
+    const CodecLoad& load = LoadCodecLibraries();
+    if (load.libraries == nullptr) return {{}, FileProblem(kTextNotDecodable, input, load.problem)};
+    const CodecLibraries& codecs = *load.libraries;
     SF_INFO info{};
-    SndfilePtr file(sf_open_fd(in->Descriptor(), SFM_READ, &info, SF_FALSE));
-    if (!file) return {{}, FileProblem(kTextNotDecodable, input, sf_strerror(nullptr))};
+    SndfilePtr file(codecs.openFd(in->Descriptor(), SFM_READ, &info, SF_FALSE), {codecs.close});
+    if (!file) return {{}, FileProblem(kTextNotDecodable, input, codecs.errorText(nullptr))};
     if (info.channels <= 0 || info.samplerate <= 0)
         return {{}, FileProblem(kTextNotDecodable, input, "no channels or no sample rate")};
     if (info.frames == 0) return {{}, FileProblem(kTextNoAudio, input)};
@@ -144,9 +149,9 @@ DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& option
     if (info.frames > 0 && expected > kMaxPromptSamples + 1.0)
         return {{}, FileProblem(kTextPromptTooLong, input)};
 
-    MonoSink sink(info.samplerate, error);
+    MonoSink sink(codecs, info.samplerate, error);
     if (!error.empty()) return {{}, FileProblem(kTextNotDecodable, input, error)};
-    if (auto p = DecodeFrames(file.get(), info, input, sink)) return {{}, p};
+    if (auto p = DecodeFrames(codecs, file.get(), info, input, sink)) return {{}, p};
     if (sink.Samples().empty()) return {{}, FileProblem(kTextNoAudio, input)};
     return {ToPcm16(sink.Samples(), options.normalize), {}};
 }
@@ -154,8 +159,11 @@ DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& option
 DecodedPrompt SamplesToPrompt(std::span<const std::int16_t> samples, double rate,
                               const PrepareOptions& options, const std::string& source) {
     if (samples.empty()) return {{}, Problem::Text(kTextNoAudio, source)};
+    const CodecLoad& load = LoadCodecLibraries();
+    if (load.libraries == nullptr)
+        return {{}, Problem::Text(kTextNotDecodable, source, load.problem)};
     std::string error;
-    MonoSink sink(rate, error);
+    MonoSink sink(*load.libraries, rate, error);
     if (!error.empty()) return {{}, Problem::Text(kTextNotDecodable, source, error)};
     std::vector<float> block;
     for (std::size_t at = 0; at < samples.size(); at += kBlockFrames) {

@@ -29,20 +29,24 @@ WavFormat ReadFormatFields(Bytes b, std::size_t at) {
     return f;
 }
 
+// The check on the file's first bytes; headerLength 0 probes the layout first.
+Outcome<WavInfo> ParseHead(Bytes head, std::uint64_t fileSize, std::size_t headerLength) {
+    if (headerLength == 0) {
+        headerLength = head.size() >= wav::kHeader44 && ProbeWavLayout(head) == WavLayout::kHeader58
+                           ? wav::kHeader58
+                           : wav::kHeader44;
+    }
+    auto info = WalkWavChunks(head, fileSize, headerLength);
+    if (!info) return Problem::Fixed(kTextNotStandardWav);
+    return std::move(*info);
+}
+
 // The check on an open file; headerLength 0 probes the layout first.
 Outcome<WavInfo> ParseOpen(const InputFile& in, std::size_t headerLength) {
     std::string error;
     auto head = in.ReadAt(0, wav::kWalkWindow, &error);
     if (!head) return Problem::Text(kTextReadFailed, {}, error);
-    if (headerLength == 0) {
-        headerLength =
-            head->size() >= wav::kHeader44 && ProbeWavLayout(*head) == WavLayout::kHeader58
-                ? wav::kHeader58
-                : wav::kHeader44;
-    }
-    auto info = WalkWavChunks(*head, in.size(), headerLength);
-    if (!info) return Problem::Fixed(kTextNotStandardWav);
-    return std::move(*info);
+    return ParseHead(*head, in.size(), headerLength);
 }
 
 Outcome<WavInfo> ParseWav(const std::filesystem::path& file, std::size_t headerLength) {
@@ -108,6 +112,10 @@ Outcome<WavInfo> ParseWavFile(const std::filesystem::path& file) {
 
 Outcome<WavInfo> ParseWavFile(const InputFile& in) {
     return ParseOpen(in, 0);
+}
+
+Outcome<WavInfo> ParseWavHead(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    return ParseHead(head, fileSize, 0);
 }
 
 void WriteWavHeader(std::span<std::uint8_t, wav::kHeader44> out, Bytes headerRecord,

@@ -68,6 +68,9 @@ Outcome<WavInfo> ParseWav58(const std::filesystem::path& file);
 Outcome<WavInfo> ParseWavFile(const std::filesystem::path& file);
 // The same on a file already open; the problem names no file.
 Outcome<WavInfo> ParseWavFile(const InputFile& in);
+// The same on the first wav::kWalkWindow bytes of a file of `fileSize`
+// bytes (all of it when it is shorter), read already.
+Outcome<WavInfo> ParseWavHead(std::span<const std::uint8_t> head, std::uint64_t fileSize);
 
 // Writes the canonical 44-byte header into out[0..44): "RIFF", the RIFF size,
 // "WAVEfmt ", 16, the format fields (bytes 20-35) of the header record (44 or

@@ -197,8 +197,12 @@ bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) 
 
 std::optional<std::filesystem::path> FindSameFile(const std::filesystem::path& output,
                                                   std::span<const std::filesystem::path> inputs) {
+    struct stat out {};
+    if (::stat(output.c_str(), &out) != 0) return std::nullopt;
     for (const std::filesystem::path& input : inputs) {
-        if (IsSameFile(output, input)) return input;
+        struct stat in {};
+        if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            return input;
     }
     return std::nullopt;
 }
@@ -259,13 +263,9 @@ std::optional<InputFile> InputFile::FromDescriptor(FdHandle fd, std::string* err
         SetError(error, kNotRegularFile);
         return std::nullopt;
     }
-    // Opened without blocking so that a FIFO cannot stall the open; reads
-    // of a regular file go on in the ordinary way.
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        Failed(error);
-        return std::nullopt;
-    }
+    // Opened without blocking so that a FIFO cannot stall the open. Only
+    // regular files get here, and their reads never wait on that flag, so it
+    // stays set.
     return InputFile(std::move(fd), static_cast<std::uint64_t>(st.st_size));
 }
 

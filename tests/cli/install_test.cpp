@@ -74,10 +74,12 @@ TEST(Install, PutsEveryFileInItsStandardFolder) {
     EXPECT_NE(type.find("<glob pattern=\"*.ipc\"/>"), std::string::npos);
 }
 
-// Only `say` speaks: every other command starts without the speech engine
-// and what it links (sound output, the sound server's client, X), and so
-// does the window.
-TEST(Install, OnlySpeakingLoadsTheSpeechEngine) {
+// Only `say` speaks and only decoding other audio needs the codecs: every
+// other command starts without the speech engine and what it links (sound
+// output, the sound server's client, X), without libsndfile and its codecs
+// and without libsoxr. The window starts without the speech engine (its
+// sound output brings libsndfile along).
+TEST(Install, OnlySpeakingAndDecodingLoadTheirLibraries) {
     for (const char* program : {"parlo-cli", "parlo"}) {
         SCOPED_TRACE(program);
         if (!fs::exists(test::BinDir() / program)) continue;
@@ -85,7 +87,8 @@ TEST(Install, OnlySpeakingLoadsTheSpeechEngine) {
         ASSERT_EQ(ldd.status, 0) << ldd.output;
         EXPECT_EQ(ldd.output.find("libespeak-ng"), std::string::npos) << ldd.output;
         if (std::string(program) == "parlo") continue;
-        for (const char* library : {"libpcaudio", "libpulse", "libasound", "libX11", "libxcb"})
+        for (const char* library : {"libpcaudio", "libpulse", "libasound", "libX11", "libxcb",
+                                    "libsndfile", "libsoxr", "libFLAC", "libgomp"})
             EXPECT_EQ(ldd.output.find(library), std::string::npos) << library << "\n" << ldd.output;
     }
 }
