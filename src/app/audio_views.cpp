@@ -6,15 +6,10 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "app/theme_colours.h"
+
 namespace parlo {
 namespace {
-const QColor kWaveBackground(250, 250, 255);
-const QColor kWave(40, 70, 200);
-const QColor kClipped(210, 30, 30);
-const QColor kAxis(200, 200, 215);
-const QColor kTables(150, 150, 160);
-const QColor kLanguageColors[] = {QColor(60, 130, 220), QColor(90, 170, 110)};
-const QColor kOver(210, 30, 30);
 constexpr double kFullScale = 32768.0;
 }  // namespace
 
@@ -56,10 +51,11 @@ void WaveformView::SetAnalysis(std::optional<PromptAnalysis> analysis) {
 }
 
 void WaveformView::paintEvent(QPaintEvent*) {
+    const DrawingColours colours = DrawingColoursOf(palette());
     QPainter painter(this);
-    painter.fillRect(rect(), kWaveBackground);
+    painter.fillRect(rect(), colours.background);
     const int middle = height() / 2;
-    painter.setPen(kAxis);
+    painter.setPen(colours.axis);
     painter.drawLine(0, middle, width(), middle);
     if (!m_analysis) return;
     const double half = (height() - 2) / 2.0;
@@ -71,7 +67,7 @@ void WaveformView::paintEvent(QPaintEvent*) {
     for (std::size_t x = 0; x < columns.size(); ++x) {
         const WaveformPeak& peak = columns[x];
         const bool clipped = peak.max == INT16_MAX || peak.min == INT16_MIN;
-        painter.setPen(clipped && m_analysis->clippedSamples > 0 ? kClipped : kWave);
+        painter.setPen(clipped && m_analysis->clippedSamples > 0 ? colours.warning : colours.ink);
         const int column = static_cast<int>(x);
         painter.drawLine(column, y(peak.max), column, y(peak.min));
     }
@@ -123,13 +119,14 @@ QString BudgetMeter::TipAt(int x) const {
 }
 
 void BudgetMeter::paintEvent(QPaintEvent*) {
+    const DrawingColours colours = DrawingColoursOf(palette());
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.fillRect(rect(), colours.background);
     const std::vector<int> ends = SegmentEnds();
     int from = 1;
     for (std::size_t i = 0; i < ends.size(); ++i) {
-        QColor color = i == 0 ? kTables : kLanguageColors[(i - 1) % 2];
-        if (m_budget.OverLimit()) color = i % 2 == 0 ? kOver : kOver.lighter(130);
+        QColor color = i == 0 ? colours.neutral : i % 2 == 1 ? colours.ink : colours.inkSecond;
+        if (m_budget.OverLimit()) color = i % 2 == 0 ? colours.warning : colours.warningSecond;
         painter.fillRect(QRect(from, 1, std::max(ends[i] - from, 0), height() - 2), color);
         from = ends[i];
     }

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <system_error>
 
+#include "app/theme_colours.h"
 #include "audio/audio_gather.h"
 #include "audio/package_budget.h"
 #include "base/text_format.h"
@@ -71,9 +72,6 @@ PromptPanel::PromptPanel(QWidget* parent) : QWidget(parent) {
     m_promptWarnings = new QLabel;
     m_promptWarnings->setWordWrap(true);
     m_promptWarnings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette warningPalette = m_promptWarnings->palette();
-    warningPalette.setColor(QPalette::WindowText, QColor(180, 30, 30));
-    m_promptWarnings->setPalette(warningPalette);
     auto* warnings = new QScrollArea(this);
     warnings->setWidget(m_promptWarnings);
     warnings->setWidgetResizable(true);
@@ -101,6 +99,7 @@ PromptPanel::PromptPanel(QWidget* parent) : QWidget(parent) {
     connect(m_btnPlay, &QToolButton::clicked, this, &PromptPanel::TogglePlay);
     connect(m_btnStop, &QToolButton::clicked, this, &PromptPanel::StopPlaying);
     m_player = MakeAudioOutputPlayer(this);
+    ColourWarnings();
 }
 
 PromptPanel::~PromptPanel() {
@@ -251,11 +250,26 @@ void PromptPanel::ShowBudget(const VoiceProject& project, const LanguageMaps& ma
         text += QStringLiteral("  ") +
                 Formatted(kTextBudgetUncounted, std::to_string(budget.Uncounted()));
     m_budgetText->setText(text);
-    QPalette palette = m_budgetText->palette();
-    palette.setColor(QPalette::WindowText, budget.OverLimit()
-                                               ? QColor(200, 20, 20)
-                                               : this->palette().color(QPalette::WindowText));
-    m_budgetText->setPalette(palette);
+    ColourWarnings();
+}
+
+// The warnings in red, the budget text too when the package is too large;
+// made again when the theme changes.
+void PromptPanel::ColourWarnings() {
+    const QColor background = palette().color(QPalette::Window);
+    const QColor warning = WarningColour(background);
+    const auto colour = [](QLabel* label, const QColor& text) {
+        QPalette labelPalette = label->palette();
+        labelPalette.setColor(QPalette::WindowText, text);
+        label->setPalette(labelPalette);
+    };
+    colour(m_promptWarnings, warning);
+    colour(m_budgetText, m_budget->OverLimit() ? warning : palette().color(QPalette::WindowText));
+}
+
+void PromptPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) ColourWarnings();
 }
 
 }  // namespace parlo

@@ -73,9 +73,13 @@ signals:
     // A prompt could not be played.
     void PlayFailed(const Problem& problem);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     const PromptAnalysis* AnalysisOf(const std::string& path);
     void UpdatePlayControls();
+    void ColourWarnings();
 
     // The analysis of each prompt file shown, kept while the file stays the same.
     struct CachedAnalysis {

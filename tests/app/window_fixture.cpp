@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/parlo_application.h"
+#include "app/qt_translations.h"
 
 namespace parlo::test {
 namespace {
@@ -17,8 +18,8 @@ void PutLe(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// Offscreen unless a platform is asked for (a screenshot run under Xvfb asks
-// for xcb).
+// Offscreen unless a platform is asked for (the screenshots ask for an
+// offscreen screen of a given size).
 ParloApplication& App() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Nothing a test does may reach the real user's settings.
@@ -73,6 +74,36 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
     m_window.reset();
+    UseQtTranslations({});  // the next test starts with Qt's own English
+}
+
+QPalette DarkPalette() {
+    QPalette dark;
+    const QColor text(225, 225, 225);
+    const std::pair<QPalette::ColorRole, QColor> roles[] = {
+        {QPalette::Window, QColor(45, 45, 48)},
+        {QPalette::WindowText, text},
+        {QPalette::Base, QColor(30, 30, 32)},
+        {QPalette::AlternateBase, QColor(40, 40, 44)},
+        {QPalette::Text, text},
+        {QPalette::Button, QColor(55, 55, 60)},
+        {QPalette::ButtonText, text},
+        {QPalette::BrightText, Qt::white},
+        {QPalette::Light, QColor(75, 75, 80)},
+        {QPalette::Midlight, QColor(65, 65, 70)},
+        {QPalette::Mid, QColor(40, 40, 44)},
+        {QPalette::Dark, QColor(20, 20, 22)},
+        {QPalette::Shadow, Qt::black},
+        {QPalette::Highlight, QColor(45, 120, 205)},
+        {QPalette::HighlightedText, Qt::white},
+        {QPalette::ToolTipBase, QColor(60, 60, 64)},
+        {QPalette::ToolTipText, text},
+        {QPalette::PlaceholderText, QColor(140, 140, 140)},
+        {QPalette::Link, QColor(110, 170, 240)}};
+    for (const auto& [role, colour] : roles) dark.setColor(role, colour);
+    for (const auto& role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, QColor(130, 130, 130));
+    return dark;
 }
 
 // The English file with the given keys replaced (or added at its end).

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
@@ -30,6 +31,9 @@ std::string MakeWav(std::uint32_t rate, std::uint16_t bits, std::uint16_t channe
 
 // Prompts 1..16 as "N.wav" in `folder`, 8000 Hz 16-bit mono.
 void WritePromptFolder(const std::filesystem::path& folder, std::initializer_list<int> prompts);
+
+// A dark theme's palette, as a desktop set to dark gives Qt.
+QPalette DarkPalette();
 
 class WindowTest : public ::testing::Test {
 protected:
