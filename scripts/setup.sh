@@ -7,10 +7,12 @@ set -euo pipefail
 PACKAGES=(
     cmake ninja-build g++ pkg-config git clang-format-14
     qt6-base-dev libgl-dev
+    # Qt's own dialogs and buttons in the interface language (qtbase_zh_CN.qm)
+    qt6-translations-l10n
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     libsoxr-dev libsndfile1-dev libespeak-ng-dev qt6-multimedia-dev nlohmann-json3-dev
     clang libclang-rt-14-dev
-    fonts-noto-cjk fonts-dejavu-core xvfb xauth
+    fonts-noto-cjk fonts-dejavu-core
     dpkg-dev file man-db
     # /usr/bin/time: the convert benchmark's peak memory (the tests run it once)
     time

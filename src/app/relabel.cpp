@@ -14,6 +14,7 @@
 #include "app/parlo_dlg.h"
 #include "app/prompt_editor.h"
 #include "app/prompt_panel.h"
+#include "app/qt_translations.h"
 #include "app/radio_bar.h"
 #include "i18n/caption_entries.h"
 #include "i18n/xstring_file.h"
@@ -95,8 +96,10 @@ void CParloDlg::RelabelChild(QWidget* child, bool addEntries) {
 }
 
 // The texts of the window that are not captions of its template: column
-// headers, the status bar, the title.
+// headers, the status bar, the title; and Qt's own texts, in the language
+// the language file names.
 void CParloDlg::RelabelTexts() {
+    UseQtTranslations(LangText(kTextQtLocale));
     QStringList names;
     for (const std::string& name : m_maps.m_strLangNames) names << QString::fromStdString(name);
     m_languagePicker->Relabel(names);

@@ -6,6 +6,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
+
+#include "i18n/text_numbers.h"
+#include "i18n/xstring_file.h"
 
 namespace parlo {
 
@@ -21,6 +25,13 @@ CTableChoiceDlg::CTableChoiceDlg(const TableChoice& choice, QWidget* parent) : Q
     }
     m_table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // The buttons in the interface language, as in every message box.
+    for (const auto& [button, caption] :
+         {std::pair{QDialogButtonBox::Ok, kCaptionButtonOk},
+          std::pair{QDialogButtonBox::Cancel, kCaptionButtonCancel}}) {
+        const std::string text = GetLangString(caption, true);
+        if (!text.empty()) m_buttons->button(button)->setText(QString::fromStdString(text));
+    }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
     layout->addWidget(m_buttons);

@@ -3,6 +3,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -37,6 +38,24 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 void Label(QAbstractButton* button, int captionNumber) {
     const std::string text = GetLangString(captionNumber, true);
     if (button != nullptr && !text.empty()) button->setText(QString::fromStdString(text));
+}
+
+// A message box is as narrow as its text, and a window manager cuts the
+// title of a narrow window down to its first letter ("P..."): the box keeps
+// room for its whole title beside the title bar's icon and buttons.
+constexpr int kTitleBarLines = 10;  // their width, in lines of the title's font
+
+int TitleBarWidth(const QWidget& window) {
+    QFont bold = window.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(window.windowTitle()) + kTitleBarLines * metrics.height();
+}
+
+// The row of buttons spans the box: the box is at least as wide as it.
+void KeepTitleWhole(QMessageBox& box) {
+    if (auto* buttons = box.findChild<QDialogButtonBox*>())
+        buttons->setMinimumWidth(TitleBarWidth(box));
 }
 
 QString LangText(int number, bool caption = false) {
@@ -74,6 +93,7 @@ public:
     void ShowMessage(QWidget* parent, const QString& text, MessageIcon icon) override {
         QMessageBox box(ToQtIcon(icon), QStringLiteral("Parlo"), text, QMessageBox::Ok, parent);
         Label(box.button(QMessageBox::Ok), kCaptionButtonOk);
+        KeepTitleWhole(box);
         box.exec();
     }
 
@@ -83,6 +103,7 @@ public:
             new QMessageBox(ToQtIcon(icon), QStringLiteral("Parlo"), text, QMessageBox::Ok, parent);
         m_notice->setAttribute(Qt::WA_DeleteOnClose);
         Label(m_notice->button(QMessageBox::Ok), kCaptionButtonOk);
+        KeepTitleWhole(*m_notice);
         m_notice->open();
     }
 
@@ -96,6 +117,7 @@ public:
         box.setDefaultButton(QMessageBox::No);
         Label(box.button(QMessageBox::Yes), kCaptionButtonYes);
         Label(box.button(QMessageBox::No), kCaptionButtonNo);
+        KeepTitleWhole(box);
         return box.exec() == QMessageBox::Yes;
     }
 
@@ -107,6 +129,7 @@ public:
         Label(box.button(QMessageBox::Save), kCaptionButtonSave);
         Label(box.button(QMessageBox::Discard), kCaptionButtonDiscard);
         Label(box.button(QMessageBox::Cancel), kCaptionButtonCancel);
+        KeepTitleWhole(box);
         switch (box.exec()) {
             case QMessageBox::Save:
                 return SaveChoice::Save;

@@ -14,8 +14,11 @@ std::optional<Problem> FindPromptWithoutFile(const VoiceProject& project) {
         const LanguageSlot& slot = project.m_langSlots[i];
         for (int j = 0; j < kPromptCount; ++j) {
             if (slot.arrWavPath[j].empty()) {
-                return Problem::Text(kTextPromptWithoutFile, {},
-                                     slot.strName + ", prompt " + std::to_string(j + 1));
+                // Named in the language of the texts: the language in front,
+                // the prompt in a line of its own.
+                Problem problem = Problem::Text(kTextPromptWithoutFile, slot.strName);
+                problem.notes.push_back({kTextPromptNoFileYet, std::to_string(j + 1)});
+                return problem;
             }
         }
     }

@@ -235,7 +235,9 @@ Outcome<PromptTexts> ParsePromptTexts(std::string_view text, int languageId,
     if (lines.size() != kPromptCount) {
         const int problem =
             origin == TextOrigin::kFile ? kTextSayLineCount : kTextSayTypedLineCount;
-        return Problem::Text(problem, source, std::to_string(lines.size()) + " lines");
+        Problem count = Problem::Text(problem, source);
+        count.notes.push_back({kTextLineCountFound, std::to_string(lines.size())});
+        return count;
     }
     PromptTexts texts;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -121,7 +121,7 @@ inline constexpr int kTextWarnLeadingSilence = 8593;
 inline constexpr int kTextWarnTrailingSilence = 8594;
 inline constexpr int kTextWarnDcOffset = 8595;
 inline constexpr int kTextWarnTooLong = 8596;
-inline constexpr int kTextSayLineCount = 8597;     // path + text (+ the number of lines)
+inline constexpr int kTextSayLineCount = 8597;     // path + text (+ 8762, the number of lines)
 inline constexpr int kTextSayEmptyLine = 8598;     // path:line + text
 inline constexpr int kTextSayWrongScript = 8599;   // path:line + text (+ the characters)
 inline constexpr int kTextNoVoice = 8600;          // language + text: no voice, another one speaks
@@ -143,7 +143,7 @@ inline constexpr int kTextSayLabel = 8615;         // + language: what to type f
 inline constexpr int kTextCannotPlay = 8616;       // path + text: the prompt could not be played
 
 // Texts that keep the user's files and tell what really happened.
-inline constexpr int kTextSayTypedLineCount = 8650;  // language + text (+ the number of lines)
+inline constexpr int kTextSayTypedLineCount = 8650;  // language + text (+ 8762)
 inline constexpr int kTextSayLineTooLong = 8651;     // path:line + text: longer than a prompt
 inline constexpr int kTextFormatChunkLater = 8652;   // format of a WAV file, format chunk not first
 inline constexpr int kTextPortAbsent = 8653;         // "%s": the chosen port, no longer connected
@@ -224,6 +224,14 @@ inline constexpr int kTextTellRemoveLanguage = 8749;  // what "<<" does
 inline constexpr int kTextNameAddLanguage = 8750;
 inline constexpr int kTextNameRemoveLanguage = 8751;
 inline constexpr int kTextNameBrowse = 8752;
+
+// The locale of the language file's texts ("zh_CN"), so that Qt's own
+// dialogs and buttons speak the same language; none for English.
+inline constexpr int kTextQtLocale = 8760;
+// A prompt of the language named in front of it has no file yet.
+inline constexpr int kTextPromptNoFileYet = 8761;
+// How many lines a text for the prompts has, when it has not 16.
+inline constexpr int kTextLineCountFound = 8762;
 
 // Caption texts: the window's title, and the controls and menu entries that
 // carry a caption, each under its resource number.
@@ -479,6 +487,9 @@ inline constexpr std::array kLanguageTextNumbers = {
     kTextNameAddLanguage,
     kTextNameRemoveLanguage,
     kTextNameBrowse,
+    kTextQtLocale,
+    kTextPromptNoFileYet,
+    kTextLineCountFound,
     // clang-format on
 };
 

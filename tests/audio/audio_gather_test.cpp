@@ -175,7 +175,8 @@ TEST(ConvertProject, RefusesBeforeTouchingFilesAndStopsAtTheFirstBadPrompt) {
                          "");  // never read: 8405 comes first
     auto missing = ConvertProject({project, maps});
     EXPECT_EQ(missing.problem().text, kTextPromptWithoutFile);
-    EXPECT_EQ(missing.problem().detail, "Chinese, prompt 7");
+    EXPECT_EQ(missing.problem().subject, "Chinese");
+    EXPECT_EQ(missing.problem().notes, (std::vector<ProblemNote>{{kTextPromptNoFileYet, "7"}}));
 
     project.AssignPrompt(1, 7, (dir / "l0p1.wav").string(), "", "");
     auto gone = ConvertProject({project, maps});

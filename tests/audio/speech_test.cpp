@@ -42,6 +42,7 @@ TEST(Speech, TextFilesAreCheckedLineByLine) {
         int text;           // 0: accepted
         const char* where;  // the line the problem names
         std::string detail;
+        std::string lines = {};  // the lines found, when not 16
     };
     std::string withEmpty = Lines(16);
     withEmpty.replace(withEmpty.find("channel 3"), 9, "   ");
@@ -56,9 +57,9 @@ TEST(Speech, TextFilesAreCheckedLineByLine) {
         {"crlf-bom.txt", "\xEF\xBB\xBF" + Lines(15, "один") + "Канал 16\r\n", kRussian, 0, "", ""},
         {"no-last-newline.txt", Lines(15) + "last", kEnglish, 0, "", ""},
         {"kana.txt", Lines(16, "チャンネル"), kJapanese, 0, "", ""},
-        {"short.txt", Lines(15), kEnglish, kTextSayLineCount, "", "15 lines"},
-        {"long.txt", Lines(17), kEnglish, kTextSayLineCount, "", "17 lines"},
-        {"empty.txt", "", kEnglish, kTextSayLineCount, "", "0 lines"},
+        {"short.txt", Lines(15), kEnglish, kTextSayLineCount, "", "", "15"},
+        {"long.txt", Lines(17), kEnglish, kTextSayLineCount, "", "", "17"},
+        {"empty.txt", "", kEnglish, kTextSayLineCount, "", "", "0"},
         {"blank-line.txt", withEmpty, kEnglish, kTextSayEmptyLine, ":3", ""},
         {"too-long.txt", tooLong, kEnglish, kTextSayLineTooLong, ":7", ""},
         {"longest.txt", longest + "\n" + Lines(15), kEnglish, 0, "", ""},
@@ -81,6 +82,10 @@ TEST(Speech, TextFilesAreCheckedLineByLine) {
         EXPECT_EQ(texts.problem().text, c.text);
         EXPECT_EQ(texts.problem().subject, (dir / c.name).string() + c.where);
         EXPECT_EQ(texts.problem().detail, c.detail);
+        if (!c.lines.empty()) {
+            EXPECT_EQ(texts.problem().notes,
+                      (std::vector<ProblemNote>{{kTextLineCountFound, c.lines}}));
+        }
     }
 }
 
@@ -90,7 +95,7 @@ TEST(Speech, TypedTextWithTheWrongLineCountSaysWhatToType) {
     ASSERT_FALSE(typed);
     EXPECT_EQ(typed.problem().text, kTextSayTypedLineCount);
     EXPECT_EQ(typed.problem().subject, "English");
-    EXPECT_EQ(typed.problem().detail, "15 lines");
+    EXPECT_EQ(typed.problem().notes, (std::vector<ProblemNote>{{kTextLineCountFound, "15"}}));
     const Outcome<PromptTexts> file =
         ParsePromptTexts(Lines(15), kEnglish, "texts.txt", TextOrigin::kFile);
     ASSERT_FALSE(file);
