@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pictures of the window for the README. Runs only when PARLO_SCREENSHOT_DIR
-// names a folder (scripts/screenshots.sh runs it under Xvfb); the normal
-// test run skips it.
+// Pictures of the window for the README, as large as a 1366x768 screen.
+// Runs only when PARLO_SCREENSHOT_DIR names a folder (scripts/screenshots.sh
+// runs it offscreen on a screen of that size); the normal test run skips it.
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -46,9 +46,12 @@ protected:
     }
 
     void Save(const char* name) {
+        Window().resize(kScreen);
         QApplication::processEvents();
         ASSERT_TRUE(Window().grab().save(m_out + "/" + name));
     }
+
+    static constexpr QSize kScreen{1366, 768};
 
     QString m_out;
 };
@@ -62,6 +65,15 @@ TEST_F(Screenshot, Chinese) {
     TheStringFile().SelectLanguageFile(1);
     BuildProject();
     Save("window-chinese.png");
+}
+
+// A desktop set to a dark theme.
+TEST_F(Screenshot, Dark) {
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    BuildProject();
+    Save("window-dark.png");
+    QApplication::setPalette(saved);
 }
 
 // A write to a virtual radio that answers at USB full speed, caught midway.
