@@ -34,6 +34,10 @@ struct Theme {
     QPalette (*palette)();
 };
 
+void PrintTo(const Theme& theme, std::ostream* out) {
+    *out << theme.name;
+}
+
 const Theme kThemes[] = {
     {"Light", [] { return QApplication::style()->standardPalette(); }},
     {"Dark", DarkPalette},
