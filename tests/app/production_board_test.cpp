@@ -26,7 +26,7 @@ protected:
         WindowTest::SetUp();
         std::filesystem::create_directories(m_devices);
         ::setenv("PARLO_DEVICE_DIR", m_devices.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+        m_dataHome.emplace("XDG_DATA_HOME", (m_dir / "data").c_str());
         const auto package = OneLanguagePackage(20000);
         WriteFile(m_dir / "pkg.bin", std::string(package.begin(), package.end()));
     }
@@ -34,8 +34,9 @@ protected:
         m_radios.clear();
         WindowTest::TearDown();
         ::unsetenv("PARLO_DEVICE_DIR");
-        ::unsetenv("XDG_DATA_HOME");
+        m_dataHome.reset();
     }
+    std::optional<ScopedEnv> m_dataHome;
 
     VirtualRadioProcess& Plug(const std::string& serial, std::vector<std::string> args = {}) {
         const auto flash = m_dir / ("flash-" + serial + ".bin");

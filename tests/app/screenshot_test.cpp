@@ -109,8 +109,8 @@ TEST_F(Screenshot, TransferInProgress) {
 TEST_F(Screenshot, ProductionLine) {
     const auto devices = m_dir / "dev";
     std::filesystem::create_directories(devices);
-    ::setenv("PARLO_DEVICE_DIR", devices.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    const ScopedEnv deviceDir("PARLO_DEVICE_DIR", devices.c_str());
+    const ScopedEnv dataHome("XDG_DATA_HOME", (m_dir / "data").c_str());
     const auto package = OneLanguagePackage(200000);
     WriteFile(m_dir / "pkg.bin", std::string(package.begin(), package.end()));
     std::vector<std::unique_ptr<VirtualRadioProcess>> radios;
@@ -140,8 +140,6 @@ TEST_F(Screenshot, ProductionLine) {
     ASSERT_TRUE(board->grab().save(m_out + "/production-line.png"));
     board->StartButton()->click();
     WaitUntil([&] { return !board->Running(); });
-    ::unsetenv("PARLO_DEVICE_DIR");
-    ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

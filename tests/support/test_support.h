@@ -2,7 +2,9 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,25 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// Sets an environment variable (or unsets it, for nullptr) for the life of
+// the object, then puts back what it was: a test never leaves the variable
+// unset for the tests after it (the test programs point XDG_DATA_HOME at a
+// folder of their own, so that nothing lands in the user's data folder).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
 };
 
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
