@@ -127,14 +127,15 @@ TEST_F(WindowTest, RelabelsFromTheLanguageFile) {
     ASSERT_NE(top[2]->menu(), nullptr);
     // Read, Convert and Write first, under the buttons' captions.
     const QList<QAction*> operate = top[2]->menu()->actions();
-    ASSERT_EQ(operate.size(), 8);
+    ASSERT_EQ(operate.size(), 9);
     EXPECT_EQ(operate[0]->text(), "Lesen");
     EXPECT_EQ(operate[1]->text(), "&Convert");
     EXPECT_EQ(operate[2]->text(), "&Write");
     EXPECT_EQ(operate[4]->text(), "Brennen");
     EXPECT_EQ(operate[5]->text(), "Sicherung");
-    EXPECT_EQ(operate[6]->text(), "Vorbereiten");
-    EXPECT_EQ(operate[7]->text(), "&Generate Prompts from Text...");
+    EXPECT_EQ(operate[6]->text(), "Production &Line...");
+    EXPECT_EQ(operate[7]->text(), "Vorbereiten");
+    EXPECT_EQ(operate[8]->text(), "&Generate Prompts from Text...");
 
     EXPECT_EQ(Rows(w.ListAll(), 1),
               (std::vector<std::string>{"English", "Chinese", "", "", "Ger.man", "", "", "", "", "",
