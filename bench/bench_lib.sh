@@ -9,6 +9,11 @@
 #                            bench_start_radio
 #   bench_fail MESSAGE [FILE]  prints MESSAGE and FILE (a command's output)
 #                            to standard error and ends the benchmark
+#   bench_radio_counts ARGS...  reads the arguments [--smoke] [N...] of a
+#                            benchmark of N radios into $smoke (0 or 1) and
+#                            $counts (the Ns in rising order; 4 by default,
+#                            2 for a smoke run); a wrong one ends it with
+#                            status 2
 #   bench_run OUTPUT COMMAND...  runs COMMAND with its output into OUTPUT; on
 #                            failure shows that output and ends the benchmark
 #   bench_cpu_run OUTPUT COMMAND...  bench_run that also puts the seconds of
@@ -103,4 +108,21 @@ bench_now() {
 
 bench_median() { # NUMBER...
     printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
+}
+
+bench_radio_counts() { # ARGS...
+    smoke=0
+    counts=()
+    local arg
+    for arg in "$@"; do
+        case "$arg" in
+            --smoke) smoke=1 ;;
+            *[!0-9]* | '' | 0) echo "usage: $0 [--smoke] [N...]   (N: a number of radios, 1 or more)" >&2; exit 2 ;;
+            *) counts+=("$arg") ;;
+        esac
+    done
+    if [ ${#counts[@]} -eq 0 ]; then
+        if [ "$smoke" -eq 1 ]; then counts=(2); else counts=(4); fi
+    fi
+    mapfile -t counts < <(printf '%s\n' "${counts[@]}" | sort -nu)
 }

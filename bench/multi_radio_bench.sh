@@ -15,22 +15,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-smoke=0
-counts=()
-for arg in "$@"; do
-    case "$arg" in
-        --smoke) smoke=1 ;;
-        *[!0-9]* | '' | 0) echo "usage: $0 [--smoke] [N...]   (N: a number of radios, 1 or more)" >&2; exit 2 ;;
-        *) counts+=("$arg") ;;
-    esac
-done
-if [ ${#counts[@]} -eq 0 ]; then
-    if [ "$smoke" -eq 1 ]; then counts=(2); else counts=(4); fi
-fi
-# Radios are only ever added, so the counts are taken in rising order.
-mapfile -t counts < <(printf '%s\n' "${counts[@]}" | sort -nu)
-
 . bench/bench_lib.sh
+# Radios are only ever added, so the counts are taken in rising order.
+bench_radio_counts "$@"
 bench_setup parlo-cli parlo-vradio bench_prompts
 
 if [ "$smoke" -eq 1 ]; then

@@ -25,22 +25,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-smoke=0
-counts=()
-for arg in "$@"; do
-    case "$arg" in
-        --smoke) smoke=1 ;;
-        *[!0-9]* | '' | 0) echo "usage: $0 [--smoke] [N...]   (N: a number of radios, 1 or more)" >&2; exit 2 ;;
-        *) counts+=("$arg") ;;
-    esac
-done
-if [ ${#counts[@]} -eq 0 ]; then
-    if [ "$smoke" -eq 1 ]; then counts=(2); else counts=(4); fi
-fi
-mapfile -t counts < <(printf '%s\n' "${counts[@]}" | sort -nu)
-repeat=${REPEAT:-3}
-
 . bench/bench_lib.sh
+bench_radio_counts "$@"
+repeat=${REPEAT:-3}
 bench_setup parlo-cli parlo-vradio bench_prompts
 
 if [ "$smoke" -eq 1 ]; then

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 namespace parlo {
 
@@ -63,6 +65,21 @@ std::string FormatDecimal(double value, int decimals) {
     // A value that rounds to zero is zero, whichever side it came from.
     if (out.starts_with('-') && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
     return out;
+}
+
+std::string FormatUtcTime(std::chrono::system_clock::time_point when, bool separators) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char text[96];
+    std::snprintf(
+        text, sizeof text,
+        separators ? "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ" : "%04d%02d%02dT%02d%02d%02d.%03dZ",
+        utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+        static_cast<int>(((ms % 1000) + 1000) % 1000));
+    return text;
 }
 
 }  // namespace parlo

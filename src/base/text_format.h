@@ -4,6 +4,7 @@
 // file, reading a number at the start of a text the way the C library's "%d"
 // does, and writing a measured value with a fixed number of decimals.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -34,5 +35,10 @@ int ClampToInt(long long value);
 // infinities are "-inf" and "inf" (a silent level), not a number "nan".
 // The one way levels and durations are written, in the window and the CLI.
 std::string FormatDecimal(double value, int decimals);
+
+// A time in UTC to the millisecond: "2025-01-31T12:05:01.042Z", or without
+// the date's and time's separators ("20250131T120501.042Z") where it goes
+// into a file name.
+std::string FormatUtcTime(std::chrono::system_clock::time_point when, bool separators);
 
 }  // namespace parlo

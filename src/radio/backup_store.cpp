@@ -14,6 +14,7 @@
 
 #include "audio/voice_package.h"
 #include "base/file_io.h"
+#include "base/text_format.h"
 #include "base/user_dirs.h"
 #include "i18n/text_numbers.h"
 #include "radio/burn_check.h"
@@ -35,15 +36,7 @@ bool SafeChar(char c) {
 }
 
 std::string TimeText(BackupClock::time_point when) {
-    const auto ms = std::chrono::duration_cast<milliseconds>(when.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
-    std::tm utc{};
-    ::gmtime_r(&seconds, &utc);
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                  static_cast<int>(((ms % 1000) + 1000) % 1000));
-    return text;
+    return FormatUtcTime(when, false);
 }
 
 // The digits of text[at, at + count) as a number, or -1.

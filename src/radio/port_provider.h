@@ -45,6 +45,8 @@ public:
                                              const DeviceIdentity& device) override;
 
 private:
+    std::unique_ptr<SerialComm> MakePort(PortEntry entry) const;
+
     const std::filesystem::path m_deviceDir;
 };
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_io.h"
+#include "base/text_format.h"
 #include "i18n/text_numbers.h"
 #include "radio/backup_store.h"
 
@@ -34,16 +35,7 @@ std::string Str(const json& object, const char* key) {
 }  // namespace
 
 std::string JournalTimeText(std::chrono::system_clock::time_point when) {
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
-    std::tm utc{};
-    ::gmtime_r(&seconds, &utc);
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                  static_cast<int>(((ms % 1000) + 1000) % 1000));
-    return text;
+    return FormatUtcTime(when, true);
 }
 
 const char* WriteActionName(WriteAction action) {
