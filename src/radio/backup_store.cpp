@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 
 #include "audio/voice_package.h"
 #include "base/file_io.h"
@@ -104,14 +105,26 @@ private:
     FdHandle m_fd;  // closing it releases the lock
 };
 
-// The record of the write that took this backup.
-const JournalRecord* RecordOf(const std::vector<JournalRecord>& journal, const fs::path& file) {
-    const fs::path wanted = file.lexically_normal();
-    for (const JournalRecord& record : journal)
-        if (!record.backup.empty() && fs::path(record.backup).lexically_normal() == wanted)
-            return &record;
-    return nullptr;
-}
+// The records that took a backup, by the backup's path (the first record
+// naming a path, as a backup is taken by one write). Built once per listing or rotation: a journal of
+// thousands of records is looked through once, not once per file.
+class RecordedBackups {
+public:
+    explicit RecordedBackups(const std::vector<JournalRecord>& journal) {
+        for (const JournalRecord& record : journal)
+            if (!record.backup.empty())
+                m_records.emplace(fs::path(record.backup).lexically_normal().string(), &record);
+    }
+
+    // The record of the write that took this backup.
+    const JournalRecord* Of(const fs::path& file) const {
+        const auto it = m_records.find(file.lexically_normal().string());
+        return it == m_records.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, const JournalRecord*> m_records;
+};
 
 BackupInfo InfoOf(NamedBackup backup) {
     BackupInfo info{std::move(backup.file), std::move(backup.name.model), backup.name.time};
@@ -197,8 +210,9 @@ Outcome<fs::path> SaveBackup(const fs::path& dir, std::string_view label,
 void PruneBackups(const fs::path& dir, BackupClock::time_point now,
                   const std::vector<JournalRecord>& journal) {
     std::vector<NamedBackup> backups = BackupFiles(dir);
-    std::erase_if(
-        backups, [&journal](const NamedBackup& b) { return RecordOf(journal, b.file) == nullptr; });
+    const RecordedBackups recorded(journal);
+    std::erase_if(backups,
+                  [&recorded](const NamedBackup& b) { return recorded.Of(b.file) == nullptr; });
     for (std::size_t i = kBackupsKept; i < backups.size(); ++i) {
         if (now - backups[i].name.time < kBackupMinimumAge) continue;
         std::error_code ec;
@@ -209,9 +223,10 @@ void PruneBackups(const fs::path& dir, BackupClock::time_point now,
 std::vector<BackupInfo> ListBackups(const fs::path& dir,
                                     const std::vector<JournalRecord>& journal) {
     std::vector<BackupInfo> list;
+    const RecordedBackups recorded(journal);
     for (NamedBackup& backup : BackupFiles(dir)) {
         BackupInfo info = InfoOf(std::move(backup));
-        if (const JournalRecord* record = RecordOf(journal, info.file)) {
+        if (const JournalRecord* record = recorded.Of(info.file)) {
             info.recorded = true;
             info.radio = record->radio;
             info.radioKey = record->radioKey;

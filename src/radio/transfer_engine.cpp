@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 
 #include "audio/voice_package.h"
 #include "base/sha256.h"
@@ -218,7 +219,6 @@ TransferReport TransferEngine::CheckRadioModel(PortEntry port) {
 // connection and its radio information.
 TransferEnd TransferEngine::OpenTransfer(std::uint8_t infoMode) {
     if (const TransferEnd end = ModelCheck(); end != TransferEnd::kDone) return end;
-    if (m_kind == TransferKind::kWrite) LookUpRadio();
     if (m_cancel) return TransferEnd::kCancelled;
     if (!Connect(*m_pActivePort, m_port)) return ConnectFailed();
     return ReadInfo(infoMode);
@@ -281,6 +281,8 @@ void TransferEngine::RunTransfer() {
     m_journal.clear();
     TransferEnd end = TransferEnd::kUnexpected;
     try {
+        if (m_kind == TransferKind::kWrite && !m_options.journal.empty())
+            m_journalRead = std::async(std::launch::async, ReadJournal, m_options.journal);
         end = m_kind == TransferKind::kRead ? ReadSequence() : WriteSequence();
     } catch (...) {
         m_report.unexpected = CurrentExceptionText();
@@ -340,7 +342,7 @@ TransferEnd TransferEngine::KeepBackup() {
     if (m_options.backupDir.empty()) return TransferEnd::kDone;
     const RadioIdentity radio{m_report.device, m_report.infoDigest, m_report.modelText};
     Outcome<std::filesystem::path> saved = SaveBackup(m_options.backupDir, BackupLabel(radio),
-                                                      m_before, BackupClock::now(), m_journal);
+                                                      m_before, BackupClock::now(), Journal());
     if (!saved) {
         m_report.backupProblem = saved.problem();
         return TransferEnd::kBackupNotSaved;
@@ -440,13 +442,17 @@ RadioState TransferEngine::StateAfter(TransferEnd end) const {
     return RadioState::kUnverified;
 }
 
+const std::vector<JournalRecord>& TransferEngine::Journal() {
+    if (m_journalRead.valid()) m_journal = m_journalRead.get();
+    return m_journal;
+}
+
 // What the journal says of the radio the model check found: the state its
 // last write that changed anything left it in.
 void TransferEngine::LookUpRadio() {
-    if (m_options.journal.empty()) return;
-    m_journal = ReadJournal(m_options.journal);
     const std::string key = RadioKey({m_report.device, m_report.infoDigest, m_report.modelText});
-    for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
+    const std::vector<JournalRecord>& journal = Journal();
+    for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
         if (it->radioKey != key || it->radioAfter == RadioStateName(RadioState::kUntouched))
             continue;
         if (it->radioAfter == RadioStateName(RadioState::kIncomplete))
@@ -461,12 +467,14 @@ void TransferEngine::LookUpRadio() {
 void TransferEngine::KeepRecord() {
     const RadioIdentity radio{m_report.device, m_report.infoDigest, m_report.modelText};
     const std::string key = m_answered ? RadioKey(radio) : std::string();
+    if (m_answered) LookUpRadio();
     const bool wasWorking = m_report.radioBefore != RadioState::kIncomplete;
     if (m_report.radio != RadioState::kUntouched && m_report.radio != RadioState::kWritten) {
         if (wasWorking && m_report.backupHoldsPackage) {
             m_report.restoreFile = m_report.backupFile;
         } else {
-            for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
+            const std::vector<JournalRecord>& journal = Journal();
+            for (auto it = journal.rbegin(); !key.empty() && it != journal.rend(); ++it) {
                 if (it->radioKey != key || it->backup.empty() || it->radioBefore != "working")
                     continue;
                 auto bytes = ReadWholeFile(it->backup, kReadSize);

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -202,6 +203,7 @@ private:
     TransferEnd Failed(TransferEnd end, std::size_t at);
     TransferEnd ConnectFailed() const;
     void LookUpRadio();
+    const std::vector<JournalRecord>& Journal();
     void KeepRecord();
     void Finish(TransferEnd end);
     RadioState StateAfter(TransferEnd end) const;
@@ -239,7 +241,10 @@ private:
     // The digest of the first information block of each mode: every later
     // block of that mode must be the same, or another radio answers.
     std::string m_infoDigest[2];
-    std::vector<JournalRecord> m_journal;  // read once the radio is known
+    // The journal, read on a thread of its own from the start of a write so
+    // that reading it overlaps the radio's replies; Journal() waits for it.
+    std::future<std::vector<JournalRecord>> m_journalRead;
+    std::vector<JournalRecord> m_journal;
 
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
