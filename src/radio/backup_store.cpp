@@ -106,8 +106,9 @@ private:
 };
 
 // The records that took a backup, by the backup's path (the first record
-// naming a path, as a backup is taken by one write). Built once per listing or rotation: a journal
-// of thousands of records is looked through once, not once per file.
+// naming a path, as a backup is taken by one write). Built once per listing
+// or rotation: a journal of thousands of records is looked through once,
+// not once per file.
 class RecordedBackups {
 public:
     explicit RecordedBackups(const std::vector<JournalRecord>& journal) {
