@@ -48,16 +48,16 @@ inline constexpr const char* kNotRegularFile = "not a regular file";
 // The whole file, or nothing when it cannot be opened or read, is not a
 // regular file, or is longer than maxBytes. `error` (when given) receives a
 // short reason.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
-                                                       std::uintmax_t maxBytes,
-                                                       std::string* error = nullptr);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholeFile(
+    const std::filesystem::path& file, std::uintmax_t maxBytes, std::string* error = nullptr);
 
 // Writes the bytes to a new file in the target's folder, flushes it to disk
 // and puts it in the target's place in one step. On failure nothing new is
 // left in the folder, the target is untouched, and `error` receives the
 // reason (a target that is a folder gives the system's "Is a directory").
-bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
-                         std::string* error = nullptr);
+[[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& file,
+                                       std::span<const std::uint8_t> bytes,
+                                       std::string* error = nullptr);
 
 // A log the program appends to (a protocol trace), created when missing.
 // Opened without blocking and refused unless it is a regular file, so a FIFO
@@ -71,8 +71,8 @@ FdHandle OpenForAppend(const std::filesystem::path& file, std::string* error = n
 // the file is empty, and a last line cut short earlier (a full disk) is
 // ended first. Then flushes the file to disk. False with the reason in
 // `error`.
-bool AppendLineLocked(const FdHandle& fd, std::string_view header, std::string_view line,
-                      std::string* error = nullptr);
+[[nodiscard]] bool AppendLineLocked(const FdHandle& fd, std::string_view header,
+                                    std::string_view line, std::string* error = nullptr);
 
 // True when both paths name the same existing file (the same device and
 // inode, after following symbolic links), so that writing one would destroy
@@ -91,7 +91,7 @@ std::optional<std::filesystem::path> FindSameFile(const std::filesystem::path& o
 class PendingFile {
 public:
     // `dirFd` is the folder's descriptor; it must stay open until Commit.
-    static std::optional<PendingFile> Create(int dirFd, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<PendingFile> Create(int dirFd, std::string* error = nullptr);
     PendingFile(PendingFile&& other) noexcept;
     PendingFile& operator=(PendingFile&&) = delete;
     PendingFile(const PendingFile&) = delete;
@@ -99,11 +99,11 @@ public:
     ~PendingFile();
 
     // Writes all the bytes and flushes them to disk.
-    bool Write(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    [[nodiscard]] bool Write(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
     // Gives the file its name in the folder. With `replace` it takes the
     // place of whatever entry has that name (a symbolic link is replaced, not
     // followed); without, it fails when the name is taken.
-    bool Commit(const std::string& name, bool replace, std::string* error = nullptr);
+    [[nodiscard]] bool Commit(const std::string& name, bool replace, std::string* error = nullptr);
     // True while the file has no name in the folder at all.
     bool IsUnnamed() const { return m_tempName.empty() && !m_committed; }
 
@@ -125,12 +125,12 @@ public:
     // Nothing when the file cannot be opened or is not a regular file;
     // `error` (when given) receives the reason. Never waits: a FIFO or a
     // device is refused as kNotRegularFile without being read.
-    static std::optional<InputFile> Open(const std::filesystem::path& file,
-                                         std::string* error = nullptr);
+    [[nodiscard]] static std::optional<InputFile> Open(const std::filesystem::path& file,
+                                                       std::string* error = nullptr);
     // The same for a file in the folder `dirFd`; a symbolic link there is
     // refused, not followed (the system's reason for ELOOP).
-    static std::optional<InputFile> OpenAt(int dirFd, const std::string& name,
-                                           std::string* error = nullptr);
+    [[nodiscard]] static std::optional<InputFile> OpenAt(int dirFd, const std::string& name,
+                                                         std::string* error = nullptr);
 
     std::uint64_t size() const { return m_size; }
     // The descriptor, for a library that reads the file itself; it stays
@@ -138,8 +138,8 @@ public:
     int Descriptor() const { return m_fd.Get(); }
     // Up to `length` bytes from `offset` (fewer at the end of the file), or
     // nothing on a read error.
-    std::optional<std::vector<std::uint8_t>> ReadAt(std::uint64_t offset, std::size_t length,
-                                                    std::string* error = nullptr) const;
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadAt(
+        std::uint64_t offset, std::size_t length, std::string* error = nullptr) const;
 
 private:
     static std::optional<InputFile> FromDescriptor(FdHandle fd, std::string* error);

@@ -135,7 +135,7 @@ int Main(int argc, char** argv) {
     } else if (auto problem = radio::TraceEnvironmentProblem()) {
         Warn(*problem);
     }
-    return action ? action() : kExitUsage;
+    return action ? RunCommand(action) : kExitUsage;
 }
 
 }  // namespace parlo::cli

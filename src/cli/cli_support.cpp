@@ -7,6 +7,7 @@
 #include "base/file_io.h"
 #include "base/text_encoding.h"
 #include "base/text_format.h"
+#include "base/unexpected.h"
 #include "cli/cli.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
@@ -42,6 +43,14 @@ std::vector<std::string> ProblemLines(const Problem& problem) {
 int Fail(const Problem& problem) {
     Warn(problem);
     return kExitFailure;
+}
+
+int RunCommand(const std::function<int()>& command) {
+    try {
+        return command();
+    } catch (...) {
+        return Fail(Problem::Text(kTextUnexpectedError, {}, CurrentExceptionText()));
+    }
 }
 
 void Warn(const Problem& problem) {

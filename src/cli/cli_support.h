@@ -4,6 +4,7 @@
 // chosen at start-up, and printing a problem as one line.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,11 @@ std::vector<std::string> ProblemLines(const Problem& problem);
 // Prints the problem on stderr and returns kExitFailure.
 [[nodiscard]] int Fail(const Problem& problem);
 
+// Runs a command and returns its exit code. An exception nothing in it
+// expected ends it as a failure that names the exception (text 8720), not
+// with an abort.
+[[nodiscard]] int RunCommand(const std::function<int()>& command);
+
 // Prints the problem on stderr (a warning; the command goes on).
 void Warn(const Problem& problem);
 
@@ -49,8 +55,8 @@ void Warn(const Problem& problem);
 
 // Why `output` cannot be written by a command reading `inputs`: it is a
 // folder (language text 8575), or the same file as one of the inputs (8570).
-std::optional<Problem> CheckOutputFile(const std::filesystem::path& output,
-                                       std::span<const std::filesystem::path> inputs = {});
+[[nodiscard]] std::optional<Problem> CheckOutputFile(
+    const std::filesystem::path& output, std::span<const std::filesystem::path> inputs = {});
 
 // Text from a file or the command line, safe to print on a terminal
 // (EscapeForTerminal).

@@ -79,7 +79,7 @@ struct LoadedConfigFile {
 Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file);
 
 // Export: writes the file atomically; path + language text 8460 on failure.
-std::optional<Problem> SaveConfigFile(const std::filesystem::path& file,
-                                      const ConfigFile& contents);
+[[nodiscard]] std::optional<Problem> SaveConfigFile(const std::filesystem::path& file,
+                                                    const ConfigFile& contents);
 
 }  // namespace parlo

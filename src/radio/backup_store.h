@@ -53,7 +53,7 @@ std::optional<BackupName> ParseBackupFileName(std::string_view fileName);
 
 // Creates the backup folder when it is missing; language text 8526 with the
 // folder and the reason when it cannot be made.
-std::optional<Problem> PrepareBackupDir(const std::filesystem::path& dir);
+[[nodiscard]] std::optional<Problem> PrepareBackupDir(const std::filesystem::path& dir);
 
 // Saves `area` as a new backup in `dir` (created when missing), named after
 // `label`, written atomically, then deletes Parlo's own backups (those the

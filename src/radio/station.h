@@ -53,10 +53,10 @@ std::string StationLogHeader(StationLogFormat format);
 std::string StationLogLine(StationLogFormat format, const StationRecord& record);
 // Appends the record (after the header when the file is new or empty);
 // language text 8460 with the file and the reason when it cannot.
-std::optional<Problem> AppendStationLog(const std::filesystem::path& file,
-                                        const StationRecord& record);
+[[nodiscard]] std::optional<Problem> AppendStationLog(const std::filesystem::path& file,
+                                                      const StationRecord& record);
 // Whether the log can be appended to; it is created when missing.
-std::optional<Problem> CheckStationLog(const std::filesystem::path& file);
+[[nodiscard]] std::optional<Problem> CheckStationLog(const std::filesystem::path& file);
 
 // What the station tells its owner, from its workers' threads and from the
 // thread that polls: each must be safe to call from any thread.

@@ -30,7 +30,7 @@ bool TraceEnabled();
 
 // Why the file PARLO_TRACE names is not traced into, once the environment
 // has been consulted; nothing when it is, or when none is named.
-std::optional<Problem> TraceEnvironmentProblem();
+[[nodiscard]] std::optional<Problem> TraceEnvironmentProblem();
 
 // One line per frame: time, port, direction and the frame's bytes in hex.
 void TraceFrame(std::string_view port, std::string_view direction,

@@ -59,8 +59,8 @@ std::optional<JournalRecord> ParseJournalLine(const std::string& line);
 // appending under an exclusive lock, so records of writes running at the
 // same time never mix. The folder is made when missing. Language text 8705
 // with the file and the reason when it cannot be written.
-std::optional<Problem> AppendJournalRecord(const std::filesystem::path& file,
-                                           const JournalRecord& record);
+[[nodiscard]] std::optional<Problem> AppendJournalRecord(const std::filesystem::path& file,
+                                                         const JournalRecord& record);
 
 // Every record of the journal, oldest first; lines that are no record are
 // skipped, a missing journal is empty.

@@ -37,7 +37,7 @@ struct Fault {
 };
 
 // The fault a FAULT names, or nothing with `error` set.
-std::optional<Fault> ParseFault(std::string_view text, std::string* error);
+[[nodiscard]] std::optional<Fault> ParseFault(std::string_view text, std::string* error);
 
 // The help text that documents every FAULT.
 std::string FaultHelp();

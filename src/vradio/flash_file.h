@@ -30,10 +30,10 @@ public:
 
     // Opens or creates the file; an existing file must be a regular file of
     // the flash's size.
-    bool Open(const std::filesystem::path& file, std::string* error);
+    [[nodiscard]] bool Open(const std::filesystem::path& file, std::string* error);
     // Keeps the flash in memory only, holding `contents` (the flash's size;
     // empty: erased).
-    bool OpenInMemory(std::span<const std::uint8_t> contents, std::string* error);
+    [[nodiscard]] bool OpenInMemory(std::span<const std::uint8_t> contents, std::string* error);
 
     // The bytes of [address, address + length), or nothing when the range is
     // not inside the flash.

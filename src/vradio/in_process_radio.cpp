@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 namespace parlo::vradio {
 
@@ -12,7 +13,8 @@ InProcessRadio::InProcessRadio(RadioSetup setup, std::span<const std::uint8_t> f
       m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {
     std::string error;
     // A flash of another size is a test's mistake: the radio starts erased.
-    if (!m_flash.OpenInMemory(flash, &error)) m_flash.OpenInMemory({}, nullptr);
+    if (!m_flash.OpenInMemory(flash, &error) && !m_flash.OpenInMemory({}, &error))
+        throw std::logic_error("in-process radio: " + error);
     Restart(m_setup);
 }
 

@@ -55,7 +55,7 @@ public:
 
     // The port side, one connection at a time. Connect fails with the reason
     // in `error` when the radio is gone or another connection holds it.
-    bool Connect(std::string* error);
+    [[nodiscard]] bool Connect(std::string* error);
     void Disconnect();
     // The request bytes, handled frame by frame; -1 once the radio is gone.
     long Receive(std::span<const std::uint8_t> bytes);

@@ -33,7 +33,7 @@ public:
     PtyDevice(const PtyDevice&) = delete;
     PtyDevice& operator=(const PtyDevice&) = delete;
 
-    bool Create(const DeviceOptions& options, std::string* error);
+    [[nodiscard]] bool Create(const DeviceOptions& options, std::string* error);
     const std::filesystem::path& LinkPath() const { return m_link; }
 
     // Answers requests until SIGINT, SIGTERM or SIGHUP arrives or the radio
@@ -42,7 +42,8 @@ public:
 
 private:
     bool Reply(const Response& response);
-    bool Publish(const DeviceOptions& options, const std::string& name, std::string* error);
+    [[nodiscard]] bool Publish(const DeviceOptions& options, const std::string& name,
+                               std::string* error);
     void Unpublish();
 
     FdHandle m_master;

@@ -56,10 +56,12 @@ std::string PublishedUsbPath(const std::string& deviceName);
 void AddRadioOptions(CLI::App& app, RadioOptions& options);
 
 // The setup the options describe, or nothing with `error` set.
-std::optional<RadioSetup> MakeRadioSetup(const RadioOptions& options, std::string* error);
+[[nodiscard]] std::optional<RadioSetup> MakeRadioSetup(const RadioOptions& options,
+                                                       std::string* error);
 
 // The setup that parlo-vradio's options (all but --flash) in `args`
 // describe, or nothing with `error` set.
-std::optional<RadioSetup> ParseRadioSetup(std::vector<std::string> args, std::string* error);
+[[nodiscard]] std::optional<RadioSetup> ParseRadioSetup(std::vector<std::string> args,
+                                                        std::string* error);
 
 }  // namespace parlo::vradio

@@ -181,7 +181,7 @@ TEST(PendingFile, AKillBeforeTheCommitLeavesNothing) {
         FdHandle dirFd(::open(dir.path().c_str(), O_PATH | O_DIRECTORY));
         auto pending = PendingFile::Create(dirFd.Get());
         const std::vector<std::uint8_t> half(100000, 7);
-        if (pending) pending->Write(half);
+        if (!pending || !pending->Write(half)) ::_exit(1);
         ::raise(SIGKILL);
         ::_exit(1);
     }
