@@ -215,7 +215,7 @@ void CParloDlg::ShowOpeningProblems(const std::string& path,
     std::vector<std::string> prompts;
     bool error = !languageProblems.empty();
     for (const Problem& problem : promptProblems) {
-        (problem.text == kTextLanguagesCut ? lines : prompts)
+        (problem.textNumber == kTextLanguagesCut ? lines : prompts)
             .push_back(DescribeProblem(problem, &LookUp));
         error = error || problem.errorIcon;
     }

@@ -293,7 +293,7 @@ Outcome<SayReport> SayPrompts(const PromptTexts& texts, int languageId, const fs
             if (!spoken) return Problem::Text(kTextSpeechFailed, {}, where);
             if (spoken->cut) return Problem::Text(kTextSayLineTooLong, where);
             DecodedPrompt prompt = SamplesToPrompt(spoken->samples, rate, prepare, where);
-            if (prompt.problem && prompt.problem->text == kTextPromptTooLong)
+            if (prompt.problem && prompt.problem->textNumber == kTextPromptTooLong)
                 return Problem::Text(kTextSayLineTooLong, where);
             if (prompt.problem) return *prompt.problem;
             files.push_back({{},

@@ -24,20 +24,21 @@ std::string DescribeParts(const std::vector<ProblemNote>& parts, const TextLooku
     std::string description;
     for (const ProblemNote& part : parts) {
         if (!description.empty()) description += ", ";
-        description += FormatText(LanguageText(part.text, lookup), part.argument);
+        description += FormatText(LanguageText(part.textNumber, lookup), part.argument);
     }
     return description;
 }
 
 std::string DescribeProblem(const Problem& problem, const TextLookup& lookup) {
     std::string line = problem.subject;
-    std::string text = problem.text == 0 ? problem.fixedText : LanguageText(problem.text, lookup);
+    std::string text =
+        problem.textNumber == 0 ? problem.fixedText : LanguageText(problem.textNumber, lookup);
     if (!problem.parts.empty()) text = FormatText(text, DescribeParts(problem.parts, lookup));
     if (!line.empty() && !StartsWithColon(text)) line += ": ";
     line += text;
     if (!problem.detail.empty()) line += " (" + problem.detail + ")";
     for (const ProblemNote& note : problem.notes)
-        line += "\n" + FormatText(LanguageText(note.text, lookup), note.argument);
+        line += "\n" + FormatText(LanguageText(note.textNumber, lookup), note.argument);
     return line;
 }
 

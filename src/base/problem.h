@@ -21,14 +21,14 @@ inline constexpr const char* kTextNoDataVersion = "语音数据结构版本不�
 // problem's own text on a line of its own (a block or chunk number), or a
 // part of a description the problem's text takes in ("16000 Hz").
 struct ProblemNote {
-    int text = 0;
+    int textNumber = 0;
     std::string argument;
     bool operator==(const ProblemNote&) const = default;
 };
 
 // A problem returned must be looked at: shown, passed on, or kept.
 struct [[nodiscard]] Problem {
-    int text = 0;                    // language text number; 0 when fixedText says it
+    int textNumber = 0;              // language text number; 0 when fixedText says it
     std::string fixedText;           // one of the built-in texts above
     std::string subject;             // file path or name shown in front of the text
     std::string detail;              // the system's reason or the place, may be empty

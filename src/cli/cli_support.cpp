@@ -36,7 +36,7 @@ std::vector<std::string> ProblemLines(const Problem& problem) {
     head.notes.clear();
     std::vector<std::string> lines{DescribeProblem(head, Text)};
     for (const ProblemNote& note : problem.notes)
-        lines.push_back(FormatText(Text(note.text), note.argument));
+        lines.push_back(FormatText(Text(note.textNumber), note.argument));
     return lines;
 }
 

@@ -32,7 +32,7 @@ Outcome<PromptFileTexts> CheckPromptFile(const std::filesystem::path& file,
 }
 
 bool IsRefusedPromptFile(const Problem& problem) {
-    return problem.text == kTextNotPromptFormat;
+    return problem.textNumber == kTextNotPromptFormat;
 }
 
 std::vector<std::filesystem::path> AssignedPromptFiles(const VoiceProject& project) {

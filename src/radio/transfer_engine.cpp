@@ -19,6 +19,11 @@ constexpr std::string_view kRefusedModelPrefix = "KV93";
 constexpr std::size_t kRefusedModelMarkAt = 13;
 constexpr char kRefusedModelMark = 'E';
 
+// What a phase of a transfer returns when it did its part: the next phase
+// follows, or, after the last one, the transfer is done. Any other ending
+// stops the transfer there.
+constexpr TransferEnd kPhaseDone = TransferEnd::kDone;
+
 std::uint32_t FlashAddress(std::size_t offset) {
     return kFlashBase + static_cast<std::uint32_t>(offset);
 }
@@ -169,7 +174,7 @@ TransferEnd TransferEngine::ReadInfo(std::uint8_t infoMode) {
     if (infoMode == kInfoModeWrite && m_report.infoDigest.empty()) m_report.infoDigest = digest;
     m_answered = true;
     m_report.modelText = model;
-    return IsRefusedModel(m_report.modelText) ? TransferEnd::kRefused : TransferEnd::kDone;
+    return IsRefusedModel(m_report.modelText) ? TransferEnd::kRefused : kPhaseDone;
 }
 
 // How a connection that did not come about ends the transfer.
@@ -218,7 +223,7 @@ TransferReport TransferEngine::CheckRadioModel(PortEntry port) {
 // Everything before the flash traffic: the model check, the transfer's
 // connection and its radio information.
 TransferEnd TransferEngine::OpenTransfer(std::uint8_t infoMode) {
-    if (const TransferEnd end = ModelCheck(); end != TransferEnd::kDone) return end;
+    if (const TransferEnd end = ModelCheck(); end != kPhaseDone) return end;
     if (m_cancel) return TransferEnd::kCancelled;
     if (!Connect(*m_pActivePort, m_port)) return ConnectFailed();
     return ReadInfo(infoMode);
@@ -291,7 +296,7 @@ void TransferEngine::RunTransfer() {
 }
 
 TransferEnd TransferEngine::ReadSequence() {
-    if (const TransferEnd end = OpenTransfer(kInfoModeRead); end != TransferEnd::kDone) return end;
+    if (const TransferEnd end = OpenTransfer(kInfoModeRead); end != kPhaseDone) return end;
     return ReadChunks(m_image, kMsgReadProgress, TransferEnd::kReadFailed);
 }
 
@@ -308,9 +313,8 @@ TransferEnd TransferEngine::WriteSequence() {
         }
     }
     if (m_options.full && m_options.backupDir.empty()) {
-        if (const TransferEnd end = OpenTransfer(kInfoModeWrite); end != TransferEnd::kDone)
-            return end;
-    } else if (const TransferEnd end = ReadBeforeWrite(); end != TransferEnd::kDone) {
+        if (const TransferEnd end = OpenTransfer(kInfoModeWrite); end != kPhaseDone) return end;
+    } else if (const TransferEnd end = ReadBeforeWrite(); end != kPhaseDone) {
         return end;
     }
     m_plan =
@@ -318,8 +322,8 @@ TransferEnd TransferEngine::WriteSequence() {
     SetPlan({Plan().reads, static_cast<int>(m_plan.eraseBlocks.size()),
              static_cast<int>(m_plan.pieces.size()),
              m_options.verify ? static_cast<int>(m_plan.pieces.size()) : 0, Plan().backup});
-    if (const TransferEnd end = EraseBlocks(); end != TransferEnd::kDone) return end;
-    if (const TransferEnd end = WriteChunks(); end != TransferEnd::kDone) return end;
+    if (const TransferEnd end = EraseBlocks(); end != kPhaseDone) return end;
+    if (const TransferEnd end = WriteChunks(); end != kPhaseDone) return end;
     m_written = true;
     return m_options.verify ? VerifyChunks() : TransferEnd::kDone;
 }
@@ -328,18 +332,18 @@ TransferEnd TransferEngine::WriteSequence() {
 // for a read) and kept as a backup before the radio information for a write
 // that comes before the first erase.
 TransferEnd TransferEngine::ReadBeforeWrite() {
-    if (const TransferEnd end = OpenTransfer(kInfoModeRead); end != TransferEnd::kDone) return end;
+    if (const TransferEnd end = OpenTransfer(kInfoModeRead); end != kPhaseDone) return end;
     m_before.assign(kReadSize, 0);
     if (const TransferEnd end =
             ReadChunks(m_before, kMsgBackupProgress, TransferEnd::kBackupReadFailed);
-        end != TransferEnd::kDone)
+        end != kPhaseDone)
         return end;
-    if (const TransferEnd end = KeepBackup(); end != TransferEnd::kDone) return end;
+    if (const TransferEnd end = KeepBackup(); end != kPhaseDone) return end;
     return ReadInfo(kInfoModeWrite);
 }
 
 TransferEnd TransferEngine::KeepBackup() {
-    if (m_options.backupDir.empty()) return TransferEnd::kDone;
+    if (m_options.backupDir.empty()) return kPhaseDone;
     const RadioIdentity radio{m_report.device, m_report.infoDigest, m_report.modelText};
     Outcome<std::filesystem::path> saved = SaveBackup(m_options.backupDir, BackupLabel(radio),
                                                       m_before, BackupClock::now(), Journal());
@@ -349,7 +353,7 @@ TransferEnd TransferEngine::KeepBackup() {
     }
     m_report.backupFile = saved->string();
     m_report.backupHoldsPackage = static_cast<bool>(PrepareBurnImage(m_before));
-    return TransferEnd::kDone;
+    return kPhaseDone;
 }
 
 // A failed command: where it was and why. An erase or write that the radio
@@ -374,7 +378,7 @@ TransferEnd TransferEngine::EraseBlocks() {
         m_touched = true;
         Post(kMsgEraseProgress, static_cast<int>(i + 1));
     }
-    return TransferEnd::kDone;
+    return kPhaseDone;
 }
 
 // Every write of a full chunk reports its progress (blocks erased plus
@@ -390,7 +394,7 @@ TransferEnd TransferEngine::WriteChunks() {
         m_touched = true;
         if (piece.length == kChunkSize) Post(kMsgWriteProgress, static_cast<int>(erased + i + 1));
     }
-    return TransferEnd::kDone;
+    return kPhaseDone;
 }
 
 // The area from its start into `into`, in 1400-byte chunks; each full one
@@ -405,15 +409,15 @@ TransferEnd TransferEngine::ReadChunks(std::vector<std::uint8_t>& into, int prog
             return Failed(failure, i + 1);
         if (length == kChunkSize) Post(progressMessage, static_cast<int>(i + 1));
     }
-    return TransferEnd::kDone;
+    return kPhaseDone;
 }
 
 // What was written read back (after the radio information for a read) and
 // compared piece by piece with the image. Blocks left alone held their bytes
 // when they were read before the write, so there is nothing to check there.
 TransferEnd TransferEngine::VerifyChunks() {
-    if (m_plan.pieces.empty()) return TransferEnd::kDone;
-    if (const TransferEnd end = ReadInfo(kInfoModeRead); end != TransferEnd::kDone)
+    if (m_plan.pieces.empty()) return kPhaseDone;
+    if (const TransferEnd end = ReadInfo(kInfoModeRead); end != kPhaseDone)
         return end == TransferEnd::kCancelled ? end : TransferEnd::kVerifyUnreadable;
     std::vector<std::uint8_t> chunk(kChunkSize);
     for (std::size_t i = 0; i < m_plan.pieces.size(); ++i) {
@@ -429,7 +433,7 @@ TransferEnd TransferEngine::VerifyChunks() {
         }
         Post(kMsgVerifyProgress, static_cast<int>(i + 1));
     }
-    return TransferEnd::kDone;
+    return kPhaseDone;
 }
 
 // A write that found nothing to change has still left the radio holding the

@@ -111,7 +111,7 @@ Problem DescribeTransfer(const TransferReport& report) {
         // Refused for want of permission: say which group to join, or that
         // joining takes a new login.
         if (report.deniedByGroup && !report.deniedByGroup->inSession) {
-            problem.text = kTextPortNotPermitted;
+            problem.textNumber = kTextPortNotPermitted;
             problem.notes.push_back(
                 {report.deniedByGroup->inAccount ? kTextGroupNeedsNewLogin : kTextJoinDeviceGroup,
                  report.deniedByGroup->name});

@@ -42,7 +42,7 @@ TEST_F(BarrierTest, AnErrorThrownByBackgroundWorkComesBackAsItsResult) {
         [&](Outcome<int> result) { outcome = std::move(result); });
     ASSERT_TRUE(WaitUntil([&] { return outcome.has_value(); }));
     ASSERT_FALSE(*outcome);
-    EXPECT_EQ(outcome->problem().text, kTextUnexpectedError);
+    EXPECT_EQ(outcome->problem().textNumber, kTextUnexpectedError);
     EXPECT_EQ(outcome->problem().detail, std::bad_alloc().what());
     EXPECT_FALSE(job.Running());
 
@@ -52,7 +52,7 @@ TEST_F(BarrierTest, AnErrorThrownByBackgroundWorkComesBackAsItsResult) {
         [&](Report result) { report = std::move(result); });
     ASSERT_TRUE(WaitUntil([&] { return report.has_value(); }));
     ASSERT_TRUE(report->problem);
-    EXPECT_EQ(report->problem->text, kTextUnexpectedError);
+    EXPECT_EQ(report->problem->textNumber, kTextUnexpectedError);
     EXPECT_EQ(report->problem->detail, "decoder fault");
 }
 

@@ -13,6 +13,7 @@
 #include "base/text_format.h"
 #include "i18n/text_numbers.h"
 #include "radio/backup_store.h"
+#include "radio/write_journal.h"
 #include "support/package_fixture.h"
 #include "window_fixture.h"
 
@@ -25,6 +26,11 @@ class TransferTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
+        // The test program has one data folder: each test starts without
+        // the backups and journal records of the tests before it.
+        std::error_code ec;
+        std::filesystem::remove_all(radio::DefaultBackupDir(), ec);
+        std::filesystem::remove(radio::DefaultJournalFile(), ec);
         std::filesystem::create_directories(m_devices);
         ::setenv("PARLO_DEVICE_DIR", m_devices.c_str(), 1);
     }

@@ -69,7 +69,7 @@ TEST(ReadPromptAudio, TakesOnlyTheDataChunk) {
         SCOPED_TRACE(c.name);
         WriteFile(dir / "p.wav", c.file);
         auto audio = ReadPromptAudio(dir / "p.wav", package::kMaxPackageSize);
-        ASSERT_TRUE(audio) << audio.problem().text;
+        ASSERT_TRUE(audio) << audio.problem().textNumber;
         EXPECT_EQ(Str(*audio), c.audio);
     }
 }
@@ -114,7 +114,7 @@ TEST(ReadPromptAudio, RefusalsNameTheFile) {
         EXPECT_EQ(audio.problem(), c.expected);
     }
     auto missing = ReadPromptAudio(dir / "none.wav", 100);
-    EXPECT_EQ(missing.problem().text, kTextReadFailed);
+    EXPECT_EQ(missing.problem().textNumber, kTextReadFailed);
     EXPECT_EQ(missing.problem().subject, (dir / "none.wav").string());
 }
 
@@ -160,7 +160,7 @@ TEST(ConvertProject, RefusesBeforeTouchingFilesAndStopsAtTheFirstBadPrompt) {
     TempDir dir;
     const LanguageMaps maps(ParseLanguageNames("1.English;2.Chinese"));
     VoiceProject empty;
-    EXPECT_EQ(ConvertProject({empty, maps}).problem().text, kTextNoLanguages);
+    EXPECT_EQ(ConvertProject({empty, maps}).problem().textNumber, kTextNoLanguages);
 
     VoiceProject project = WriteProject(dir, 2);
     EXPECT_EQ(ConvertProject({project, maps, ""}).problem().fixedText, kTextNoDataVersion);
@@ -174,7 +174,7 @@ TEST(ConvertProject, RefusesBeforeTouchingFilesAndStopsAtTheFirstBadPrompt) {
     project.AssignPrompt(0, 3, (dir / "gone.wav").string(), "",
                          "");  // never read: 8405 comes first
     auto missing = ConvertProject({project, maps});
-    EXPECT_EQ(missing.problem().text, kTextPromptWithoutFile);
+    EXPECT_EQ(missing.problem().textNumber, kTextPromptWithoutFile);
     EXPECT_EQ(missing.problem().subject, "Chinese");
     EXPECT_EQ(missing.problem().notes, (std::vector<ProblemNote>{{kTextPromptNoFileYet, "7"}}));
 

@@ -194,7 +194,7 @@ TEST(PrepareAudio, BadInputIsReportedAndNothingIsWritten) {
         ASSERT_EQ(report.files.size(), 2u);
         EXPECT_FALSE(report.files[0].problem);
         ASSERT_TRUE(report.files[1].problem);
-        EXPECT_EQ(report.files[1].problem->text, c.text);
+        EXPECT_EQ(report.files[1].problem->textNumber, c.text);
         EXPECT_EQ(report.files[1].problem->subject, (dir / c.name).string());
         EXPECT_NE(Describe(report.files[1].problem).find(c.name), std::string::npos);
         EXPECT_FALSE(fs::exists(dir / "out"));
@@ -208,8 +208,8 @@ TEST(PrepareAudio, RefusesTooManyFilesAndOutputsThatReplaceAnInput) {
     const std::string original = test::ReadFile(dir / "1.wav");
 
     std::vector<fs::path> seventeen(kMaxPreparedFiles + 1, dir / "1.wav");
-    EXPECT_EQ(PrepareAudioFiles(seventeen, dir / "out", {}).problem->text, kTextTooManyFiles);
-    EXPECT_EQ(PrepareAudioFiles({}, dir / "out", {}).problem->text, kTextTooManyFiles);
+    EXPECT_EQ(PrepareAudioFiles(seventeen, dir / "out", {}).problem->textNumber, kTextTooManyFiles);
+    EXPECT_EQ(PrepareAudioFiles({}, dir / "out", {}).problem->textNumber, kTextTooManyFiles);
     EXPECT_FALSE(fs::exists(dir / "out"));
 
     // Preparing 1.wav into its own folder would turn the original into 1.wav.
@@ -219,7 +219,7 @@ TEST(PrepareAudio, RefusesTooManyFilesAndOutputsThatReplaceAnInput) {
         PrepareReport report = PrepareAudioFiles(inputs, dir.path(), {});
         EXPECT_FALSE(report.ok());
         ASSERT_TRUE(report.problem);
-        EXPECT_EQ(report.problem->text, kTextWouldReplaceInput);
+        EXPECT_EQ(report.problem->textNumber, kTextWouldReplaceInput);
         EXPECT_EQ(test::ReadFile(dir / "1.wav"), original);
     }
 }

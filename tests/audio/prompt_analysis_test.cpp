@@ -305,7 +305,7 @@ TEST(PromptAnalysis, PromptFilesAreMeasuredOrRefusedWithAReason) {
             ASSERT_FALSE(a);
             EXPECT_EQ(a.problem().subject, (dir / c.name).string());
             if (c.problem > 0) {
-                EXPECT_EQ(a.problem().text, c.problem);
+                EXPECT_EQ(a.problem().textNumber, c.problem);
             } else {
                 EXPECT_EQ(a.problem().fixedText, kTextNotStandardWav);
             }

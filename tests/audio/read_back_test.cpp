@@ -169,12 +169,12 @@ TEST(ReadBack, ErasedFlashAndBrokenTablesWriteNoPrompt) {
     PutU32LE(broken, 148 + 8, 0xFFFFFF00);  // prompt 1's audio far outside the image
     auto refused = ExtractFlashImage(broken, dir / "b", Maps(), StateText);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.problem().text, kTextBadImage);
+    EXPECT_EQ(refused.problem().textNumber, kTextBadImage);
     EXPECT_FALSE(fs::exists(dir / "b"));
 
     test::WriteFile(dir / "file", "x");  // where a folder must go
     auto blocked = ExtractFlashImage(MakeImage({1033}), dir / "file", Maps(), StateText);
-    EXPECT_EQ(blocked.problem().text, kTextWriteFailed);
+    EXPECT_EQ(blocked.problem().textNumber, kTextWriteFailed);
 }
 
 // Returns to the working folder it was made in.
@@ -195,7 +195,7 @@ TEST(ReadBack, AWorkingFolderThatIsGoneGivesAProblemNotAnException) {
     EXPECT_NO_THROW(result.emplace(ExtractFlashImage(MakeImage({1033}), "out", Maps(), StateText)));
     ASSERT_TRUE(result);
     ASSERT_FALSE(*result);
-    EXPECT_NE(result->problem().text, 0);
+    EXPECT_NE(result->problem().textNumber, 0);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(Speech, TextFilesAreCheckedLineByLine) {
             continue;
         }
         ASSERT_FALSE(texts);
-        EXPECT_EQ(texts.problem().text, c.text);
+        EXPECT_EQ(texts.problem().textNumber, c.text);
         EXPECT_EQ(texts.problem().subject, (dir / c.name).string() + c.where);
         EXPECT_EQ(texts.problem().detail, c.detail);
         if (!c.lines.empty()) {
@@ -93,13 +93,13 @@ TEST(Speech, TextFilesAreCheckedLineByLine) {
 TEST(Speech, TypedTextWithTheWrongLineCountSaysWhatToType) {
     const Outcome<PromptTexts> typed = ParsePromptTexts(Lines(15), kEnglish, "English");
     ASSERT_FALSE(typed);
-    EXPECT_EQ(typed.problem().text, kTextSayTypedLineCount);
+    EXPECT_EQ(typed.problem().textNumber, kTextSayTypedLineCount);
     EXPECT_EQ(typed.problem().subject, "English");
     EXPECT_EQ(typed.problem().notes, (std::vector<ProblemNote>{{kTextLineCountFound, "15"}}));
     const Outcome<PromptTexts> file =
         ParsePromptTexts(Lines(15), kEnglish, "texts.txt", TextOrigin::kFile);
     ASSERT_FALSE(file);
-    EXPECT_EQ(file.problem().text, kTextSayLineCount);
+    EXPECT_EQ(file.problem().textNumber, kTextSayLineCount);
 }
 
 // The letter limit rests on the fastest speaking measured: no voice speaks
@@ -140,7 +140,7 @@ TEST(Speech, TheLetterLimitHoldsAndALongSpokenLineIsStopped) {
     const Outcome<SayReport> stopped =
         SayPrompts(kana, kJapanese, dir / "kana", {"kana.txt", false});
     ASSERT_FALSE(stopped);
-    EXPECT_EQ(stopped.problem().text, kTextSayLineTooLong);
+    EXPECT_EQ(stopped.problem().textNumber, kTextSayLineTooLong);
     EXPECT_EQ(stopped.problem().subject, "kana.txt:5");
     EXPECT_FALSE(std::filesystem::exists(dir / "kana"));
 }

@@ -29,7 +29,7 @@ std::vector<std::uint8_t> Build(const std::vector<PackageLanguage>& languages,
                                 const std::string& packVersion = "T1.00.01") {
     std::vector<std::uint8_t> audio(audioBytes, 0x5A);
     auto image = AssembleVoicePackage(languages, "V1.00.03.002", packVersion, sizes, audio);
-    EXPECT_TRUE(image) << image.problem().text;
+    EXPECT_TRUE(image) << image.problem().textNumber;
     return image ? *image : std::vector<std::uint8_t>{};
 }
 
@@ -109,11 +109,11 @@ TEST(VoicePackage, SizeLimitIsExactly524288Bytes) {
             EXPECT_EQ(image->size(), package::kMaxPackageSize);
         } else {
             ASSERT_FALSE(image);
-            EXPECT_EQ(image.problem().text, kTextPackageTooBig);
+            EXPECT_EQ(image.problem().textNumber, kTextPackageTooBig);
         }
     }
     auto eleven = AssembleVoicePackage(std::vector<PackageLanguage>(11), "V", "T", SizeTable{}, {});
-    EXPECT_EQ(eleven.problem().text, kTextTooManyLanguages);
+    EXPECT_EQ(eleven.problem().textNumber, kTextTooManyLanguages);
 }
 
 TEST(VoicePackage, RecognitionNeedsSizeMagicAndTag) {
@@ -172,7 +172,7 @@ TEST(VoicePackage, HostileTablesAreRefusedOrCut) {
     auto erased = ParseVoicePackage(std::vector<std::uint8_t>(package::kFlashImageSize, 0xFF));
     ASSERT_TRUE(erased);
     EXPECT_TRUE(erased->languages.empty());
-    EXPECT_EQ(ParseVoicePackage(std::vector<std::uint8_t>(83)).problem().text, kTextBadImage);
+    EXPECT_EQ(ParseVoicePackage(std::vector<std::uint8_t>(83)).problem().textNumber, kTextBadImage);
 
     struct Case {
         const char* name;
@@ -189,7 +189,7 @@ TEST(VoicePackage, HostileTablesAreRefusedOrCut) {
         SCOPED_TRACE(c.name);
         auto tables = ParseVoicePackage(c.image);
         ASSERT_FALSE(tables);
-        EXPECT_EQ(tables.problem().text, kTextBadImage);
+        EXPECT_EQ(tables.problem().textNumber, kTextBadImage);
     }
     // A broken name entry loses only the name.
     auto noName = ParseVoicePackage(with(140 + 4, 0xFFFFFFFF));

@@ -100,7 +100,7 @@ TEST(WavFiles, ProbeChoosesTheLayoutAndMissingFileIsNotARefusal) {
     const std::string missing = (dir / "missing.wav").string();
     for (const Outcome<WavInfo>& gone : {ParseWav44(missing), ParseWavFile(missing)}) {
         ASSERT_FALSE(gone);
-        EXPECT_EQ(gone.problem().text, kTextReadFailed);
+        EXPECT_EQ(gone.problem().textNumber, kTextReadFailed);
         EXPECT_EQ(gone.problem().subject, missing);
         EXPECT_FALSE(gone.problem().detail.empty());
     }

@@ -90,7 +90,7 @@ TEST(ConfigFile, HostileFilesAreRefusedOrCut) {
         SCOPED_TRACE(c.name);
         auto back = ReadConfigFile(c.bytes);
         ASSERT_FALSE(back);
-        EXPECT_EQ(back.problem().text, kTextBadImage);
+        EXPECT_EQ(back.problem().textNumber, kTextBadImage);
     }
 
     // Twelve records of which two repeat a name: the repeats are skipped and
@@ -157,8 +157,8 @@ TEST(ConfigFile, ImportChecksEachPromptInFileOrder) {
     EXPECT_EQ(project.m_langSlots[1].arrWavPath[1], (dir / "rel.wav").string());
 
     auto missing = LoadConfigFile(dir / "none.ipc");
-    EXPECT_EQ(missing.problem().text, kTextDataNotRead);
-    EXPECT_EQ(SaveConfigFile(dir / "no" / "p.ipc", file)->text, kTextWriteFailed);
+    EXPECT_EQ(missing.problem().textNumber, kTextDataNotRead);
+    EXPECT_EQ(SaveConfigFile(dir / "no" / "p.ipc", file)->textNumber, kTextWriteFailed);
 }
 
 }  // namespace

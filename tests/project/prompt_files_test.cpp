@@ -173,7 +173,7 @@ TEST(PromptFiles, FolderCheckGoesThroughSixteenNamesInOrder) {
     EXPECT_EQ(scan[1].fileName, "2.wav");
     EXPECT_TRUE(scan[1].file);
     EXPECT_TRUE(IsRefusedPromptFile(scan[6].file.problem()));
-    EXPECT_EQ(scan[0].file.problem().text, kTextPromptMissing);
+    EXPECT_EQ(scan[0].file.problem().textNumber, kTextPromptMissing);
     EXPECT_EQ(scan[15].fileName, "16.wav");
     EXPECT_EQ(PromptFolderFiles("/f").back(), "/f/16.wav");
 }

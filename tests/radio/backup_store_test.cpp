@@ -177,11 +177,11 @@ TEST(BackupStore, ASaveThatCannotBeMadeSaysWhereAndWhy) {
         SCOPED_TRACE(c.name);
         const auto saved = SaveBackup(c.folder, "PV-1", ImageWithPackage(), kNow, {});
         ASSERT_FALSE(saved);
-        EXPECT_EQ(saved.problem().text, c.text);
+        EXPECT_EQ(saved.problem().textNumber, c.text);
         EXPECT_NE(saved.problem().subject.find(c.folder.string()), std::string::npos);
         EXPECT_FALSE(saved.problem().detail.empty());
     }
-    EXPECT_EQ(PrepareBackupDir(dir / "file")->text, kTextBackupFolderFailed);
+    EXPECT_EQ(PrepareBackupDir(dir / "file")->textNumber, kTextBackupFolderFailed);
     EXPECT_FALSE(PrepareBackupDir(dir / "new" / "folder"));
     EXPECT_TRUE(fs::is_directory(dir / "new" / "folder"));
 }

@@ -70,7 +70,7 @@ TEST(BurnCheck, BurnsOnlyWholePackages) {
             continue;
         }
         ASSERT_FALSE(result);
-        EXPECT_EQ(result.problem().text, c.text);
+        EXPECT_EQ(result.problem().textNumber, c.text);
         if (c.text == kTextPackageDamaged) {
             EXPECT_FALSE(result.problem().detail.empty());
         }
@@ -98,7 +98,7 @@ TEST(BurnCheck, RefusesWhatDoesNotFitTheErasedBlocks) {
     const Bytes plainLarge = OneLanguagePackage(static_cast<std::uint32_t>(kWritableSize));
 
     for (const Bytes* bytes : {static_cast<const Bytes*>(&beyond), &plainLarge})
-        EXPECT_EQ(PrepareBurnImage(*bytes).problem().text, kTextPackageTooLarge);
+        EXPECT_EQ(PrepareBurnImage(*bytes).problem().textNumber, kTextPackageTooLarge);
 }
 
 TEST(BurnCheck, LoadBurnFileNamesTheFileAndWhatIsWrong) {
@@ -108,11 +108,11 @@ TEST(BurnCheck, LoadBurnFileNamesTheFileAndWhatIsWrong) {
     test::WriteFile(dir / "tiny.bin", std::string(10, '+'));
     const auto cut = LoadBurnFile(dir / "cut.bin");
     ASSERT_FALSE(cut);
-    EXPECT_EQ(cut.problem().text, kTextPackageDamaged);
+    EXPECT_EQ(cut.problem().textNumber, kTextPackageDamaged);
     EXPECT_EQ(cut.problem().subject, (dir / "cut.bin").string());
     EXPECT_FALSE(cut.problem().detail.empty());
-    EXPECT_EQ(LoadBurnFile(dir / "tiny.bin").problem().text, kTextNotPackage);
-    EXPECT_EQ(LoadBurnFile(dir / "missing.bin").problem().text, kTextReadFailed);
+    EXPECT_EQ(LoadBurnFile(dir / "tiny.bin").problem().textNumber, kTextNotPackage);
+    EXPECT_EQ(LoadBurnFile(dir / "missing.bin").problem().textNumber, kTextReadFailed);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(DeviceAccess, TheMessageSaysWhichGroupToJoinAndHow) {
         report.connectionError = "USB0: /dev/ttyACM0: cannot open: Permission denied";
         report.deniedByGroup = c.group;
         const Problem message = DescribeTransfer(report);
-        EXPECT_EQ(message.text, c.text);
+        EXPECT_EQ(message.textNumber, c.text);
         EXPECT_EQ(message.detail, report.connectionError);
         std::vector<ProblemNote> notes = message.notes;
         std::erase(notes, ProblemNote{kTextRadioUntouched, {}});

@@ -410,7 +410,7 @@ TEST(BackupFaults, AWriteWithoutItsBackupErasesNothing) {
         EXPECT_EQ(report.end, TransferEnd::kBackupNotSaved);
         EXPECT_EQ(report.radio, RadioState::kUntouched);
         const Problem message = DescribeTransfer(report);
-        EXPECT_EQ(message.text, c.text);
+        EXPECT_EQ(message.textNumber, c.text);
         EXPECT_EQ(message.subject.rfind(folder.string(), 0), 0u) << message.subject;
         EXPECT_FALSE(message.detail.empty());
         EXPECT_EQ(message.notes, (std::vector<ProblemNote>{{kTextRadioUntouched, {}}}));

@@ -248,7 +248,7 @@ TEST(Journal, RecordsAreAppendedAndReadBack) {
     // A journal that cannot be written says which file and why.
     const auto problem = AppendJournalRecord(dir / "torn" / "journal.jsonl", record);
     ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->text, kTextJournalNotWritten);
+    EXPECT_EQ(problem->textNumber, kTextJournalNotWritten);
     EXPECT_FALSE(problem->detail.empty());
 }
 

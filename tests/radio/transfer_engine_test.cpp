@@ -355,14 +355,15 @@ TEST(TransferEngine, AFailedInformationRequestSaysWhatHappened) {
         EXPECT_EQ(report.cause, c.cause);
         EXPECT_EQ(report.radio, RadioState::kUntouched);
         const Problem told = DescribeTransfer(report);
-        EXPECT_EQ(told.text, c.end == TransferEnd::kNoAnswer ? kTextRadioSilent : kTextInfoFailed);
+        EXPECT_EQ(told.textNumber,
+                  c.end == TransferEnd::kNoAnswer ? kTextRadioSilent : kTextInfoFailed);
         const int causeText = c.cause == CommandFailure::kRefused        ? kTextCauseRefused
                               : c.cause == CommandFailure::kDamagedReply ? kTextCauseDamaged
                               : c.cause == CommandFailure::kLinkLost     ? kTextCauseLinkLost
                                                                          : kTextCauseNoReply;
         const bool causeTold =
             std::any_of(told.notes.begin(), told.notes.end(),
-                        [&](const ProblemNote& n) { return n.text == causeText; });
+                        [&](const ProblemNote& n) { return n.textNumber == causeText; });
         // "Did not answer" says all there is to say.
         EXPECT_EQ(causeTold, c.end != TransferEnd::kNoAnswer);
         EXPECT_EQ(rig.Flash(), Bytes(0x100000, 0x00));
@@ -531,7 +532,7 @@ TEST(TransferEngine, AnExceptionBelowTheEngineEndsTheTransferWithItsText) {
         EXPECT_EQ(report.end, TransferEnd::kUnexpected);
         EXPECT_EQ(report.radio, c.radio);
         const Problem problem = DescribeTransfer(report);
-        EXPECT_EQ(problem.text, kTextUnexpectedError);
+        EXPECT_EQ(problem.textNumber, kTextUnexpectedError);
         EXPECT_EQ(problem.detail, "driver fault");
         EXPECT_FALSE(engine.Running());
     }
