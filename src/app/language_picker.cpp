@@ -9,19 +9,12 @@
 
 #include "app/dialog_template.h"
 #include "app/language_list.h"
+#include "app/window_text.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "project/project_editor.h"
 
 namespace parlo {
-namespace {
-
-QString LangText(int number) {
-    return QString::fromStdString(GetLangString(number));
-}
-
-}  // namespace
-
 LanguagePicker::LanguagePicker(QWidget* parent) : QWidget(parent) {
     m_listAll = MakeTemplateControl<LanguageList>(IDC_LIST_ALL, this);
     m_btnAdd = MakeTemplateControl<QPushButton>(IDC_ADD_LANG, this);

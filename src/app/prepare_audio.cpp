@@ -10,6 +10,7 @@
 
 #include "app/parlo_dlg.h"
 #include "app/radio_bar.h"
+#include "app/window_text.h"
 #include "audio/prepare.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
@@ -17,14 +18,6 @@
 
 namespace parlo {
 namespace {
-
-std::string LookUp(int number) {
-    return GetLangString(number);
-}
-
-QString CaptionText(int number) {
-    return QString::fromStdString(GetLangString(number, true));
-}
 
 // Every problem on a line of its own; the run's own problem only when no
 // file carries it already.

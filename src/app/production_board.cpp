@@ -17,6 +17,7 @@
 
 #include "app/parlo_dlg.h"
 #include "app/user_prompts.h"
+#include "app/window_text.h"
 #include "audio/convert.h"
 #include "base/text_format.h"
 #include "i18n/text_numbers.h"
@@ -27,18 +28,6 @@
 
 namespace parlo {
 namespace {
-
-QString Lang(int number) {
-    return QString::fromStdString(GetLangString(number));
-}
-
-QString Caption(int number) {
-    return QString::fromStdString(GetLangString(number, true));
-}
-
-std::string LookUp(int number) {
-    return GetLangString(number);
-}
 
 // The radio as a row names it: its key once known, else its device.
 QString RadioText(const radio::DeviceIdentity& device, const std::string& key) {
@@ -63,10 +52,10 @@ ProductionBoard::ProductionBoard(UserPrompts& prompts, CurrentProject current, Q
     : QDialog(parent), m_prompts(prompts), m_current(std::move(current)) {
     setObjectName(QStringLiteral("ProductionBoard"));
     m_package = new QComboBox(this);
-    m_package->addItem(Lang(kTextStationCurrentProject));
-    m_browsePackage = new QPushButton(Caption(kCaptionBrowse), this);
+    m_package->addItem(LangText(kTextStationCurrentProject));
+    m_browsePackage = new QPushButton(CaptionText(kCaptionBrowse), this);
     m_log = new QLineEdit(this);
-    m_browseLog = new QPushButton(Caption(kCaptionBrowse), this);
+    m_browseLog = new QPushButton(CaptionText(kCaptionBrowse), this);
     m_start = new QPushButton(this);
     m_status = new QLabel(this);
     m_counts = new QLabel(this);
@@ -124,13 +113,14 @@ ProductionBoard::~ProductionBoard() {
 }
 
 void ProductionBoard::Relabel() {
-    setWindowTitle(Caption(kCaptionStationTitle));
-    findChild<QLabel*>(QStringLiteral("packageLabel"))->setText(Lang(kTextStationPackage));
-    findChild<QLabel*>(QStringLiteral("logLabel"))->setText(Lang(kTextStationLog));
-    m_table->setHorizontalHeaderLabels({Lang(kTextStationPort), Lang(kTextBackupRadio),
-                                        Lang(kTextStationPhase), Lang(kTextStationProgress),
-                                        Lang(kTextStationResult), Lang(kTextStationElapsed)});
-    m_start->setText(Lang(m_station ? kTextStationStop : kTextStationStart));
+    setWindowTitle(CaptionText(kCaptionStationTitle));
+    findChild<QLabel*>(QStringLiteral("packageLabel"))->setText(LangText(kTextStationPackage));
+    findChild<QLabel*>(QStringLiteral("logLabel"))->setText(LangText(kTextStationLog));
+    m_table->setHorizontalHeaderLabels({LangText(kTextStationPort), LangText(kTextBackupRadio),
+                                        LangText(kTextStationPhase), LangText(kTextStationProgress),
+                                        LangText(kTextStationResult),
+                                        LangText(kTextStationElapsed)});
+    m_start->setText(LangText(m_station ? kTextStationStop : kTextStationStart));
 }
 
 int ProductionBoard::RowOf(const QString& port) const {
@@ -155,7 +145,7 @@ void ProductionBoard::UsePackageFile(const QString& path) {
 }
 
 void ProductionBoard::OnChoosePackage() {
-    const QString chosen = m_prompts.ChooseOpenFile(this, Caption(kCaptionBurnFilter),
+    const QString chosen = m_prompts.ChooseOpenFile(this, CaptionText(kCaptionBurnFilter),
                                                     m_package->currentData().toString());
     if (!chosen.isEmpty()) UsePackageFile(chosen);
 }
@@ -177,7 +167,7 @@ void ProductionBoard::ShowProblem(const Problem& problem) {
 void ProductionBoard::OnStartStop() {
     if (m_station) {
         m_station->Stop();
-        m_status->setText(Lang(kTextStationStopping));
+        m_status->setText(LangText(kTextStationStopping));
         m_start->setEnabled(false);
         return;
     }
@@ -251,7 +241,7 @@ void ProductionBoard::StartLine(std::vector<std::uint8_t> image) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_package, m_browsePackage, m_log, m_browseLog})
         w->setEnabled(false);
-    m_status->setText(Lang(kTextStationWaiting));
+    m_status->setText(LangText(kTextStationWaiting));
     Relabel();
     ShowCounts();
     m_poll->start();
@@ -322,7 +312,7 @@ void ProductionBoard::OnStarted(const radio::LineRadio& radio) {
     RowState& state = m_rows[QString::fromStdString(radio.port.text)];
     state.running = true;
     state.since.start();
-    m_table->item(row, kPhase)->setText(Lang(kTextPhaseConnect));
+    m_table->item(row, kPhase)->setText(LangText(kTextPhaseConnect));
     m_table->item(row, kElapsed)->setText(SecondsText(0));
 }
 
@@ -331,7 +321,7 @@ void ProductionBoard::OnProgress(const radio::LineRadio& radio, radio::TransferP
     const int row = RowOf(QString::fromStdString(radio.port.text));
     if (row < 0 || m_rows.value(QString::fromStdString(radio.port.text)).radioId != radio.id)
         return;
-    m_table->item(row, kPhase)->setText(Lang(radio::PhaseText(phase)));
+    m_table->item(row, kPhase)->setText(LangText(radio::PhaseText(phase)));
     auto* bar = static_cast<QProgressBar*>(m_table->cellWidget(row, kProgress));
     bar->setRange(0, std::max(maximum, 1));
     bar->setValue(position);
@@ -348,17 +338,17 @@ void ProductionBoard::OnFinished(const radio::StationRecord& record) {
     auto* bar = static_cast<QProgressBar*>(m_table->cellWidget(row, kProgress));
     switch (record.result) {
         case radio::LineResult::kWritten:
-            result->setText(Lang(kTextStationWritten));
+            result->setText(LangText(kTextStationWritten));
             bar->setValue(bar->maximum());
             break;
         case radio::LineResult::kSkipped:
-            result->setText(Lang(kTextStationSkipped));
+            result->setText(LangText(kTextStationSkipped));
             break;
         case radio::LineResult::kFailed: {
             const Problem message = radio::DescribeTransfer(record.report);
             Problem summary = message;
             summary.notes.clear();
-            result->setText(Lang(kTextStationFailed) + QStringLiteral(": ") +
+            result->setText(LangText(kTextStationFailed) + QStringLiteral(": ") +
                             QString::fromStdString(DescribeProblem(summary, &LookUp)));
             result->setToolTip(QString::fromStdString(DescribeProblem(message, &LookUp)));
             break;
@@ -385,10 +375,10 @@ void ProductionBoard::ShowCounts() {
     if (!m_station && m_table->rowCount() > 0) return;  // the last line's counts stay
     const QString done = QString::fromStdString(
         FormatText(GetLangString(kTextStationDone), std::to_string(counts.Done())));
-    m_counts->setText(done + QStringLiteral("   ") + Lang(kTextStationWritten) +
-                      QStringLiteral(": %1   ").arg(counts.written) + Lang(kTextStationFailed) +
-                      QStringLiteral(": %1   ").arg(counts.failed) + Lang(kTextStationSkipCount) +
-                      QStringLiteral(": %1").arg(counts.skipped));
+    m_counts->setText(done + QStringLiteral("   ") + LangText(kTextStationWritten) +
+                      QStringLiteral(": %1   ").arg(counts.written) + LangText(kTextStationFailed) +
+                      QStringLiteral(": %1   ").arg(counts.failed) +
+                      LangText(kTextStationSkipCount) + QStringLiteral(": %1").arg(counts.skipped));
 }
 
 void ProductionBoard::Recolour() {
@@ -413,7 +403,7 @@ void ProductionBoard::changeEvent(QEvent* event) {
 // Closing waits for the line: the radios under way would be left broken.
 void ProductionBoard::closeEvent(QCloseEvent* event) {
     if (Running()) {
-        m_prompts.ShowMessage(this, Lang(kTextTransferRunning), MessageIcon::Warning);
+        m_prompts.ShowMessage(this, LangText(kTextTransferRunning), MessageIcon::Warning);
         event->ignore();
         return;
     }
@@ -422,7 +412,7 @@ void ProductionBoard::closeEvent(QCloseEvent* event) {
 
 void ProductionBoard::reject() {
     if (Running()) {
-        m_prompts.ShowMessage(this, Lang(kTextTransferRunning), MessageIcon::Warning);
+        m_prompts.ShowMessage(this, LangText(kTextTransferRunning), MessageIcon::Warning);
         return;
     }
     QDialog::reject();

@@ -17,6 +17,7 @@
 #include "app/parlo_dlg.h"
 #include "app/prompt_editor.h"
 #include "app/prompt_grid.h"
+#include "app/window_text.h"
 #include "audio/file_type.h"
 #include "base/paths.h"
 #include "base/text_format.h"
@@ -26,18 +27,6 @@
 #include "project/prompt_files.h"
 
 namespace parlo {
-namespace {
-
-QString CaptionText(int number) {
-    return QString::fromStdString(GetLangString(number, true));
-}
-
-std::string LookUp(int number) {
-    return GetLangString(number);
-}
-
-}  // namespace
-
 EditState CParloDlg::CurrentEditState() const {
     return {m_editor, m_strShownPackVersion, m_strProjectFile};
 }

@@ -16,6 +16,7 @@
 #include "app/prompt_editor.h"
 #include "app/prompt_grid.h"
 #include "app/radio_bar.h"
+#include "app/window_text.h"
 #include "audio/convert.h"
 #include "audio/read_back.h"
 #include "base/file_io.h"
@@ -28,14 +29,6 @@
 
 namespace parlo {
 namespace {
-
-std::string LookUp(int number) {
-    return GetLangString(number);
-}
-
-QString CaptionText(int number) {
-    return QString::fromStdString(GetLangString(number, true));
-}
 
 // `name` in the folder last used for that kind of file.
 QString SuggestedPath(const UserSettings& settings, FileKind kind, const QString& name) {

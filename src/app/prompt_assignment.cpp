@@ -9,6 +9,7 @@
 #include "app/parlo_dlg.h"
 #include "app/prompt_editor.h"
 #include "app/prompt_panel.h"
+#include "app/window_text.h"
 #include "base/file_io.h"
 #include "base/text_format.h"
 #include "i18n/xstring_file.h"
@@ -16,14 +17,6 @@
 
 namespace parlo {
 namespace {
-
-std::string LookUp(int number) {
-    return GetLangString(number);
-}
-
-QString CaptionText(int number) {
-    return QString::fromStdString(GetLangString(number, true));
-}
 
 // A size text ("1044bytes", as projects store it) in the words of the
 // language file; any other text as it is.

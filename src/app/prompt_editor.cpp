@@ -13,6 +13,7 @@
 
 #include "app/dialog_template.h"
 #include "app/prompt_grid.h"
+#include "app/window_text.h"
 #include "base/text_format.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
@@ -21,10 +22,6 @@ namespace parlo {
 namespace {
 
 constexpr int kBrowseButtonWidth = 22;
-
-QString LangText(int number) {
-    return QString::fromStdString(GetLangString(number));
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/theme_colours.h"
+#include "app/window_text.h"
 #include "audio/audio_gather.h"
 #include "audio/package_budget.h"
 #include "base/text_format.h"
@@ -21,14 +22,6 @@ namespace {
 
 // A prompt is played from memory; anything this large is no prompt.
 constexpr std::size_t kMaxPlayedBytes = 64u << 20;
-
-std::string LookUp(int number) {
-    return GetLangString(number);
-}
-
-QString LangText(int number) {
-    return QString::fromStdString(GetLangString(number));
-}
 
 QString Formatted(int number, const std::string& argument) {
     return QString::fromStdString(FormatText(GetLangString(number), argument));

@@ -14,6 +14,7 @@
 #include "app/prompt_editor.h"
 #include "app/prompt_panel.h"
 #include "app/radio_bar.h"
+#include "app/window_text.h"
 #include "audio/read_back.h"
 #include "audio/speech.h"
 #include "base/text_format.h"
@@ -22,14 +23,6 @@
 
 namespace parlo {
 namespace {
-
-std::string LookUp(int number) {
-    return GetLangString(number);
-}
-
-QString LangText(int number, bool caption = false) {
-    return QString::fromStdString(GetLangString(number, caption));
-}
 
 QString Formatted(int number, const std::string& argument) {
     return QString::fromStdString(FormatText(GetLangString(number), argument));
@@ -87,15 +80,15 @@ void CParloDlg::OnGeneratePrompts() {
     if (language.empty()) return Message(kTextNoTargetLanguage, MessageIcon::None);
     const int id = m_maps.IdOf(language);
     const std::optional<QString> typed =
-        m_prompts->EditText(this, LangText(kCaptionSayTitle, true),
-                            Formatted(kTextSayLabel, language), m_sayTexts[language]);
+        m_prompts->EditText(this, CaptionText(kCaptionSayTitle), Formatted(kTextSayLabel, language),
+                            m_sayTexts[language]);
     if (!typed) return;
     m_sayTexts[language] = *typed;
     Outcome<PromptTexts> texts = ParsePromptTexts(typed->toStdString(), id, language);
     if (!texts) return ShowProblem(texts.problem());
     const QString offered = OfferNewPromptFolder(language);
     const QString chosen = m_prompts->ChooseFolder(
-        this, LangText(kCaptionSayFolder, true),
+        this, CaptionText(kCaptionSayFolder),
         offered.isEmpty() ? m_settings.LastFolder(FileKind::Prompts) : offered);
     // The folder offered goes again unless it was chosen (and only while empty).
     if (!offered.isEmpty() && QDir(chosen) != QDir(offered)) QDir().rmdir(offered);

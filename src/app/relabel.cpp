@@ -16,6 +16,7 @@
 #include "app/prompt_panel.h"
 #include "app/qt_translations.h"
 #include "app/radio_bar.h"
+#include "app/window_text.h"
 #include "i18n/caption_entries.h"
 #include "i18n/xstring_file.h"
 
@@ -44,10 +45,6 @@ std::string TemplateTextOf(int id) {
         if (c.id == id) return c.text;
     }
     return {};
-}
-
-QString LangText(int number) {
-    return QString::fromStdString(GetLangString(number));
 }
 
 void AddListEntries(QListWidget* list, const std::string& caption) {

@@ -4,6 +4,7 @@
 // whole first and what the radio holds now is itself backed up.
 
 #include "app/parlo_dlg.h"
+#include "app/window_text.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "radio/backup_store.h"
@@ -11,10 +12,6 @@
 
 namespace parlo {
 namespace {
-
-QString Lang(int number) {
-    return QString::fromStdString(GetLangString(number));
-}
 
 QString LanguageNames(const radio::BackupInfo& backup, const LanguageMaps& maps) {
     QStringList names;
@@ -31,18 +28,19 @@ QString RadioOf(const radio::BackupInfo& backup) {
     if (!backup.recorded) return {};
     QString text = QString::fromStdString(radio::DescribeDevice(backup.radio.device));
     if (backup.takenOfIncomplete)
-        text += QStringLiteral(" (") + Lang(kTextBackupOfIncomplete) + ')';
+        text += QStringLiteral(" (") + LangText(kTextBackupOfIncomplete) + ')';
     return text;
 }
 
 // Time, model, size, languages and radio of each backup, newest first; one
 // without a package says so and cannot be chosen.
 TableChoice BackupTable(const std::vector<radio::BackupInfo>& backups, const LanguageMaps& maps) {
-    TableChoice choice{QString::fromStdString(GetLangString(kCaptionRestoreTitle, true)),
-                       {Lang(kTextBackupTime), Lang(kTextBackupModel), Lang(kTextColumnSize),
-                        Lang(kTextBackupLanguages), Lang(kTextBackupRadio)},
-                       {},
-                       {}};
+    TableChoice choice{
+        QString::fromStdString(GetLangString(kCaptionRestoreTitle, true)),
+        {LangText(kTextBackupTime), LangText(kTextBackupModel), LangText(kTextColumnSize),
+         LangText(kTextBackupLanguages), LangText(kTextBackupRadio)},
+        {},
+        {}};
     for (const radio::BackupInfo& backup : backups) {
         const QString time = QString::fromStdString(radio::BackupTimeText(backup.time));
         const QString model = QString::fromStdString(backup.model);
@@ -51,7 +49,7 @@ TableChoice BackupTable(const std::vector<radio::BackupInfo>& backups, const Lan
                                 LanguageNames(backup, maps), RadioOf(backup)});
         } else {
             choice.rows.append(
-                {time, model, QString(), Lang(kTextBackupNoPackage), RadioOf(backup)});
+                {time, model, QString(), LangText(kTextBackupNoPackage), RadioOf(backup)});
         }
         choice.selectable.append(backup.holdsPackage);
     }

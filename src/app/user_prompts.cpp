@@ -14,6 +14,7 @@
 
 #include "app/about_dlg.h"
 #include "app/table_choice_dlg.h"
+#include "app/window_text.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 
@@ -58,10 +59,6 @@ void KeepTitleWhole(QMessageBox& box) {
         buttons->setMinimumWidth(TitleBarWidth(box));
 }
 
-QString LangText(int number, bool caption = false) {
-    return QString::fromStdString(GetLangString(number, caption));
-}
-
 // A file dialog of Qt's own kind, so that every label can come from the
 // language file.
 void LabelFileDialog(QFileDialog& dialog, bool saving) {
@@ -71,9 +68,8 @@ void LabelFileDialog(QFileDialog& dialog, bool saving) {
         {QFileDialog::LookIn, LangText(kTextDialogLookIn)},
         {QFileDialog::FileName, LangText(kTextDialogFileName)},
         {QFileDialog::FileType, LangText(kTextDialogFileType)},
-        {QFileDialog::Accept,
-         saving ? LangText(kCaptionButtonSave, true) : LangText(kTextDialogOpen)},
-        {QFileDialog::Reject, LangText(kCaptionButtonCancel, true)}};
+        {QFileDialog::Accept, saving ? CaptionText(kCaptionButtonSave) : LangText(kTextDialogOpen)},
+        {QFileDialog::Reject, CaptionText(kCaptionButtonCancel)}};
     for (const auto& [label, text] : labels) {
         if (!text.isEmpty()) dialog.setLabelText(label, text);
     }
