@@ -8,6 +8,7 @@
 #include "app/parlo_application.h"
 #include "app/parlo_dlg.h"
 #include "app/user_settings.h"
+#include "app/window_text.h"
 #include "base/text_encoding.h"
 #include "cmdline/command_line.h"
 #include "i18n/xstring_file.h"
@@ -28,8 +29,7 @@ int CParloApp::InitInstance(int argc, char** argv) {
     // Whoever sets PARLO_TRACE runs the window from a terminal: a trace file
     // that cannot be used is told there, and the window works without it.
     if (const auto problem = radio::TraceEnvironmentProblem()) {
-        const std::string text =
-            DescribeProblem(*problem, [](int number) { return GetLangString(number); });
+        const std::string text = DescribeProblem(*problem, LookUp);
         std::fprintf(stderr, "parlo: %s\n", EscapeForTerminal(text).c_str());
     }
     CParloDlg dlg;

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <cstdio>
 
+#include "app/window_text.h"
 #include "base/text_encoding.h"
 #include "base/unexpected.h"
 #include "i18n/text_numbers.h"
@@ -19,8 +20,7 @@ ParloApplication::UnexpectedHandler& Handler() {
 
 void Show(const Problem& problem) {
     if (Handler()) return Handler()(problem);
-    const std::string text =
-        DescribeProblem(problem, [](int number) { return GetLangString(number); });
+    const std::string text = DescribeProblem(problem, LookUp);
     std::fprintf(stderr, "parlo: %s\n", EscapeForTerminal(text).c_str());
 }
 

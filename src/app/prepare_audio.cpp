@@ -44,8 +44,7 @@ void CParloDlg::OnPrepareAudioFiles() {
     const QString folder = m_prompts->ChooseFolder(this, CaptionText(kCaptionPrepareFolder));
     if (folder.isEmpty()) return;
     PrepareOptions options;
-    options.normalize =
-        m_prompts->AskYesNo(this, QString::fromStdString(GetLangString(kTextAskNormalize)));
+    options.normalize = m_prompts->AskYesNo(this, LangText(kTextAskNormalize));
 
     std::vector<std::filesystem::path> inputs;
     for (const QString& file : chosen) inputs.emplace_back(file.toStdString());

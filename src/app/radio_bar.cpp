@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialog_template.h"
+#include "app/window_text.h"
 #include "base/text_format.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
@@ -142,7 +143,7 @@ bool RadioBar::PortListed() const {
 
 // The port selector is called what its label says.
 void RadioBar::Relabel() {
-    m_progress->setAccessibleName(QString::fromStdString(GetLangString(kTextNameProgress)));
+    m_progress->setAccessibleName(LangText(kTextNameProgress));
     m_comboPort->setAccessibleName(WithoutAccessKey(m_staticPort->text()));
 }
 

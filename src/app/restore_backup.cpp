@@ -36,7 +36,7 @@ QString RadioOf(const radio::BackupInfo& backup) {
 // without a package says so and cannot be chosen.
 TableChoice BackupTable(const std::vector<radio::BackupInfo>& backups, const LanguageMaps& maps) {
     TableChoice choice{
-        QString::fromStdString(GetLangString(kCaptionRestoreTitle, true)),
+        CaptionText(kCaptionRestoreTitle),
         {LangText(kTextBackupTime), LangText(kTextBackupModel), LangText(kTextColumnSize),
          LangText(kTextBackupLanguages), LangText(kTextBackupRadio)},
         {},

@@ -14,6 +14,7 @@
 
 #include "app/parlo_dlg.h"
 #include "app/radio_bar.h"
+#include "app/window_text.h"
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "radio/backup_store.h"
@@ -118,8 +119,7 @@ radio::TransferEngine::MessageCallback CParloDlg::TransferCallback() {
 // Until the first phase reports, the radio is being connected to and checked.
 void CParloDlg::BeginTransfer() {
     m_bTransferRunning = true;
-    m_radioBar->StartProgress(m_engine->ProgressMaximum(),
-                              QString::fromStdString(GetLangString(kTextPhaseConnect)));
+    m_radioBar->StartProgress(m_engine->ProgressMaximum(), LangText(kTextPhaseConnect));
     EnableTransferControls(false);
 }
 
@@ -160,8 +160,7 @@ void CParloDlg::WriteConverted() {
 // package, or whose package is cut short or damaged, leaves the radio alone.
 void CParloDlg::OnBurnBinFile() {
     if (Busy()) return;
-    const QString chosen = m_prompts->ChooseOpenFile(
-        this, QString::fromStdString(GetLangString(kCaptionBurnFilter, true)), {});
+    const QString chosen = m_prompts->ChooseOpenFile(this, CaptionText(kCaptionBurnFilter), {});
     if (chosen.isEmpty()) return;
     Outcome<std::vector<std::uint8_t>> image = radio::LoadBurnFile(chosen.toStdString());
     if (!image) return ShowProblem(image.problem());
@@ -197,8 +196,7 @@ void CParloDlg::OnTransferMessage(int message, std::optional<radio::ProgressStep
 // One bar for the whole transfer, named by the phase under way; it is full
 // only once the transfer has succeeded.
 void CParloDlg::ShowTransferProgress(const radio::ProgressStep& step) {
-    m_radioBar->ShowPhase(QString::fromStdString(GetLangString(radio::PhaseText(step.phase))),
-                          step.maximum, step.position);
+    m_radioBar->ShowPhase(LangText(radio::PhaseText(step.phase)), step.maximum, step.position);
 }
 
 // The engine has ended the connection already: the window is made clean
@@ -217,8 +215,7 @@ void CParloDlg::EndTransfer(int message) {
 void CParloDlg::done(int result) {
     if (Busy()) {
         const int text = TransferRunning() ? kTextTransferRunning : kTextStillWorking;
-        m_prompts->ShowNotice(this, QString::fromStdString(GetLangString(text)),
-                              MessageIcon::Warning);
+        m_prompts->ShowNotice(this, LangText(text), MessageIcon::Warning);
         return;
     }
     if (!MaybeSave()) return;
