@@ -28,20 +28,21 @@ void Check(bool holds) {
     if (!holds) std::abort();
 }
 
-bool IsInside(const fs::path& path, const fs::path& folder) {
-    const fs::path relative = fs::path(path).lexically_normal().lexically_relative(folder);
-    return !relative.empty() && *relative.begin() != "..";
-}
-
-// A path of plain names: each one a single name that is neither "." nor "..".
-bool IsPlain(const fs::path& relative) {
+// A path of plain names below the resource folder: the first is that folder
+// and each is a single name that is neither "." nor "..".
+bool IsPlainBelowResources(const fs::path& relative) {
     if (relative.empty() || relative.is_absolute()) return false;
+    bool first = true;
+    std::size_t parts = 0;
     for (const fs::path& part : relative) {
-        const std::string name = part.string();
+        const std::string& name = part.native();
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
             return false;
+        if (first && name != parlo::kResourceFolder) return false;
+        first = false;
+        ++parts;
     }
-    return true;
+    return parts > 1;
 }
 
 }  // namespace
@@ -54,16 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const parlo::ReadBackResult& result = plan->result;
     Check(result.project.m_nLangCount <= parlo::kMaxLanguages);
     Check(plan->files.Root() == out);
-    std::set<fs::path> planned;
+    // The plan's files, as the paths the project names them by. The root is
+    // absolute and every file a path of plain names below its resource
+    // folder, so each such path is the root, a separator and the file.
+    std::set<std::string> planned;
     for (const fs::path& file : plan->files.Files()) {
-        Check(IsPlain(file));
-        Check(IsInside(out / file, out / parlo::kResourceFolder));
-        planned.insert(out / file);
+        Check(IsPlainBelowResources(file));
+        planned.insert(out.native() + '/' + file.native());
     }
     // The project points at the files the plan writes and at nothing else.
     for (int i = 0; i < result.project.m_nLangCount; ++i) {
         for (const std::string& path : result.project.m_langSlots[i].arrWavPath)
-            Check(IsInside(path, out / parlo::kResourceFolder) && planned.count(path) == 1);
+            Check(planned.count(path) == 1);
     }
     return 0;
 }

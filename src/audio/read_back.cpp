@@ -23,12 +23,14 @@ void PlanLanguage(std::span<const std::uint8_t> image, const PackageLanguageEntr
                   const std::string& folderName, const TextLookup& lookup, ExtractionPlan& plan,
                   LanguageSlot& slot) {
     const fs::path relative = fs::path(kResourceFolder) / folderName;
-    const fs::path folder = AbsolutePath(plan.files.Root() / relative);
+    // The folder ends in a plain name, so a prompt's path is the folder, a
+    // separator and the file's name.
+    const std::string folder = AbsolutePath(plan.files.Root() / relative).string() + '/';
     for (int p = 0; p < kPromptCount; ++p) {
         const PackagePrompt& prompt = language.prompts[p];
         const std::string name = PromptFileName(p + 1);
         std::vector<std::uint8_t> wav = MakePromptWav(image.subspan(prompt.offset, prompt.size));
-        slot.arrWavPath[p] = (folder / name).string();
+        slot.arrWavPath[p] = folder + name;
         slot.arrSizeText[p] = MakeSizeText(wav.size());
         slot.arrStateText[p] = lookup ? lookup(kTextFileFound) : std::string();
         plan.files.Add(relative / name, std::move(wav));

@@ -204,11 +204,10 @@ std::vector<fs::path> OutputBatch::Files() const {
 }
 
 void OutputBatch::Add(const fs::path& relative, std::vector<std::uint8_t> bytes) {
-    for (Entry& e : m_entries) {
-        if (!e.folder && e.relative == relative) {
-            e.bytes = std::move(bytes);
-            return;
-        }
+    const auto [at, added] = m_fileIndex.try_emplace(relative, m_entries.size());
+    if (!added) {
+        m_entries[at->second].bytes = std::move(bytes);
+        return;
     }
     m_entries.push_back({relative, std::move(bytes), false});
 }

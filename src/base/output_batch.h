@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ private:
 
     std::filesystem::path m_root;
     std::vector<Entry> m_entries;
+    // Where each file's entry is in m_entries, so that a file added again is
+    // found without comparing it with every entry before it.
+    std::map<std::filesystem::path, std::size_t> m_fileIndex;
     std::vector<std::filesystem::path> m_protected;
 };
 
