@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz preset (clang, libFuzzer) and runs every fuzz target for
 # MINUTES minutes each (default 10), one after the other, starting from its
-# checked-in corpus. Prints the inputs run and the findings of each target;
+# checked-in corpus. Prints the inputs run, their rate, the inputs added to
+# the corpus, the coverage reached and the findings of each target;
 # findings (crash-*, leak-*, timeout-*, oom-* files) are kept in the work
 # folder it names. Exits 1 when any target found something.
 #
@@ -23,7 +24,7 @@ cmake --build --preset fuzz
 work=$(mktemp -d "${TMPDIR:-/tmp}/parlo-fuzz-XXXXXX")
 echo "Fuzzing each target for ${seconds} s; corpora and findings in $work"
 status=0
-printf '%-20s %15s %10s\n' "target" "inputs run" "findings"
+printf '%-20s %12s %9s %9s %9s %9s\n' "target" "inputs run" "inputs/s" "new" "coverage" "findings"
 for source in fuzz/*_fuzz.cpp; do
     name=$(basename "$source" .cpp)
     mkdir -p "$work/$name/corpus" "$work/$name/findings"
@@ -34,9 +35,14 @@ for source in fuzz/*_fuzz.cpp; do
         -artifact_prefix="$work/$name/findings/" "$work/$name/corpus" \
         >"$work/$name/log" 2>&1
     set -e
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name/log" | tail -n 1)
+    stat() { sed -n "s/^stat::$1: *//p" "$work/$name/log" | tail -n 1; }
+    runs=$(stat number_of_executed_units)
+    rate=$(stat average_exec_per_sec)
+    added=$(stat new_units_added)
+    coverage=$(sed -n 's/.*DONE *cov: *\([0-9]*\).*/\1/p' "$work/$name/log" | tail -n 1)
     findings=$(find "$work/$name/findings" -type f | wc -l)
-    printf '%-20s %15s %10s\n' "$name" "${runs:-?}" "$findings"
+    printf '%-20s %12s %9s %9s %9s %9s\n' "$name" "${runs:-?}" "${rate:-?}" "${added:-?}" \
+        "${coverage:-?}" "$findings"
     if [ "$findings" -ne 0 ] || [ -z "$runs" ]; then
         status=1
         echo "  see $work/$name/log" >&2
