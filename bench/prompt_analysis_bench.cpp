@@ -44,7 +44,7 @@ public:
                 audio[2 * i + 1] = static_cast<std::uint8_t>(s >> 8);
             }
             m_files.push_back(m_dir / (std::to_string(f) + ".wav"));
-            if (!parlo::WriteFileAtomically(m_files.back(), parlo::MakePromptWav(audio)))
+            if (parlo::WriteFileAtomically(m_files.back(), parlo::MakePromptWav(audio)))
                 std::abort();
         }
     }

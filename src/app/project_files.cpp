@@ -56,9 +56,9 @@ QString CParloDlg::ChooseOutputFile(const QString& filter, const char* suffix, c
 
 // Writes a user's file atomically; a failure is reported with the path.
 bool CParloDlg::SaveUserFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::string reason;
-    if (WriteFileAtomically(path, bytes, &reason)) return true;
-    ShowProblem(Problem::Text(kTextWriteFailed, path, reason));
+    const std::optional<Problem> failed = WriteFileAtomically(path, bytes);
+    if (!failed) return true;
+    ShowProblem(Problem::Text(kTextWriteFailed, path, failed->detail));
     return false;
 }
 

@@ -30,13 +30,12 @@ std::optional<std::vector<std::uint8_t>> ConvertToMono(std::span<const std::uint
 Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& file,
                                                    std::size_t maxBytes) {
     const std::string path = file.string();
-    std::string error;
-    auto in = InputFile::Open(file, &error);
-    if (!in) return Problem::Text(kTextReadFailed, path, error);
+    auto in = InputFile::Open(file);
+    if (!in) return Problem::Text(kTextReadFailed, path, in.problem().detail);
     // A prompt's audio usually lies within the bytes the header check reads;
     // it is taken from there rather than read a second time.
-    const auto head = in->ReadAt(0, wav::kWalkWindow, &error);
-    if (!head) return Problem::Text(kTextReadFailed, path, error);
+    const auto head = in->ReadAt(0, wav::kWalkWindow);
+    if (!head) return Problem::Text(kTextReadFailed, path, head.problem().detail);
     const Outcome<WavInfo> parse = ParseWavHead(*head, in->size());
     if (!parse) {
         Problem problem = parse.problem();
@@ -55,14 +54,14 @@ Outcome<std::vector<std::uint8_t>> ReadPromptAudio(const std::filesystem::path& 
     if (channels != 1 && channels != 2) return Problem::Text(kTextBadChannelCount, path);
     if (info.audioSize / channels > maxBytes) return Problem::Text(kTextPackageTooBig);
 
-    std::optional<std::vector<std::uint8_t>> data;
+    Outcome<std::vector<std::uint8_t>> data = std::vector<std::uint8_t>();
     if (info.audioOffset + info.audioSize <= head->size()) {
         const auto begin = head->begin() + static_cast<std::ptrdiff_t>(info.audioOffset);
-        data.emplace(begin, begin + static_cast<std::ptrdiff_t>(info.audioSize));
+        data->assign(begin, begin + static_cast<std::ptrdiff_t>(info.audioSize));
     } else {
-        data = in->ReadAt(info.audioOffset, static_cast<std::size_t>(info.audioSize), &error);
+        data = in->ReadAt(info.audioOffset, static_cast<std::size_t>(info.audioSize));
     }
-    if (!data) return Problem::Text(kTextReadFailed, path, error);
+    if (!data) return Problem::Text(kTextReadFailed, path, data.problem().detail);
     if (channels == 1) return std::move(*data);
     auto mono = ConvertToMono(*data, info.format.bitsPerSample);
     if (!mono) return Problem::Fixed(kTextNotStandardWav, path);

@@ -47,7 +47,7 @@ FileType IdentifyFile(const fs::path& file, std::span<const std::uint8_t> head,
 FileType IdentifyFile(const fs::path& file) {
     std::error_code ec;
     if (fs::is_directory(file, ec)) return FileType::kFolder;
-    const std::optional<InputFile> in = InputFile::Open(file);
+    const Outcome<InputFile> in = InputFile::Open(file);
     if (!in) return TypeOfName(file);
     const auto head = in->ReadAt(0, kIdentifyHeadSize);
     return head ? IdentifyFile(file, *head, in->size()) : TypeOfName(file);

@@ -133,9 +133,8 @@ DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& option
     // A file that cannot be opened at all is a read error, not a decoding
     // one; the decoder reads the descriptor opened here, so a FIFO or a
     // device never reaches it.
-    std::string error;
-    const std::optional<InputFile> in = InputFile::Open(input, &error);
-    if (!in) return {{}, FileProblem(kTextReadFailed, input, error)};
+    const Outcome<InputFile> in = InputFile::Open(input);
+    if (!in) return {{}, FileProblem(kTextReadFailed, input, in.problem().detail)};
     const CodecLoad& load = LoadCodecLibraries();
     if (load.libraries == nullptr) return {{}, FileProblem(kTextNotDecodable, input, load.problem)};
     const CodecLibraries& codecs = *load.libraries;
@@ -149,6 +148,7 @@ DecodedPrompt DecodeToPrompt(const fs::path& input, const PrepareOptions& option
     if (info.frames > 0 && expected > kMaxPromptSamples + 1.0)
         return {{}, FileProblem(kTextPromptTooLong, input)};
 
+    std::string error;
     MonoSink sink(codecs, info.samplerate, error);
     if (!error.empty()) return {{}, FileProblem(kTextNotDecodable, input, error)};
     if (auto p = DecodeFrames(codecs, file.get(), info, input, sink)) return {{}, p};

@@ -343,12 +343,11 @@ PromptAnalysis AnalyzePackagePrompt(std::span<const std::uint8_t> audio) {
 
 Outcome<PromptAnalysis> AnalyzePromptFile(const std::filesystem::path& file) {
     const std::string path = file.string();
-    std::string error;
-    std::optional<InputFile> in = InputFile::Open(file, &error);
-    if (!in) return Problem::Text(kTextReadFailed, path, error);
+    Outcome<InputFile> in = InputFile::Open(file);
+    if (!in) return Problem::Text(kTextReadFailed, path, in.problem().detail);
     // The chunk walk's window usually holds the whole prompt: it is read once.
-    auto head = in->ReadAt(0, wav::kWalkWindow, &error);
-    if (!head) return Problem::Text(kTextReadFailed, path, error);
+    auto head = in->ReadAt(0, wav::kWalkWindow);
+    if (!head) return Problem::Text(kTextReadFailed, path, head.problem().detail);
     const std::size_t headerLength =
         head->size() >= wav::kHeader44 && ProbeWavLayout(*head) == WavLayout::kHeader58
             ? wav::kHeader58
@@ -371,8 +370,8 @@ Outcome<PromptAnalysis> AnalyzePromptFile(const std::filesystem::path& file) {
     }
     while (at < end) {
         const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBlock, end - at));
-        auto block = in->ReadAt(at, length, &error);
-        if (!block) return Problem::Text(kTextReadFailed, path, error);
+        auto block = in->ReadAt(at, length);
+        if (!block) return Problem::Text(kTextReadFailed, path, block.problem().detail);
         if (block->empty()) break;  // the file shrank while it was read
         analyzer.Feed(*block);
         at += block->size();

@@ -254,11 +254,10 @@ Outcome<PromptTexts> ParsePromptTexts(std::string_view text, int languageId,
 
 Outcome<PromptTexts> ReadPromptTexts(const fs::path& file, int languageId) {
     const std::string path = file.string();
-    std::string error;
     // A text for 16 prompts is small; anything near this size is not one.
     constexpr std::uintmax_t kMaxTextFile = 1 << 20;
-    auto bytes = ReadWholeFile(file, kMaxTextFile, &error);
-    if (!bytes) return Problem::Text(kTextReadFailed, path, error);
+    auto bytes = ReadWholeFile(file, kMaxTextFile);
+    if (!bytes) return Problem::Text(kTextReadFailed, path, bytes.problem().detail);
     return ParsePromptTexts(
         DecodeTextFile({reinterpret_cast<const char*>(bytes->data()), bytes->size()}), languageId,
         path, TextOrigin::kFile);

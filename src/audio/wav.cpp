@@ -43,16 +43,14 @@ Outcome<WavInfo> ParseHead(Bytes head, std::uint64_t fileSize, std::size_t heade
 
 // The check on an open file; headerLength 0 probes the layout first.
 Outcome<WavInfo> ParseOpen(const InputFile& in, std::size_t headerLength) {
-    std::string error;
-    auto head = in.ReadAt(0, wav::kWalkWindow, &error);
-    if (!head) return Problem::Text(kTextReadFailed, {}, error);
+    auto head = in.ReadAt(0, wav::kWalkWindow);
+    if (!head) return Problem::Text(kTextReadFailed, {}, head.problem().detail);
     return ParseHead(*head, in.size(), headerLength);
 }
 
 Outcome<WavInfo> ParseWav(const std::filesystem::path& file, std::size_t headerLength) {
-    std::string error;
-    auto in = InputFile::Open(file, &error);
-    if (!in) return Problem::Text(kTextReadFailed, file.string(), error);
+    auto in = InputFile::Open(file);
+    if (!in) return Problem::Text(kTextReadFailed, file.string(), in.problem().detail);
     Outcome<WavInfo> parsed = ParseOpen(*in, headerLength);
     if (parsed) return parsed;
     Problem problem = parsed.problem();

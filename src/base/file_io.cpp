@@ -16,15 +16,10 @@
 namespace parlo {
 namespace {
 
-void SetError(std::string* error, const std::string& text) {
-    if (error != nullptr) *error = text;
-}
-
-// Sets the error from errno and returns false, so a failing call can end
-// with `return Failed(error);` before anything else touches errno.
-bool Failed(std::string* error, int err = errno) {
-    SetError(error, std::strerror(err != 0 ? err : EIO));
-    return false;
+// The system's reason for errno, so a failing call can end with
+// `return Failed();` before anything else touches errno.
+Problem Failed(int err = errno) {
+    return Problem::Reason(std::strerror(err != 0 ? err : EIO));
 }
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -87,27 +82,21 @@ void FdHandle::Reset(int fd) {
     m_fd = fd;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
-                                                       std::uintmax_t maxBytes,
-                                                       std::string* error) {
-    std::optional<InputFile> in = InputFile::Open(file, error);
-    if (!in) return std::nullopt;
-    if (in->size() > maxBytes) {
-        SetError(error, "larger than " + std::to_string(maxBytes) + " bytes");
-        return std::nullopt;
-    }
-    return in->ReadAt(0, static_cast<std::size_t>(in->size()), error);
+Outcome<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
+                                                 std::uintmax_t maxBytes) {
+    Outcome<InputFile> in = InputFile::Open(file);
+    if (!in) return in.problem();
+    if (in->size() > maxBytes)
+        return Problem::Reason("larger than " + std::to_string(maxBytes) + " bytes");
+    return in->ReadAt(0, static_cast<std::size_t>(in->size()));
 }
 
-std::optional<PendingFile> PendingFile::Create(int dirFd, std::string* error) {
+Outcome<PendingFile> PendingFile::Create(int dirFd) {
     if (CanNameUnnamedFiles()) {
         FdHandle fd(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
         if (fd.IsOpen()) return PendingFile(dirFd, std::move(fd), {});
         // Anything but "the file system cannot" is a real failure.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            Failed(error);
-            return std::nullopt;
-        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Failed();
     }
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         std::string name = TemporaryName();
@@ -116,8 +105,7 @@ std::optional<PendingFile> PendingFile::Create(int dirFd, std::string* error) {
         if (fd.IsOpen()) return PendingFile(dirFd, std::move(fd), std::move(name));
         if (errno != EEXIST) break;
     }
-    Failed(error);
-    return std::nullopt;
+    return Failed();
 }
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
@@ -133,10 +121,10 @@ PendingFile::~PendingFile() {
     if (!m_committed && !m_tempName.empty()) ::unlinkat(m_dirFd, m_tempName.c_str(), 0);
 }
 
-bool PendingFile::Write(std::span<const std::uint8_t> bytes, std::string* error) {
+std::optional<Problem> PendingFile::Write(std::span<const std::uint8_t> bytes) {
     if (::fchmod(m_fd.Get(), 0644) != 0 || !WriteAll(m_fd.Get(), bytes) || ::fsync(m_fd.Get()) != 0)
-        return Failed(error);
-    return true;
+        return Failed();
+    return std::nullopt;
 }
 
 // Names an unnamed file: 0, or the errno of the failure (EEXIST when the
@@ -148,13 +136,13 @@ int PendingFile::LinkAs(const std::string& name) {
     return errno;
 }
 
-bool PendingFile::Commit(const std::string& name, bool replace, std::string* error) {
-    if (m_committed) return Failed(error, EINVAL);
+std::optional<Problem> PendingFile::Commit(const std::string& name, bool replace) {
+    if (m_committed) return Failed(EINVAL);
     if (m_tempName.empty()) {
         if (!replace) {
-            if (const int err = LinkAs(name)) return Failed(error, err);
+            if (const int err = LinkAs(name)) return Failed(err);
             m_committed = true;
-            return true;
+            return std::nullopt;
         }
         // Replacing needs a name to rename from; it lives for two calls.
         int err = EEXIST;
@@ -163,29 +151,31 @@ bool PendingFile::Commit(const std::string& name, bool replace, std::string* err
             err = LinkAs(temp);
             if (err == 0) m_tempName = std::move(temp);
         }
-        if (err != 0) return Failed(error, err);
+        if (err != 0) return Failed(err);
     }
     const int done = replace ? ::renameat(m_dirFd, m_tempName.c_str(), m_dirFd, name.c_str())
                              : ::linkat(m_dirFd, m_tempName.c_str(), m_dirFd, name.c_str(), 0);
-    if (done != 0) return Failed(error);
+    if (done != 0) return Failed();
     if (!replace) ::unlinkat(m_dirFd, m_tempName.c_str(), 0);
     m_tempName.clear();
     m_committed = true;
-    return true;
+    return std::nullopt;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
-                         std::string* error) {
+std::optional<Problem> WriteFileAtomically(const std::filesystem::path& file,
+                                           std::span<const std::uint8_t> bytes) {
     struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Failed(error, EISDIR);
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Failed(EISDIR);
     const std::string name = file.filename().string();
-    if (name.empty() || name == "." || name == "..") return Failed(error, EISDIR);
+    if (name.empty() || name == "." || name == "..") return Failed(EISDIR);
     std::filesystem::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
     FdHandle dirFd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!dirFd.IsOpen()) return Failed(error);
-    std::optional<PendingFile> pending = PendingFile::Create(dirFd.Get(), error);
-    return pending && pending->Write(bytes, error) && pending->Commit(name, true, error);
+    if (!dirFd.IsOpen()) return Failed();
+    Outcome<PendingFile> pending = PendingFile::Create(dirFd.Get());
+    if (!pending) return pending.problem();
+    if (auto problem = pending->Write(bytes)) return problem;
+    return pending->Commit(name, true);
 }
 
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -207,7 +197,7 @@ std::optional<std::filesystem::path> FindSameFile(const std::filesystem::path& o
     return std::nullopt;
 }
 
-FdHandle OpenForAppend(const std::filesystem::path& file, std::string* error) {
+Outcome<FdHandle> OpenForAppend(const std::filesystem::path& file) {
     FdHandle fd(::open(file.c_str(),
                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
     struct stat st {};
@@ -215,27 +205,20 @@ FdHandle OpenForAppend(const std::filesystem::path& file, std::string* error) {
         // A FIFO without a reader cannot be opened at all; it is no file either.
         const int err = errno;
         if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            SetError(error, kNotRegularFile);
-        else
-            Failed(error, err);
-        return {};
+            return Problem::Reason(kNotRegularFile);
+        return Failed(err);
     }
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        SetError(error, kNotRegularFile);
-        return {};
-    }
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Problem::Reason(kNotRegularFile);
     const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        Failed(error);
-        return {};
-    }
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return Failed();
     return fd;
 }
 
-bool AppendLineLocked(const FdHandle& fd, std::string_view header, std::string_view line,
-                      std::string* error) {
+std::optional<Problem> AppendLineLocked(const FdHandle& fd, std::string_view header,
+                                        std::string_view line) {
     while (::flock(fd.Get(), LOCK_EX) != 0) {
-        if (errno != EINTR) return Failed(error);
+        if (errno != EINTR) return Failed();
     }
     std::string text;
     const off_t size = ::lseek(fd.Get(), 0, SEEK_END);
@@ -248,51 +231,42 @@ bool AppendLineLocked(const FdHandle& fd, std::string_view header, std::string_v
         WriteAll(fd.Get(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     const int err = errno;
     ::flock(fd.Get(), LOCK_UN);
-    if (!written) return Failed(error, err);
-    if (::fsync(fd.Get()) != 0) return Failed(error);
-    return true;
+    if (!written) return Failed(err);
+    if (::fsync(fd.Get()) != 0) return Failed();
+    return std::nullopt;
 }
 
-std::optional<InputFile> InputFile::FromDescriptor(FdHandle fd, std::string* error) {
-    if (!fd.IsOpen()) {
-        Failed(error);
-        return std::nullopt;
-    }
+Outcome<InputFile> InputFile::FromDescriptor(FdHandle fd) {
+    if (!fd.IsOpen()) return Failed();
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        SetError(error, kNotRegularFile);
-        return std::nullopt;
-    }
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Problem::Reason(kNotRegularFile);
     // Opened without blocking so that a FIFO cannot stall the open. Only
     // regular files get here, and their reads never wait on that flag, so it
     // stays set.
     return InputFile(std::move(fd), static_cast<std::uint64_t>(st.st_size));
 }
 
-std::optional<InputFile> InputFile::Open(const std::filesystem::path& file, std::string* error) {
+Outcome<InputFile> InputFile::Open(const std::filesystem::path& file) {
     FdHandle fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.IsOpen()) {
         // A socket cannot be opened at all; it is no file either.
         const int err = errno;
         struct stat st {};
         if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            SetError(error, kNotRegularFile);
-        else
-            Failed(error, err);
-        return std::nullopt;
+            return Problem::Reason(kNotRegularFile);
+        return Failed(err);
     }
-    return FromDescriptor(std::move(fd), error);
+    return FromDescriptor(std::move(fd));
 }
 
-std::optional<InputFile> InputFile::OpenAt(int dirFd, const std::string& name, std::string* error) {
-    return FromDescriptor(
-        FdHandle(::openat(dirFd, name.c_str(),
-                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW)),
-        error);
+Outcome<InputFile> InputFile::OpenAt(int dirFd, const std::string& name) {
+    return FromDescriptor(FdHandle(
+        ::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW)));
 }
 
-std::optional<std::vector<std::uint8_t>> InputFile::ReadAt(std::uint64_t offset, std::size_t length,
-                                                           std::string* error) const {
+Outcome<std::vector<std::uint8_t>> InputFile::ReadAt(std::uint64_t offset,
+                                                     std::size_t length) const {
     if (offset >= m_size) return std::vector<std::uint8_t>{};
     const std::uint64_t count = std::min<std::uint64_t>(length, m_size - offset);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
@@ -301,10 +275,7 @@ std::optional<std::vector<std::uint8_t>> InputFile::ReadAt(std::uint64_t offset,
         ssize_t n = ::pread(m_fd.Get(), bytes.data() + done, bytes.size() - done,
                             static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            Failed(error);
-            return std::nullopt;
-        }
+        if (n < 0) return Failed();
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }

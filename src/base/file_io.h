@@ -17,7 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/problem.h"
+
 namespace parlo {
+
+// Every operation here that can fail returns the system's reason as a
+// Problem::Reason: "Permission denied", kNotRegularFile, "larger than N
+// bytes". The caller names the file and says what failed.
 
 // An open file descriptor, closed with the object. The one owner of a
 // descriptor for files, ports and pseudo-terminals alike.
@@ -45,34 +51,31 @@ private:
 // The reason given for anything but a regular file where one is read.
 inline constexpr const char* kNotRegularFile = "not a regular file";
 
-// The whole file, or nothing when it cannot be opened or read, is not a
-// regular file, or is longer than maxBytes. `error` (when given) receives a
-// short reason.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholeFile(
-    const std::filesystem::path& file, std::uintmax_t maxBytes, std::string* error = nullptr);
+// The whole file; fails when it cannot be opened or read, is not a regular
+// file, or is longer than maxBytes.
+[[nodiscard]] Outcome<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
+                                                               std::uintmax_t maxBytes);
 
 // Writes the bytes to a new file in the target's folder, flushes it to disk
 // and puts it in the target's place in one step. On failure nothing new is
-// left in the folder, the target is untouched, and `error` receives the
-// reason (a target that is a folder gives the system's "Is a directory").
-[[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& file,
-                                       std::span<const std::uint8_t> bytes,
-                                       std::string* error = nullptr);
+// left in the folder and the target is untouched (a target that is a
+// folder gives the system's "Is a directory").
+[[nodiscard]] std::optional<Problem> WriteFileAtomically(const std::filesystem::path& file,
+                                                         std::span<const std::uint8_t> bytes);
 
 // A log the program appends to (a protocol trace), created when missing.
 // Opened without blocking and refused unless it is a regular file, so a FIFO
 // or a device named as the log can neither stall the program nor take its
-// lines. A closed handle on failure, with the reason in `error`.
-FdHandle OpenForAppend(const std::filesystem::path& file, std::string* error = nullptr);
+// lines.
+[[nodiscard]] Outcome<FdHandle> OpenForAppend(const std::filesystem::path& file);
 
 // Appends `line` (which ends in a line break) to a file opened for
 // appending, in one write under an exclusive lock, so that lines of
 // programs appending at the same time never mix; `header` goes first when
 // the file is empty, and a last line cut short earlier (a full disk) is
-// ended first. Then flushes the file to disk. False with the reason in
-// `error`.
-[[nodiscard]] bool AppendLineLocked(const FdHandle& fd, std::string_view header,
-                                    std::string_view line, std::string* error = nullptr);
+// ended first. Then flushes the file to disk.
+[[nodiscard]] std::optional<Problem> AppendLineLocked(const FdHandle& fd, std::string_view header,
+                                                      std::string_view line);
 
 // True when both paths name the same existing file (the same device and
 // inode, after following symbolic links), so that writing one would destroy
@@ -91,7 +94,7 @@ std::optional<std::filesystem::path> FindSameFile(const std::filesystem::path& o
 class PendingFile {
 public:
     // `dirFd` is the folder's descriptor; it must stay open until Commit.
-    [[nodiscard]] static std::optional<PendingFile> Create(int dirFd, std::string* error = nullptr);
+    [[nodiscard]] static Outcome<PendingFile> Create(int dirFd);
     PendingFile(PendingFile&& other) noexcept;
     PendingFile& operator=(PendingFile&&) = delete;
     PendingFile(const PendingFile&) = delete;
@@ -99,11 +102,11 @@ public:
     ~PendingFile();
 
     // Writes all the bytes and flushes them to disk.
-    [[nodiscard]] bool Write(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    [[nodiscard]] std::optional<Problem> Write(std::span<const std::uint8_t> bytes);
     // Gives the file its name in the folder. With `replace` it takes the
     // place of whatever entry has that name (a symbolic link is replaced, not
     // followed); without, it fails when the name is taken.
-    [[nodiscard]] bool Commit(const std::string& name, bool replace, std::string* error = nullptr);
+    [[nodiscard]] std::optional<Problem> Commit(const std::string& name, bool replace);
     // True while the file has no name in the folder at all.
     bool IsUnnamed() const { return m_tempName.empty() && !m_committed; }
 
@@ -122,27 +125,24 @@ private:
 // the object.
 class InputFile {
 public:
-    // Nothing when the file cannot be opened or is not a regular file;
-    // `error` (when given) receives the reason. Never waits: a FIFO or a
-    // device is refused as kNotRegularFile without being read.
-    [[nodiscard]] static std::optional<InputFile> Open(const std::filesystem::path& file,
-                                                       std::string* error = nullptr);
+    // Fails when the file cannot be opened or is not a regular file. Never
+    // waits: a FIFO or a device is refused as kNotRegularFile without being
+    // read.
+    [[nodiscard]] static Outcome<InputFile> Open(const std::filesystem::path& file);
     // The same for a file in the folder `dirFd`; a symbolic link there is
     // refused, not followed (the system's reason for ELOOP).
-    [[nodiscard]] static std::optional<InputFile> OpenAt(int dirFd, const std::string& name,
-                                                         std::string* error = nullptr);
+    [[nodiscard]] static Outcome<InputFile> OpenAt(int dirFd, const std::string& name);
 
     std::uint64_t size() const { return m_size; }
     // The descriptor, for a library that reads the file itself; it stays
     // owned by this object.
     int Descriptor() const { return m_fd.Get(); }
-    // Up to `length` bytes from `offset` (fewer at the end of the file), or
-    // nothing on a read error.
-    [[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadAt(
-        std::uint64_t offset, std::size_t length, std::string* error = nullptr) const;
+    // Up to `length` bytes from `offset` (fewer at the end of the file).
+    [[nodiscard]] Outcome<std::vector<std::uint8_t>> ReadAt(std::uint64_t offset,
+                                                            std::size_t length) const;
 
 private:
-    static std::optional<InputFile> FromDescriptor(FdHandle fd, std::string* error);
+    static Outcome<InputFile> FromDescriptor(FdHandle fd);
     InputFile(FdHandle fd, std::uint64_t size) : m_fd(std::move(fd)), m_size(size) {}
     FdHandle m_fd;
     std::uint64_t m_size;

@@ -87,10 +87,16 @@ public:
         }
         if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes.size())
             return TargetState::kDiffers;
-        std::optional<InputFile> in = InputFile::OpenAt(dirFd, name, &reason);
-        if (!in) return TargetState::kError;
-        auto held = in->ReadAt(0, bytes.size(), &reason);
-        if (!held) return TargetState::kError;
+        Outcome<InputFile> in = InputFile::OpenAt(dirFd, name);
+        if (!in) {
+            reason = in.problem().detail;
+            return TargetState::kError;
+        }
+        auto held = in->ReadAt(0, bytes.size());
+        if (!held) {
+            reason = held.problem().detail;
+            return TargetState::kError;
+        }
         return *held == bytes ? TargetState::kSame : TargetState::kDiffers;
     }
 
@@ -305,19 +311,21 @@ OutputBatch::Result OutputBatch::Commit(bool replace) {
     }
     // Every file is written in full before any of them gets its name.
     for (Planned& p : planned) {
-        std::string reason;
-        std::optional<PendingFile> made = PendingFile::Create(p.dirFd, &reason);
-        if (made) p.file.emplace(std::move(*made));
-        if (!p.file || !p.file->Write(p.entry->bytes, &reason)) {
-            run.Fail(result, Failure::kIo, m_root / p.entry->relative, reason);
+        Outcome<PendingFile> made = PendingFile::Create(p.dirFd);
+        std::optional<Problem> problem;
+        if (made)
+            problem = p.file.emplace(std::move(*made)).Write(p.entry->bytes);
+        else
+            problem = made.problem();
+        if (problem) {
+            run.Fail(result, Failure::kIo, m_root / p.entry->relative, problem->detail);
             return failed();
         }
     }
     for (Planned& p : planned) {
         const std::string name = p.entry->relative.filename().string();
-        std::string reason;
-        if (!p.file->Commit(name, p.replaces, &reason)) {
-            run.Fail(result, Failure::kIo, m_root / p.entry->relative, reason);
+        if (auto problem = p.file->Commit(name, p.replaces)) {
+            run.Fail(result, Failure::kIo, m_root / p.entry->relative, problem->detail);
             return failed();
         }
         run.RecordFile(p.dirFd, name, m_root / p.entry->relative, p.replaces);

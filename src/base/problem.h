@@ -44,6 +44,10 @@ struct [[nodiscard]] Problem {
     static Problem Fixed(const char* text, std::string subjectText = {}) {
         return Problem{0, text, std::move(subjectText), {}};
     }
+    // Only the system's reason ("Permission denied"), from a layer that
+    // knows no texts; its caller passes the reason on as the detail of a
+    // problem of its own.
+    static Problem Reason(std::string reason) { return Problem{0, {}, {}, std::move(reason)}; }
     bool operator==(const Problem&) const = default;
 };
 
@@ -72,6 +76,9 @@ public:
     T* operator->() { return &*m_value; }
     const T* operator->() const { return &*m_value; }
     const Problem& problem() const { return m_problem; }
+    // The value, or `fallback` where there is none.
+    T value_or(T fallback) const& { return m_value ? *m_value : std::move(fallback); }
+    T value_or(T fallback) && { return m_value ? std::move(*m_value) : std::move(fallback); }
 
 private:
     std::optional<T> m_value;

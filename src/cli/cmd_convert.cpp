@@ -68,10 +68,8 @@ int RunConvert(const ConvertOptions& opt) {
     std::vector<fs::path> inputs = AssignedPromptFiles(project);
     if (!opt.project.empty()) inputs.emplace_back(opt.project);
     if (auto problem = CheckOutputFile(opt.output, inputs)) return Fail(*problem);
-    std::string error;
-    if (!WriteFileAtomically(opt.output, *image, &error)) {
-        return Fail(Problem::Text(kTextWriteFailed, opt.output, error));
-    }
+    if (const auto failed = WriteFileAtomically(opt.output, *image))
+        return Fail(Problem::Text(kTextWriteFailed, opt.output, failed->detail));
     PrintLine(opt.output + ": voice package of " + std::to_string(image->size()) + " bytes, " +
               std::to_string(project.m_nLangCount) +
               (project.m_nLangCount == 1 ? " language" : " languages"));

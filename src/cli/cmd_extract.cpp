@@ -49,9 +49,8 @@ std::optional<fs::path> ProjectFileName(const fs::path& folder, const std::strin
 }
 
 int RunExtract(const ExtractOptions& opt) {
-    std::string error;
-    auto bytes = ReadWholeFile(opt.image, package::kFlashImageSize, &error);
-    if (!bytes) return Fail(Problem::Text(kTextReadFailed, opt.image, error));
+    auto bytes = ReadWholeFile(opt.image, package::kFlashImageSize);
+    if (!bytes) return Fail(Problem::Text(kTextReadFailed, opt.image, bytes.problem().detail));
     if (!IsVoicePackage(*bytes)) return Fail(Problem::Text(kTextNoPackage, opt.image));
 
     const fs::path imagePath = AbsolutePath(opt.image);

@@ -224,9 +224,8 @@ int InspectPrompt(const InspectOptions& opt, std::size_t size) {
 int RunInspect(const InspectOptions& opt) {
     std::error_code ec;
     if (fs::is_directory(opt.file, ec)) return InspectFolder(opt);
-    std::string error;
-    auto bytes = ReadWholeFile(opt.file, kMaxInspectSize, &error);
-    if (!bytes) return Fail(Problem::Text(kTextReadFailed, opt.file, error));
+    auto bytes = ReadWholeFile(opt.file, kMaxInspectSize);
+    if (!bytes) return Fail(Problem::Text(kTextReadFailed, opt.file, bytes.problem().detail));
     switch (IdentifyFile(opt.file, *bytes, bytes->size())) {
         case FileType::kFlashImage:
             return InspectImage(opt, *bytes, "flash image");

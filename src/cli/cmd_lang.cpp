@@ -68,10 +68,11 @@ std::string Describe(const LanguageFileIssue& issue, const fs::path& reference) 
 }
 
 int CheckFile(const CXStringFile& strings) {
-    std::string error;
-    const auto bytes = ReadWholeFile(strings.LanguageFilePath(), kMaxIniFileSize, &error);
-    if (!bytes)
-        return Fail(Problem::Text(kTextReadFailed, strings.LanguageFilePath().string(), error));
+    const auto bytes = ReadWholeFile(strings.LanguageFilePath(), kMaxIniFileSize);
+    if (!bytes) {
+        return Fail(Problem::Text(kTextReadFailed, strings.LanguageFilePath().string(),
+                                  bytes.problem().detail));
+    }
     const fs::path referencePath = strings.ProgramDir() / "VRL_S.lng";
     const auto reference = ReadWholeFile(referencePath, kMaxIniFileSize);
     const std::string referenceText = reference ? AsText(*reference) : std::string();

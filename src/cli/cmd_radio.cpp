@@ -152,9 +152,8 @@ int RunRead(const RadioOptions& opt) {
     }
     if (outcome.exitCode != kExitOk)
         return opt.json ? ReportJson(outcome, started, radio::kReadSize, false) : Report(outcome);
-    std::string error;
-    if (!WriteFileAtomically(opt.output, image, &error))
-        return Fail(Problem::Text(kTextWriteFailed, opt.output, error));
+    if (const auto failed = WriteFileAtomically(opt.output, image))
+        return Fail(Problem::Text(kTextWriteFailed, opt.output, failed->detail));
     opt.json ? ReportJson(outcome, started, image.size(), false) : Report(outcome);
     if (opt.extract) return ExtractImageFile(opt.output, opt.force);
     return kExitOk;

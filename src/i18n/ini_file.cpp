@@ -101,9 +101,9 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
     return doc;
 }
 
-IniDocument IniDocument::Load(const std::filesystem::path& file, std::string* error) {
-    const auto bytes = ReadWholeFile(file, kMaxIniFileSize, error);
-    if (!bytes) return {};
+Outcome<IniDocument> IniDocument::Load(const std::filesystem::path& file) {
+    const auto bytes = ReadWholeFile(file, kMaxIniFileSize);
+    if (!bytes) return bytes.problem();
     return FromBytes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
@@ -130,7 +130,8 @@ std::string GetProfileString(const std::filesystem::path& file, std::string_view
                              std::string_view key, std::string_view defaultValue,
                              size_t bufferSize) {
     if (bufferSize == 0) return {};
-    std::optional<std::string> value = IniDocument::Load(file).Find(section, key);
+    std::optional<std::string> value =
+        IniDocument::Load(file).value_or(IniDocument()).Find(section, key);
     return CutToUtf16Units(value ? *value : defaultValue, bufferSize - 1);
 }
 
@@ -142,7 +143,8 @@ std::optional<int> ParseLeadingInt(std::string_view text) {
 
 int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
                   int defaultValue) {
-    std::optional<std::string> value = IniDocument::Load(file).Find(section, key);
+    std::optional<std::string> value =
+        IniDocument::Load(file).value_or(IniDocument()).Find(section, key);
     if (!value) return defaultValue;
     return ParseLeadingInt(*value).value_or(0);
 }

@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/problem.h"
+
 namespace parlo {
 
 // The largest settings or language file read. The shipped language files are
@@ -53,10 +55,11 @@ class IniDocument {
 public:
     // Parses text already in memory (any of the accepted encodings).
     static IniDocument FromBytes(std::string_view bytes);
-    // Reads a file once. A file that cannot be read, is not a regular file
-    // (a folder, a FIFO, a device) or is larger than kMaxIniFileSize gives an
-    // empty document, as a missing file does; `error` (when given) says why.
-    static IniDocument Load(const std::filesystem::path& file, std::string* error = nullptr);
+    // Reads a file once. Fails with the reason when the file cannot be read,
+    // is not a regular file (a folder, a FIFO, a device) or is larger than
+    // kMaxIniFileSize; the profile functions take that as an empty document,
+    // as they take a missing file.
+    [[nodiscard]] static Outcome<IniDocument> Load(const std::filesystem::path& file);
 
     // The value of the first matching key, or nothing when no line has it.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;

@@ -73,8 +73,8 @@ std::vector<std::filesystem::path> LanguageFileSource::LanguageFilesIn(
     return files;
 }
 
-IniDocument LanguageFileSource::Read(const std::filesystem::path& file, std::string* error) const {
-    return IniDocument::Load(file, error);
+Outcome<IniDocument> LanguageFileSource::Read(const std::filesystem::path& file) const {
+    return IniDocument::Load(file);
 }
 
 void InMemoryLanguageFiles::Set(const std::filesystem::path& file, std::string bytes) {
@@ -89,16 +89,10 @@ std::vector<std::filesystem::path> InMemoryLanguageFiles::LanguageFilesIn(
     return files;
 }
 
-IniDocument InMemoryLanguageFiles::Read(const std::filesystem::path& file,
-                                        std::string* error) const {
+Outcome<IniDocument> InMemoryLanguageFiles::Read(const std::filesystem::path& file) const {
     const auto found = m_files.find(file);
-    const char* why = found == m_files.end()                   ? "no such file"
-                      : found->second.size() > kMaxIniFileSize ? "too large"
-                                                               : nullptr;
-    if (why != nullptr) {
-        if (error) *error = file.string() + ": " + why;
-        return {};
-    }
+    if (found == m_files.end()) return Problem::Reason("no such file");
+    if (found->second.size() > kMaxIniFileSize) return Problem::Reason("too large");
     return IniDocument::FromBytes(found->second);
 }
 
@@ -155,7 +149,8 @@ void CXStringFile::InitLanguagePaths(const std::filesystem::path& programDir) {
 }
 
 int CXStringFile::ReadLanguageIndex() const {
-    const auto value = Files().Read(m_settingsPath, nullptr).Find(kSection, "Language");
+    const auto value =
+        Files().Read(m_settingsPath).value_or(IniDocument()).Find(kSection, "Language");
     return value ? ParseLeadingInt(*value).value_or(0) : 0;
 }
 
@@ -170,7 +165,7 @@ void CXStringFile::SelectLanguageFile(int languageIndex) {
 
 bool CXStringFile::SelectLanguageFileIn(const std::filesystem::path& dir, int languageIndex) {
     for (const std::filesystem::path& file : Files().LanguageFilesIn(dir)) {
-        IniDocument doc = Files().Read(file, nullptr);
+        IniDocument doc = Files().Read(file).value_or(IniDocument());
         const std::string name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
                                                  kNameBufferSize - 1);
         if (name.empty()) continue;
@@ -209,7 +204,7 @@ std::vector<LanguageFileInfo> CXStringFile::ListLanguageFilesIn(
     const std::filesystem::path& dir) const {
     std::vector<LanguageFileInfo> files;
     for (const std::filesystem::path& path : Files().LanguageFilesIn(dir)) {
-        const IniDocument doc = Files().Read(path, nullptr);
+        const IniDocument doc = Files().Read(path).value_or(IniDocument());
         LanguageFileInfo file;
         file.path = path;
         file.name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
@@ -249,8 +244,9 @@ const LanguageFileSource& CXStringFile::Files() const {
 }
 
 void CXStringFile::LoadLanguageFile() {
-    m_langFileError.clear();
-    m_langTexts = std::make_shared<IniDocument>(Files().Read(m_langFilePath, &m_langFileError));
+    Outcome<IniDocument> read = Files().Read(m_langFilePath);
+    m_langFileError = read ? std::string() : read.problem().detail;
+    m_langTexts = std::make_shared<IniDocument>(std::move(read).value_or(IniDocument()));
 }
 
 std::string CXStringFile::GetLangString(int number, bool captionFamily) const {

@@ -46,7 +46,7 @@ public:
     virtual std::vector<std::filesystem::path> LanguageFilesIn(
         const std::filesystem::path& folder) const;
     // A file read as IniDocument::Load reads it.
-    virtual IniDocument Read(const std::filesystem::path& file, std::string* error) const;
+    [[nodiscard]] virtual Outcome<IniDocument> Read(const std::filesystem::path& file) const;
 };
 
 // Files held in memory under their paths; a path not set is a missing file.
@@ -55,7 +55,7 @@ public:
     void Set(const std::filesystem::path& file, std::string bytes);
     std::vector<std::filesystem::path> LanguageFilesIn(
         const std::filesystem::path& folder) const override;
-    IniDocument Read(const std::filesystem::path& file, std::string* error) const override;
+    [[nodiscard]] Outcome<IniDocument> Read(const std::filesystem::path& file) const override;
 
 private:
     std::map<std::filesystem::path, std::string> m_files;

@@ -76,9 +76,8 @@ bool ReadRecord(TextReader& reader, LanguageSlot& slot) {
 std::optional<Problem> CheckPromptFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return Problem::Text(kTextPromptMissing, path);
-    std::string error;
-    auto in = InputFile::Open(path, &error);
-    if (!in) return Problem::Text(kTextReadFailed, path, error);
+    auto in = InputFile::Open(path);
+    if (!in) return Problem::Text(kTextReadFailed, path, in.problem().detail);
     // The same check as assigning a file: anything else would go into a
     // package as noise or at the wrong speed.
     auto fields = ReadPromptHeaderFields(*in);
@@ -159,11 +158,11 @@ std::vector<Problem> CheckImportedPrompts(VoiceProject& project) {
 }
 
 Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file) {
-    std::string error;
-    auto bytes = ReadWholeFile(file, config_file::kMaxFileSize, &error);
+    auto bytes = ReadWholeFile(file, config_file::kMaxFileSize);
     if (!bytes) {
         // The text names no file, so the path goes with the reason.
-        Problem problem = Problem::Text(kTextDataNotRead, {}, file.string() + ": " + error);
+        Problem problem =
+            Problem::Text(kTextDataNotRead, {}, file.string() + ": " + bytes.problem().detail);
         problem.errorIcon = false;
         return problem;
     }
@@ -194,9 +193,9 @@ Outcome<LoadedConfigFile> LoadConfigFile(const std::filesystem::path& file) {
 
 std::optional<Problem> SaveConfigFile(const std::filesystem::path& file,
                                       const ConfigFile& contents) {
-    std::string error;
-    if (WriteFileAtomically(file, WriteConfigFile(contents), &error)) return std::nullopt;
-    return Problem::Text(kTextWriteFailed, file.string(), error);
+    const std::optional<Problem> failed = WriteFileAtomically(file, WriteConfigFile(contents));
+    if (!failed) return std::nullopt;
+    return Problem::Text(kTextWriteFailed, file.string(), failed->detail);
 }
 
 }  // namespace parlo

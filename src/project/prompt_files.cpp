@@ -15,13 +15,12 @@ Outcome<PromptFileTexts> CheckPromptFile(const std::filesystem::path& file,
                                          const std::string& foundText,
                                          const std::string& missingText) {
     // Opened once, without waiting: a folder, a FIFO or a device is no prompt.
-    std::string error;
-    const std::optional<InputFile> in = InputFile::Open(file, &error);
+    const Outcome<InputFile> in = InputFile::Open(file);
     std::error_code ec;
     if (!in) {
         if (!std::filesystem::exists(file, ec))
             return Problem::Text(kTextPromptMissing, file.string());
-        return Problem::Text(kTextReadFailed, file.string(), error);
+        return Problem::Text(kTextReadFailed, file.string(), in.problem().detail);
     }
     const auto fields = ReadPromptHeaderFields(*in);
     if (!fields || !PassesAssignmentCheck(*fields))

@@ -11,7 +11,7 @@
 namespace parlo {
 
 std::optional<PromptHeaderFields> ReadPromptHeaderFields(const std::filesystem::path& file) {
-    std::optional<InputFile> in = InputFile::Open(file);
+    Outcome<InputFile> in = InputFile::Open(file);
     if (!in) return std::nullopt;
     return ReadPromptHeaderFields(*in);
 }
@@ -37,7 +37,7 @@ bool HasWavSignature(std::span<const std::uint8_t> head) {
 
 std::optional<PromptHeaderFields> ReadPromptHeaderFields(const InputFile& in) {
     constexpr std::size_t kFieldsEnd = wav::kBitsAt + 2;
-    std::optional<std::vector<std::uint8_t>> head = in.ReadAt(0, kFieldsEnd);
+    Outcome<std::vector<std::uint8_t>> head = in.ReadAt(0, kFieldsEnd);
     if (!head || head->size() < kFieldsEnd) return std::nullopt;
     return PromptHeaderFields{*GetU32LE(*head, wav::kSampleRateAt), *GetU16LE(*head, wav::kBitsAt),
                               *GetU16LE(*head, wav::kChannelsAt), LayoutOf(*head)};

@@ -201,9 +201,8 @@ Outcome<fs::path> SaveBackup(const fs::path& dir, std::string_view label,
     std::error_code ec;
     while (fs::exists(dir / BackupFileName(modelText, when), ec)) when += milliseconds(1);
     const fs::path file = dir / BackupFileName(modelText, when);
-    std::string error;
-    if (!WriteFileAtomically(file, area, &error))
-        return Problem::Text(kTextBackupNotSaved, file.string(), error);
+    if (const auto failed = WriteFileAtomically(file, area))
+        return Problem::Text(kTextBackupNotSaved, file.string(), failed->detail);
     PruneBackups(dir, now, journal);
     return file;
 }

@@ -53,13 +53,12 @@ Outcome<std::vector<std::uint8_t>> PrepareBurnImage(std::vector<std::uint8_t> fi
 
 Outcome<std::vector<std::uint8_t>> LoadBurnFile(const std::filesystem::path& file) {
     const std::string path = file.string();
-    std::string error;
-    std::optional<InputFile> in = InputFile::Open(file, &error);
-    if (!in) return Problem::Text(kTextReadFailed, path, error);
+    Outcome<InputFile> in = InputFile::Open(file);
+    if (!in) return Problem::Text(kTextReadFailed, path, in.problem().detail);
     // Nothing longer than a flash image can be burned; such a file is not read.
     if (in->size() > package::kFlashImageSize) return Problem::Text(kTextPackageTooLarge, path);
-    auto bytes = in->ReadAt(0, static_cast<std::size_t>(in->size()), &error);
-    if (!bytes) return Problem::Text(kTextReadFailed, path, error);
+    auto bytes = in->ReadAt(0, static_cast<std::size_t>(in->size()));
+    if (!bytes) return Problem::Text(kTextReadFailed, path, bytes.problem().detail);
     Outcome<std::vector<std::uint8_t>> burn = PrepareBurnImage(std::move(*bytes));
     if (burn) return burn;
     Problem problem = burn.problem();

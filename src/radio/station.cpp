@@ -98,9 +98,8 @@ std::string StationLogLine(StationLogFormat format, const StationRecord& r) {
 }
 
 std::optional<Problem> CheckStationLog(const std::filesystem::path& file) {
-    std::string error;
-    if (!OpenForAppend(file, &error).IsOpen())
-        return Problem::Text(kTextWriteFailed, file.string(), error);
+    const Outcome<FdHandle> fd = OpenForAppend(file);
+    if (!fd) return Problem::Text(kTextWriteFailed, file.string(), fd.problem().detail);
     return std::nullopt;
 }
 
@@ -108,11 +107,11 @@ std::optional<Problem> AppendStationLog(const std::filesystem::path& file,
                                         const StationRecord& record) {
     const std::optional<StationLogFormat> format = StationLogFormatOf(file);
     if (!format) return Problem::Text(kTextStationLogExtension, file.string());
-    std::string error;
-    const FdHandle fd = OpenForAppend(file, &error);
-    if (!fd.IsOpen() ||
-        !AppendLineLocked(fd, StationLogHeader(*format), StationLogLine(*format, record), &error))
-        return Problem::Text(kTextWriteFailed, file.string(), error);
+    const Outcome<FdHandle> fd = OpenForAppend(file);
+    if (!fd) return Problem::Text(kTextWriteFailed, file.string(), fd.problem().detail);
+    if (const auto failed =
+            AppendLineLocked(*fd, StationLogHeader(*format), StationLogLine(*format, record)))
+        return Problem::Text(kTextWriteFailed, file.string(), failed->detail);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -36,14 +37,15 @@ TraceState& State() {
 bool OpenLocked(TraceState& s, const std::filesystem::path& file, Problem* problem) {
     s.file.reset();
     if (file.empty()) return true;
-    std::string reason;
-    FdHandle fd = OpenForAppend(file, &reason);
-    if (fd.IsOpen()) s.file.reset(::fdopen(fd.Get(), "a"));
+    Outcome<FdHandle> fd = OpenForAppend(file);
+    if (fd) s.file.reset(::fdopen(fd->Get(), "a"));
     if (!s.file) {
+        // Without a reason of the file layer, fdopen failed and errno says why.
+        const std::string reason = fd ? std::strerror(errno) : fd.problem().detail;
         if (problem != nullptr) *problem = Problem::Text(kTextWriteFailed, file.string(), reason);
         return false;
     }
-    fd.Release();
+    fd->Release();
     return true;
 }
 

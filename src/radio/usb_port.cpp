@@ -87,12 +87,11 @@ fs::path DeviceDir() {
     return (env != nullptr && *env != '\0') ? fs::path(env) : fs::path("/dev");
 }
 
-FdHandle OpenSerialDevice(const fs::path& device, std::string* error, int* errorNumber) {
+Outcome<FdHandle> OpenSerialDevice(const fs::path& device, int* errorNumber) {
     auto fail = [&](const char* what) {
         const int err = errno;
-        if (error) *error = device.string() + ": " + what + ": " + std::strerror(err);
         if (errorNumber) *errorNumber = err;
-        return FdHandle();
+        return Problem::Reason(device.string() + ": " + what + ": " + std::strerror(err));
     };
     FdHandle fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) return fail("cannot open");
@@ -121,10 +120,9 @@ constexpr int kMaxReadTenths = 255;
 // t): one system call per reply instead of a poll and a read. Opened by
 // name and checked to be the same device, so a link changed in between is
 // not followed.
-FdHandle OpenReader(const fs::path& device, int writer, std::string* error) {
+Outcome<FdHandle> OpenReader(const fs::path& device, int writer) {
     auto fail = [&](const char* what) {
-        if (error) *error = device.string() + ": " + what + ": " + std::strerror(errno);
-        return FdHandle();
+        return Problem::Reason(device.string() + ": " + what + ": " + std::strerror(errno));
     };
     FdHandle fd(::open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) return fail("cannot open");
@@ -172,15 +170,24 @@ bool SerialComm::OpenPort(unsigned char portNumber) {
         return false;
     }
     int errorNumber = 0;
-    FdHandle fd = OpenSerialDevice(device, &m_error, &errorNumber);
+    Outcome<FdHandle> writer = OpenSerialDevice(device, &errorNumber);
     m_name = device.filename().string();
     if (errorNumber == EACCES || errorNumber == EPERM) m_denied = DeviceOwnerGroup(device);
-    if (fd.IsOpen() && m_isBound && !StillBound(fd.Get())) return false;
-    m_fd = std::move(fd);
-    if (m_fd.IsOpen()) m_reader = OpenReader(device, m_fd.Get(), &m_error);
     m_readTenths = 0;
-    if (!m_reader.IsOpen()) m_fd.Reset();
-    return m_fd.IsOpen();
+    m_reader.Reset();
+    if (!writer) {
+        m_error = writer.problem().detail;
+        return false;
+    }
+    if (m_isBound && !StillBound(writer->Get())) return false;
+    Outcome<FdHandle> reader = OpenReader(device, writer->Get());
+    if (!reader) {
+        m_error = reader.problem().detail;
+        return false;
+    }
+    m_fd = std::move(*writer);
+    m_reader = std::move(*reader);
+    return true;
 }
 
 // The node opened leads to the device the port was bound to: the same

@@ -31,10 +31,9 @@ std::filesystem::path DeviceDir();
 
 // Opens a serial device for reading and writing in raw mode (no echo, no line
 // editing, no translation, 8 data bits) and drops any bytes waiting in it.
-// Nothing on failure; `error` receives the reason and `errorNumber` the
-// system's error number.
-FdHandle OpenSerialDevice(const std::filesystem::path& device, std::string* error = nullptr,
-                          int* errorNumber = nullptr);
+// On failure `errorNumber` (when given) receives the system's error number.
+[[nodiscard]] Outcome<FdHandle> OpenSerialDevice(const std::filesystem::path& device,
+                                                 int* errorNumber = nullptr);
 
 // Base of the port classes. ReadPortData waits at most the wait timeout for
 // the first byte and returns what has arrived by then (a serial device

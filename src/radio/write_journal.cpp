@@ -179,8 +179,8 @@ std::optional<Problem> AppendJournalRecord(const fs::path& file, const JournalRe
     const FdHandle fd(
         ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd.IsOpen()) return failed(std::strerror(errno));
-    std::string reason;
-    if (!AppendLineLocked(fd, {}, JournalLine(record) + "\n", &reason)) return failed(reason);
+    if (const auto appended = AppendLineLocked(fd, {}, JournalLine(record) + "\n"))
+        return failed(appended->detail);
     return std::nullopt;
 }
 

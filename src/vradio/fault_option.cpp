@@ -61,10 +61,9 @@ std::vector<std::string_view> Split(std::string_view text) {
 
 }  // namespace
 
-std::optional<Fault> ParseFault(std::string_view text, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<Fault> {
-        if (error) *error = "--fail " + std::string(text) + ": " + why;
-        return std::nullopt;
+Outcome<Fault> ParseFault(std::string_view text) {
+    auto fail = [&](const std::string& why) -> Outcome<Fault> {
+        return Problem::Reason("--fail " + std::string(text) + ": " + why);
     };
     const auto parts = Split(text);
     if (parts[0] == "vanish") {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/problem.h"
+
 namespace parlo::vradio {
 
 enum class FaultKind {
@@ -36,8 +38,8 @@ struct Fault {
     std::uint32_t index = 0;  // 1-based; 0 = every request (or, for vanish, the count N)
 };
 
-// The fault a FAULT names, or nothing with `error` set.
-[[nodiscard]] std::optional<Fault> ParseFault(std::string_view text, std::string* error);
+// The fault a FAULT names; the problem's reason says what is wrong with it.
+[[nodiscard]] Outcome<Fault> ParseFault(std::string_view text);
 
 // The help text that documents every FAULT.
 std::string FaultHelp();

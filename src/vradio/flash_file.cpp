@@ -21,10 +21,9 @@ FlashFile::~FlashFile() {
     }
 }
 
-bool FlashFile::Open(const std::filesystem::path& file, std::string* error) {
+std::optional<Problem> FlashFile::Open(const std::filesystem::path& file) {
     auto fail = [&](const std::string& what) {
-        if (error) *error = file.string() + ": " + what;
-        return false;
+        return Problem::Reason(file.string() + ": " + what);
     };
     // Without waiting: a FIFO named as the flash would stall the radio.
     FdHandle fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644));
@@ -48,21 +47,19 @@ bool FlashFile::Open(const std::filesystem::path& file, std::string* error) {
     m_data = static_cast<std::uint8_t*>(map);
     m_size = kFlashFileSize;
     m_mapped = true;
-    return true;
+    return std::nullopt;
 }
 
-bool FlashFile::OpenInMemory(std::span<const std::uint8_t> contents, std::string* error) {
-    if (m_mapped || (!contents.empty() && contents.size() != kFlashFileSize)) {
-        if (error) *error = "a flash must be " + std::to_string(kFlashFileSize) + " bytes long";
-        return false;
-    }
+std::optional<Problem> FlashFile::OpenInMemory(std::span<const std::uint8_t> contents) {
+    if (m_mapped || (!contents.empty() && contents.size() != kFlashFileSize))
+        return Problem::Reason("a flash must be " + std::to_string(kFlashFileSize) + " bytes long");
     if (contents.empty())
         m_memory.assign(kFlashFileSize, 0xFF);
     else
         m_memory.assign(contents.begin(), contents.end());
     m_data = m_memory.data();
     m_size = m_memory.size();
-    return true;
+    return std::nullopt;
 }
 
 std::optional<std::span<std::uint8_t>> FlashFile::Range(std::uint32_t address, std::size_t length) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/problem.h"
 #include "radio/radio_constants.h"
 
 namespace parlo::vradio {
@@ -30,10 +31,11 @@ public:
 
     // Opens or creates the file; an existing file must be a regular file of
     // the flash's size.
-    [[nodiscard]] bool Open(const std::filesystem::path& file, std::string* error);
+    // The problem's reason names the file and says what is wrong.
+    [[nodiscard]] std::optional<Problem> Open(const std::filesystem::path& file);
     // Keeps the flash in memory only, holding `contents` (the flash's size;
     // empty: erased).
-    [[nodiscard]] bool OpenInMemory(std::span<const std::uint8_t> contents, std::string* error);
+    [[nodiscard]] std::optional<Problem> OpenInMemory(std::span<const std::uint8_t> contents);
 
     // The bytes of [address, address + length), or nothing when the range is
     // not inside the flash.

@@ -11,10 +11,11 @@ InProcessRadio::InProcessRadio(RadioSetup setup, std::span<const std::uint8_t> f
                                std::shared_ptr<RadioClock> clock)
     : m_setup(std::move(setup)),
       m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {
-    std::string error;
     // A flash of another size is a test's mistake: the radio starts erased.
-    if (!m_flash.OpenInMemory(flash, &error) && !m_flash.OpenInMemory({}, &error))
-        throw std::logic_error("in-process radio: " + error);
+    if (m_flash.OpenInMemory(flash)) {
+        if (const auto erased = m_flash.OpenInMemory({}))
+            throw std::logic_error("in-process radio: " + erased->detail);
+    }
     Restart(m_setup);
 }
 
@@ -59,17 +60,14 @@ void InProcessRadio::Restart(RadioSetup setup) {
     m_vanished = false;
 }
 
-bool InProcessRadio::Connect(std::string* error) {
+std::optional<Problem> InProcessRadio::Connect() {
     std::lock_guard lock(m_mutex);
-    const char* why = m_vanished ? "no such port" : m_connected ? "in use by another program" : "";
-    if (*why != '\0') {
-        if (error) *error = why;
-        return false;
-    }
+    if (m_vanished) return Problem::Reason("no such port");
+    if (m_connected) return Problem::Reason("in use by another program");
     // Opening a port drops whatever it had received before.
     m_replies.clear();
     m_connected = true;
-    return true;
+    return std::nullopt;
 }
 
 void InProcessRadio::Disconnect() {
@@ -155,8 +153,9 @@ bool InProcessPort::OpenPort(unsigned char /*portNumber*/) {
         m_error = "no such port";
         return false;
     }
-    m_open = m_radio->Connect(&m_error);
-    if (!m_open) m_error = m_name + ": cannot open: " + m_error;
+    const std::optional<Problem> refused = m_radio->Connect();
+    m_open = !refused;
+    if (refused) m_error = m_name + ": cannot open: " + refused->detail;
     return m_open;
 }
 

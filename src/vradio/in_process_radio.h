@@ -53,9 +53,9 @@ public:
     // Takes the radio away, as a radio unplugged.
     void Vanish();
 
-    // The port side, one connection at a time. Connect fails with the reason
-    // in `error` when the radio is gone or another connection holds it.
-    [[nodiscard]] bool Connect(std::string* error);
+    // The port side, one connection at a time. Connect fails when the radio
+    // is gone or another connection holds it.
+    [[nodiscard]] std::optional<Problem> Connect();
     void Disconnect();
     // The request bytes, handled frame by frame; -1 once the radio is gone.
     long Receive(std::span<const std::uint8_t> bytes);

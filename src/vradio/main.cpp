@@ -17,22 +17,21 @@ namespace {
 using namespace parlo;
 
 int Run(const vradio::RadioOptions& options) {
-    std::string error;
-    const auto setup = vradio::MakeRadioSetup(options, &error);
+    const auto setup = vradio::MakeRadioSetup(options);
     if (!setup) {
-        std::cerr << "parlo-vradio: " << error << '\n';
+        std::cerr << "parlo-vradio: " << setup.problem().detail << '\n';
         return cmdline::kExitUsage;
     }
     vradio::FlashFile flash;
-    if (!flash.Open(options.flash, &error)) {
-        std::cerr << "parlo-vradio: " << error << '\n';
+    if (const auto failed = flash.Open(options.flash)) {
+        std::cerr << "parlo-vradio: " << failed->detail << '\n';
         return cmdline::kExitFailure;
     }
     const vradio::DeviceOptions device{radio::DeviceDir(), setup->usb1,   setup->portNumber,
                                        setup->linkSpeed,   setup->serial, setup->usbPath};
     vradio::PtyDevice pty;
-    if (!pty.Create(device, &error)) {
-        std::cerr << "parlo-vradio: " << error << '\n';
+    if (const auto failed = pty.Create(device)) {
+        std::cerr << "parlo-vradio: " << failed->detail << '\n';
         return cmdline::kExitFailure;
     }
     std::cout << pty.LinkPath().string() << std::endl;

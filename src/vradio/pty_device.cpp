@@ -69,37 +69,31 @@ PtyDevice::~PtyDevice() {
 // a "device" link to the USB interface, inside the USB device's folder that
 // holds its attributes. Made before the device link appears, so a scan that
 // sees the device sees its identity too.
-bool PtyDevice::Publish(const DeviceOptions& options, const std::string& name, std::string* error) {
-    if (options.serial.empty() && options.usbPath.empty()) return true;
+std::optional<Problem> PtyDevice::Publish(const DeviceOptions& options, const std::string& name) {
+    if (options.serial.empty() && options.usbPath.empty()) return std::nullopt;
     const fs::path sysfs = radio::SysfsRootFor(options.folder);
     if (sysfs == "/sys") {
-        if (error)
-            *error = "--serial and --usb-path need a device folder of their own (" +
-                     std::string(radio::kDeviceDirEnvVar) + ")";
-        return false;
+        return Problem::Reason("--serial and --usb-path need a device folder of their own (" +
+                               std::string(radio::kDeviceDirEnvVar) + ")");
     }
     const std::string usbPath = options.usbPath.empty() ? PublishedUsbPath(name) : options.usbPath;
     const fs::path device = sysfs / "devices" / "parlo-vradio" / usbPath;
     const fs::path interface = device / (usbPath + ":1.0");
     const fs::path tty = sysfs / "class" / "tty" / name;
     std::error_code ec;
-    if (PublishedByLiveRadio(options.folder, sysfs, device)) {
-        if (error) *error = "--usb-path " + usbPath + ": another radio is published there";
-        return false;
-    }
+    if (PublishedByLiveRadio(options.folder, sysfs, device))
+        return Problem::Reason("--usb-path " + usbPath + ": another radio is published there");
     fs::remove_all(device, ec);  // left by a radio that was killed
     fs::create_directories(interface, ec);
     if (!ec) fs::remove_all(tty, ec);
     if (!ec) fs::create_directories(tty, ec);
-    if (ec) {
-        if (error) *error = tty.string() + ": " + ec.message();
-        return false;
-    }
+    if (ec) return Problem::Reason(tty.string() + ": " + ec.message());
     m_sysfsDevice = device;
     m_sysfsClass = tty;
+    // True when the attribute's file was written.
     const auto attribute = [&device](const char* file, const std::string& value) {
         const std::string line = value + "\n";
-        return WriteFileAtomically(
+        return !WriteFileAtomically(
             device / file,
             std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
     };
@@ -107,8 +101,8 @@ bool PtyDevice::Publish(const DeviceOptions& options, const std::string& name, s
     const bool ok = !ec && attribute("idVendor", kPublishedVendor) &&
                     attribute("idProduct", kPublishedProduct) &&
                     (options.serial.empty() || attribute("serial", options.serial));
-    if (!ok && error) *error = device.string() + ": cannot publish the USB device";
-    return ok;
+    if (!ok) return Problem::Reason(device.string() + ": cannot publish the USB device");
+    return std::nullopt;
 }
 
 void PtyDevice::Unpublish() {
@@ -119,11 +113,8 @@ void PtyDevice::Unpublish() {
     m_sysfsDevice.clear();
 }
 
-bool PtyDevice::Create(const DeviceOptions& options, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
+std::optional<Problem> PtyDevice::Create(const DeviceOptions& options) {
+    auto fail = [](const std::string& why) { return Problem::Reason(why); };
     m_linkSpeed = options.linkSpeed;
     // Precise pacing: let the kernel wake us within microseconds.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
@@ -155,17 +146,16 @@ bool PtyDevice::Create(const DeviceOptions& options, std::string* error) {
             if (options.portNumber) return fail(link.string() + " already exists");
             continue;
         }
-        std::string why;
-        if (!Publish(options, link.filename().string(), &why)) {
+        if (auto refused = Publish(options, link.filename().string())) {
             Unpublish();
-            return fail(why);
+            return refused;
         }
         std::error_code ec;
         fs::remove(link, ec);
         fs::create_symlink(slave, link, ec);
         if (ec) return fail(link.string() + ": " + ec.message());
         m_link = link;
-        return true;
+        return std::nullopt;
     }
     return fail("no free device name in " + options.folder.string());
 }

@@ -33,7 +33,8 @@ public:
     PtyDevice(const PtyDevice&) = delete;
     PtyDevice& operator=(const PtyDevice&) = delete;
 
-    [[nodiscard]] bool Create(const DeviceOptions& options, std::string* error);
+    // The problem's reason says what failed.
+    [[nodiscard]] std::optional<Problem> Create(const DeviceOptions& options);
     const std::filesystem::path& LinkPath() const { return m_link; }
 
     // Answers requests until SIGINT, SIGTERM or SIGHUP arrives or the radio
@@ -42,8 +43,8 @@ public:
 
 private:
     bool Reply(const Response& response);
-    [[nodiscard]] bool Publish(const DeviceOptions& options, const std::string& name,
-                               std::string* error);
+    [[nodiscard]] std::optional<Problem> Publish(const DeviceOptions& options,
+                                                 const std::string& name);
     void Unpublish();
 
     FdHandle m_master;

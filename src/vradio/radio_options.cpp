@@ -34,8 +34,9 @@ void AddRadioOptions(CLI::App& app, RadioOptions& opt) {
         ->check(CLI::Validator(
             [](std::string& text) {
                 // The parser names the option; the error already does.
-                std::string error;
-                if (ParseFault(text, &error)) return std::string();
+                const Outcome<Fault> fault = ParseFault(text);
+                if (fault) return std::string();
+                const std::string& error = fault.problem().detail;
                 return error.starts_with("--fail ") ? error.substr(7) : error;
             },
             ""))
@@ -63,26 +64,22 @@ bool SafeDeviceText(const std::string& text, std::size_t maxLength) {
 
 }  // namespace
 
-std::optional<RadioSetup> MakeRadioSetup(const RadioOptions& opt, std::string* error) {
+Outcome<RadioSetup> MakeRadioSetup(const RadioOptions& opt) {
     RadioSetup setup;
     setup.portNumber = opt.portNumber;
     setup.usb1 = opt.usb1;
     setup.model = opt.model;
     for (const auto& text : opt.faults) {
-        auto fault = ParseFault(text, error);
-        if (!fault) return std::nullopt;
+        const Outcome<Fault> fault = ParseFault(text);
+        if (!fault) return fault.problem();
         setup.faults.push_back(*fault);
     }
     if (!SafeDeviceText(opt.serial, kMaxSerialLength)) {
-        if (error)
-            *error = "--serial: at most " + std::to_string(kMaxSerialLength) +
-                     " printable characters without blanks or slashes";
-        return std::nullopt;
+        return Problem::Reason("--serial: at most " + std::to_string(kMaxSerialLength) +
+                               " printable characters without blanks or slashes");
     }
-    if (!SafeDeviceText(opt.usbPath, kMaxSerialLength)) {
-        if (error) *error = "--usb-path: printable characters without blanks or slashes";
-        return std::nullopt;
-    }
+    if (!SafeDeviceText(opt.usbPath, kMaxSerialLength))
+        return Problem::Reason("--usb-path: printable characters without blanks or slashes");
     setup.serial = opt.serial;
     setup.usbPath = opt.usbPath;
     if (opt.linkSpeed == "usb-fs") setup.linkSpeed = radio::kUsbFullSpeed;
@@ -90,7 +87,7 @@ std::optional<RadioSetup> MakeRadioSetup(const RadioOptions& opt, std::string* e
     return setup;
 }
 
-std::optional<RadioSetup> ParseRadioSetup(std::vector<std::string> args, std::string* error) {
+Outcome<RadioSetup> ParseRadioSetup(std::vector<std::string> args) {
     CLI::App app;
     RadioOptions options;
     AddRadioOptions(app, options);
@@ -98,10 +95,9 @@ std::optional<RadioSetup> ParseRadioSetup(std::vector<std::string> args, std::st
     try {
         app.parse(args);
     } catch (const CLI::ParseError& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
+        return Problem::Reason(e.what());
     }
-    return MakeRadioSetup(options, error);
+    return MakeRadioSetup(options);
 }
 
 }  // namespace parlo::vradio

@@ -55,13 +55,12 @@ std::string PublishedUsbPath(const std::string& deviceName);
 // Every option of the radio but --flash, as parlo-vradio's manual shows them.
 void AddRadioOptions(CLI::App& app, RadioOptions& options);
 
-// The setup the options describe, or nothing with `error` set.
-[[nodiscard]] std::optional<RadioSetup> MakeRadioSetup(const RadioOptions& options,
-                                                       std::string* error);
+// The setup the options describe; the problem's reason names the option
+// that is wrong.
+[[nodiscard]] Outcome<RadioSetup> MakeRadioSetup(const RadioOptions& options);
 
 // The setup that parlo-vradio's options (all but --flash) in `args`
-// describe, or nothing with `error` set.
-[[nodiscard]] std::optional<RadioSetup> ParseRadioSetup(std::vector<std::string> args,
-                                                        std::string* error);
+// describe, or the reason they describe none.
+[[nodiscard]] Outcome<RadioSetup> ParseRadioSetup(std::vector<std::string> args);
 
 }  // namespace parlo::vradio

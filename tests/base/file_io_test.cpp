@@ -19,17 +19,25 @@
 namespace parlo {
 namespace {
 
+// The system's reason a file operation gave, or "" when it did not fail.
+template <class T>
+std::string ReasonOf(const Outcome<T>& outcome) {
+    return outcome ? std::string() : outcome.problem().detail;
+}
+std::string ReasonOf(const std::optional<Problem>& problem) {
+    return problem ? problem->detail : std::string();
+}
+
 TEST(FileIo, AtomicWriteReplacesOrKeepsTheTarget) {
     test::TempDir dir;
     const auto target = dir / "out.bin";
     test::WriteFile(target, "old");
     const std::vector<std::uint8_t> bytes = {1, 2, 3};
-    ASSERT_TRUE(WriteFileAtomically(target, bytes));
-    EXPECT_EQ(ReadWholeFile(target, 100), bytes);
+    ASSERT_EQ(ReasonOf(WriteFileAtomically(target, bytes)), "");
+    EXPECT_EQ(ReadWholeFile(target, 100).value_or({}), bytes);
 
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomically(dir / "no-such-folder" / "x.bin", bytes, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReasonOf(WriteFileAtomically(dir / "no-such-folder" / "x.bin", bytes)),
+              std::strerror(ENOENT));
     // Nothing but the target is left in the folder.
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -40,10 +48,10 @@ TEST(FileIo, AtomicWriteReplacesOrKeepsTheTarget) {
 TEST(FileIo, ReadRefusesMissingOversizedAndFolders) {
     test::TempDir dir;
     test::WriteFile(dir / "big", std::string(10, 'x'));
-    EXPECT_FALSE(ReadWholeFile(dir / "missing", 100));
-    EXPECT_FALSE(ReadWholeFile(dir / "big", 9));
-    EXPECT_TRUE(ReadWholeFile(dir / "big", 10));
-    EXPECT_FALSE(ReadWholeFile(dir.path(), 100));
+    EXPECT_EQ(ReasonOf(ReadWholeFile(dir / "missing", 100)), std::strerror(ENOENT));
+    EXPECT_EQ(ReasonOf(ReadWholeFile(dir / "big", 9)), "larger than 9 bytes");
+    EXPECT_EQ(ReadWholeFile(dir / "big", 10).value_or({}).size(), 10u);
+    EXPECT_EQ(ReasonOf(ReadWholeFile(dir.path(), 100)), kNotRegularFile);
 }
 
 // Names in a folder, sorted.
@@ -72,26 +80,20 @@ TEST(FileIo, ReadsAndLogsRefuseWhatIsNotARegularFile) {
     for (const std::filesystem::path& path :
          {dir / "fifo", dir / "folder", dir / "socket", std::filesystem::path("/dev/null")}) {
         SCOPED_TRACE(path.string());
-        std::string error;
-        EXPECT_FALSE(ReadWholeFile(path, 100, &error));
-        EXPECT_EQ(error, kNotRegularFile);
-        EXPECT_FALSE(InputFile::Open(path, &error));
-        EXPECT_EQ(error, kNotRegularFile);
-        EXPECT_FALSE(OpenForAppend(path, &error).IsOpen());
-        EXPECT_EQ(error, kNotRegularFile);
+        EXPECT_EQ(ReasonOf(ReadWholeFile(path, 100)), kNotRegularFile);
+        EXPECT_EQ(ReasonOf(InputFile::Open(path)), kNotRegularFile);
+        EXPECT_EQ(ReasonOf(OpenForAppend(path)), kNotRegularFile);
     }
     ::close(sock);
     // A FIFO someone reads from is no log either.
     FdHandle reader(::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK));
     ASSERT_TRUE(reader.IsOpen());
-    std::string error;
-    EXPECT_FALSE(OpenForAppend(dir / "fifo", &error).IsOpen());
-    EXPECT_EQ(error, kNotRegularFile);
+    EXPECT_EQ(ReasonOf(OpenForAppend(dir / "fifo")), kNotRegularFile);
     // A log is made when missing and appended to.
     for (const char* line : {"one\n", "two\n"}) {
-        FdHandle log = OpenForAppend(dir / "log.txt", &error);
-        ASSERT_TRUE(log.IsOpen()) << error;
-        ASSERT_EQ(::write(log.Get(), line, 4), 4);
+        Outcome<FdHandle> log = OpenForAppend(dir / "log.txt");
+        ASSERT_TRUE(log) << ReasonOf(log);
+        ASSERT_EQ(::write(log->Get(), line, 4), 4);
     }
     EXPECT_EQ(test::ReadFile(dir / "log.txt"), "one\ntwo\n");
 
@@ -103,7 +105,7 @@ TEST(FileIo, ReadsAndLogsRefuseWhatIsNotARegularFile) {
     EXPECT_EQ(opened->size(), 3u);
     FdHandle dirFd(::open(dir.path().c_str(), O_PATH | O_DIRECTORY));
     EXPECT_TRUE(InputFile::OpenAt(dirFd.Get(), "file"));
-    EXPECT_FALSE(InputFile::OpenAt(dirFd.Get(), "link"));
+    EXPECT_EQ(ReasonOf(InputFile::OpenAt(dirFd.Get(), "link")), std::strerror(ELOOP));
 }
 
 // The reason is the real one, not a stale errno ("Inappropriate ioctl for
@@ -115,9 +117,7 @@ TEST(FileIo, WriteToAFolderSaysItIsAFolderAndLeavesNothing) {
     for (const std::filesystem::path& target : {dir / "out", dir / "out" / ""}) {
         SCOPED_TRACE(target.string());
         errno = ENOTTY;
-        std::string error;
-        EXPECT_FALSE(WriteFileAtomically(target, bytes, &error));
-        EXPECT_EQ(error, std::strerror(EISDIR));
+        EXPECT_EQ(ReasonOf(WriteFileAtomically(target, bytes)), std::strerror(EISDIR));
     }
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"out"});
     EXPECT_TRUE(Entries(dir / "out").empty());
@@ -155,19 +155,18 @@ TEST(PendingFile, StaysInvisibleUntilCommitted) {
         auto pending = PendingFile::Create(dirFd.Get());
         ASSERT_TRUE(pending);
         EXPECT_TRUE(pending->IsUnnamed());  // the usual Linux file systems can
-        ASSERT_TRUE(pending->Write(bytes));
+        ASSERT_EQ(ReasonOf(pending->Write(bytes)), "");
         EXPECT_TRUE(Entries(dir.path()).empty());
     }
     EXPECT_TRUE(Entries(dir.path()).empty());  // dropped: nothing left
 
     test::WriteFile(dir / "taken", "old");
     auto second = PendingFile::Create(dirFd.Get());
-    ASSERT_TRUE(second && second->Write(bytes));
-    std::string error;
-    EXPECT_FALSE(second->Commit("taken", false, &error));
-    EXPECT_EQ(error, std::strerror(EEXIST));
+    ASSERT_TRUE(second);
+    ASSERT_EQ(ReasonOf(second->Write(bytes)), "");
+    EXPECT_EQ(ReasonOf(second->Commit("taken", false)), std::strerror(EEXIST));
     EXPECT_EQ(test::ReadFile(dir / "taken"), "old");
-    ASSERT_TRUE(second->Commit("taken", true));
+    ASSERT_EQ(ReasonOf(second->Commit("taken", true)), "");
     EXPECT_EQ(test::ReadFile(dir / "taken"), "new");
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"taken"});
 }
@@ -181,7 +180,7 @@ TEST(PendingFile, AKillBeforeTheCommitLeavesNothing) {
         FdHandle dirFd(::open(dir.path().c_str(), O_PATH | O_DIRECTORY));
         auto pending = PendingFile::Create(dirFd.Get());
         const std::vector<std::uint8_t> half(100000, 7);
-        if (!pending || !pending->Write(half)) ::_exit(1);
+        if (!pending || pending->Write(half)) ::_exit(1);
         ::raise(SIGKILL);
         ::_exit(1);
     }

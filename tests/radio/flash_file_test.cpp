@@ -22,13 +22,13 @@ TEST(FlashFile, OnlyARegularFileHoldsTheFlash) {
          {dir / "fifo", dir / "folder", std::filesystem::path("/dev/null")}) {
         SCOPED_TRACE(path.string());
         FlashFile flash;
-        std::string error;
-        EXPECT_FALSE(flash.Open(path, &error));
-        EXPECT_NE(error.find(kNotRegularFile), std::string::npos) << error;
+        const std::optional<Problem> refused = flash.Open(path);
+        ASSERT_TRUE(refused);
+        EXPECT_NE(refused->detail.find(kNotRegularFile), std::string::npos) << refused->detail;
     }
     FlashFile flash;
-    std::string error;
-    ASSERT_TRUE(flash.Open(dir / "flash.bin", &error)) << error;
+    const std::optional<Problem> failed = flash.Open(dir / "flash.bin");
+    ASSERT_FALSE(failed) << failed->detail;
     EXPECT_TRUE(std::all_of(flash.Bytes().begin(), flash.Bytes().end(),
                             [](std::uint8_t b) { return b == 0xFF; }));
 }

@@ -39,7 +39,7 @@ TEST(FlashTiming, ErasesAndProgramsTakeTheTimeOfATypicalNorFlash) {
     };
     test::TempDir dir;
     FlashFile flash;
-    ASSERT_TRUE(flash.Open(dir / "flash.bin", nullptr));
+    ASSERT_FALSE(flash.Open(dir / "flash.bin"));
     VirtualRadio typical(flash, kDefaultModel, {}, kTypicalNorTiming);
     VirtualRadio instant(flash, kDefaultModel, {});
     for (const Case& c : cases) {

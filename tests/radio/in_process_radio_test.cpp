@@ -148,7 +148,7 @@ TEST(InProcessRadio, OpensOnceAndNotAfterItVanished) {
 TEST(InProcessRadio, IsListedWhereParloVradioWouldBe) {
     InProcessPorts ports;
     const auto radio = [](std::vector<std::string> args) {
-        return std::make_shared<InProcessRadio>(*ParseRadioSetup(std::move(args), nullptr));
+        return std::make_shared<InProcessRadio>(*ParseRadioSetup(std::move(args)));
     };
     EXPECT_EQ(ports.Add(radio({})), (radio::PortEntry{radio::kPortKindUsb20, 0}));
     EXPECT_EQ(ports.Add(radio({})), (radio::PortEntry{radio::kPortKindUsb20, 1}));
@@ -161,10 +161,11 @@ TEST(InProcessRadio, IsListedWhereParloVradioWouldBe) {
     EXPECT_EQ(ports.PortFor({}), nullptr);
     EXPECT_EQ(ports.PortFor({radio::kPortKindUsb10, 1})->PortName(), "ttyUSB0");
 
-    std::string error;
-    EXPECT_FALSE(ParseRadioSetup({"--fail", "melt:erase:1"}, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(ParseRadioSetup({"--link-speed", "warp"}, &error));
+    const Outcome<RadioSetup> melt = ParseRadioSetup({"--fail", "melt:erase:1"});
+    ASSERT_FALSE(melt);
+    EXPECT_NE(melt.problem().detail.find("unknown fault 'melt'"), std::string::npos)
+        << melt.problem().detail;
+    EXPECT_FALSE(ParseRadioSetup({"--link-speed", "warp"}));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(PortBinding, ATransferGoesToTheDeviceItWasGivenOrToNone) {
         std::vector<std::shared_ptr<vradio::InProcessRadio>> radios;
         for (int i = 0; i < 3; ++i) {
             radios.push_back(std::make_shared<vradio::InProcessRadio>(
-                *vradio::ParseRadioSetup({"--usb1"}, nullptr), Bytes{}, clock));
+                *vradio::ParseRadioSetup({"--usb1"}), Bytes{}, clock));
             ports->Add(radios.back());
         }
         TransferEngine engine(ports, kDefaultReplyTimeout);
@@ -119,8 +119,7 @@ TEST(PortBinding, ATransferGoesToTheDeviceItWasGivenOrToNone) {
         if (c.replaceBound) {
             radios[1]->Vanish();
             ports->Add(std::make_shared<vradio::InProcessRadio>(
-                *vradio::ParseRadioSetup({"--usb1", "--port-number", "1"}, nullptr), Bytes{},
-                clock));
+                *vradio::ParseRadioSetup({"--usb1", "--port-number", "1"}), Bytes{}, clock));
         }
         engine.ExpectDevice(chosen.device);
         MessageLog log;

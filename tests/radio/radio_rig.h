@@ -25,9 +25,8 @@ struct RadioRig {
     // Starts a radio set up by parlo-vradio's options in `args` whose flash
     // holds `flash` (1 MiB; empty: erased).
     explicit RadioRig(const std::vector<std::string>& args = {}, const Bytes& flash = {}) {
-        std::string error;
-        const auto setup = vradio::ParseRadioSetup(args, &error);
-        EXPECT_TRUE(setup) << error;
+        const auto setup = vradio::ParseRadioSetup(args);
+        EXPECT_TRUE(setup) << setup.problem().detail;
         radio = std::make_shared<vradio::InProcessRadio>(setup.value_or(vradio::RadioSetup{}),
                                                          flash, clock);
         ports->Add(radio);

@@ -34,9 +34,8 @@ public:
     }
 
     std::shared_ptr<vradio::InProcessRadio> Plug(const std::vector<std::string>& args) {
-        std::string error;
-        const auto setup = vradio::ParseRadioSetup(args, &error);
-        EXPECT_TRUE(setup) << error;
+        const auto setup = vradio::ParseRadioSetup(args);
+        EXPECT_TRUE(setup) << setup.problem().detail;
         auto radio =
             std::make_shared<vradio::InProcessRadio>(setup.value_or(vradio::RadioSetup{}), Bytes{},
                                                      std::make_shared<vradio::VirtualClock>());
@@ -182,7 +181,7 @@ TEST(Station, FaultyRadiosFailAlone) {
     EXPECT_EQ(rig.records.size(), 5u);
     status->Vanish();
     rig.Settle();
-    status->Restart(*vradio::ParseRadioSetup({"--serial", "S1"}, nullptr));
+    status->Restart(*vradio::ParseRadioSetup({"--serial", "S1"}));
     rig.Settle();
     ASSERT_EQ(rig.records.size(), 6u);
     EXPECT_EQ(rig.records.back().identity.device.serial, "S1");
