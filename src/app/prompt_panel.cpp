@@ -23,10 +23,6 @@ namespace {
 // A prompt is played from memory; anything this large is no prompt.
 constexpr std::size_t kMaxPlayedBytes = 64u << 20;
 
-QString Formatted(int number, const std::string& argument) {
-    return QString::fromStdString(FormatText(GetLangString(number), argument));
-}
-
 std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
@@ -170,9 +166,9 @@ void PromptPanel::ShowPrompt(const std::string& path) {
         const QString separator = QStringLiteral("   ");
         m_promptInfo->setText(
             QString::fromStdString(FileNameOf(path)) + separator +
-            Formatted(kTextPromptDuration, FormatDecimal(analysis->DurationSeconds(), 2)) +
-            separator + Formatted(kTextPromptPeak, FormatDecimal(analysis->peakDbfs, 1)) +
-            separator + Formatted(kTextPromptRms, FormatDecimal(analysis->rmsDbfs, 1)));
+            LangTextWith(kTextPromptDuration, FormatDecimal(analysis->DurationSeconds(), 2)) +
+            separator + LangTextWith(kTextPromptPeak, FormatDecimal(analysis->peakDbfs, 1)) +
+            separator + LangTextWith(kTextPromptRms, FormatDecimal(analysis->rmsDbfs, 1)));
         m_promptWarnings->setText(WarningLines(path, *analysis));
     }
     UpdatePlayControls();
@@ -220,13 +216,13 @@ void PromptPanel::StopPlaying() {
 void PromptPanel::ShowBudget(const VoiceProject& project, const LanguageMaps& maps) {
     const PackageBudget budget = EstimatePackageBudget(project, maps);
     QStringList tips;
-    tips << Formatted(kTextBudgetTables, std::to_string(budget.tables));
+    tips << LangTextWith(kTextBudgetTables, std::to_string(budget.tables));
     for (const LanguageBudget& language : budget.languages) {
         QString tip = QString::fromStdString(language.name) + QStringLiteral(": ") +
-                      Formatted(kTextSizeOnScreen, std::to_string(language.bytes));
+                      LangTextWith(kTextSizeOnScreen, std::to_string(language.bytes));
         if (language.uncounted > 0)
             tip += QLatin1Char('\n') +
-                   Formatted(kTextBudgetUncounted, std::to_string(language.uncounted));
+                   LangTextWith(kTextBudgetUncounted, std::to_string(language.uncounted));
         tips << tip;
     }
     m_budget->SetBudget(budget, tips);
@@ -235,13 +231,13 @@ void PromptPanel::ShowBudget(const VoiceProject& project, const LanguageMaps& ma
         FormatText(GetLangString(kTextSizeOnScreen),
                    std::to_string(total) + " / " + std::to_string(budget.limit)) +
         " (" + std::to_string(total * 100 / budget.limit) + " %)";
-    QString text = Formatted(kTextBudget, used);
+    QString text = LangTextWith(kTextBudget, used);
     if (budget.OverLimit())
-        text +=
-            QStringLiteral("  ") + Formatted(kTextBudgetOver, std::to_string(total - budget.limit));
+        text += QStringLiteral("  ") +
+                LangTextWith(kTextBudgetOver, std::to_string(total - budget.limit));
     if (budget.Uncounted() > 0)
         text += QStringLiteral("  ") +
-                Formatted(kTextBudgetUncounted, std::to_string(budget.Uncounted()));
+                LangTextWith(kTextBudgetUncounted, std::to_string(budget.Uncounted()));
     m_budgetText->setText(text);
     ColourWarnings();
 }

@@ -22,13 +22,6 @@
 #include "i18n/xstring_file.h"
 
 namespace parlo {
-namespace {
-
-QString Formatted(int number, const std::string& argument) {
-    return QString::fromStdString(FormatText(GetLangString(number), argument));
-}
-
-}  // namespace
 
 // The panel plays what the grid's row holds, from the grid or from its own
 // controls, and the row's play control follows the panel's.
@@ -80,8 +73,8 @@ void CParloDlg::OnGeneratePrompts() {
     if (language.empty()) return Message(kTextNoTargetLanguage, MessageIcon::None);
     const int id = m_maps.IdOf(language);
     const std::optional<QString> typed =
-        m_prompts->EditText(this, CaptionText(kCaptionSayTitle), Formatted(kTextSayLabel, language),
-                            m_sayTexts[language]);
+        m_prompts->EditText(this, CaptionText(kCaptionSayTitle),
+                            LangTextWith(kTextSayLabel, language), m_sayTexts[language]);
     if (!typed) return;
     m_sayTexts[language] = *typed;
     Outcome<PromptTexts> texts = ParsePromptTexts(typed->toStdString(), id, language);

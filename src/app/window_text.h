@@ -7,12 +7,18 @@
 #include <QString>
 #include <string>
 
+#include "base/text_format.h"
 #include "i18n/xstring_file.h"
 
 namespace parlo {
 
 inline QString LangText(int number) {
     return QString::fromStdString(GetLangString(number));
+}
+
+// A message's text with its "%s" filled in with `argument`.
+inline QString LangTextWith(int number, const std::string& argument) {
+    return QString::fromStdString(FormatText(GetLangString(number), argument));
 }
 
 inline QString CaptionText(int number) {

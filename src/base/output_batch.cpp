@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 enum class TargetState { kMissing, kSame, kDiffers, kLink, kProtected, kError };
 
-struct FileId {
-    dev_t dev;
-    ino_t ino;
-};
-
 bool IsPlainName(const fs::path& name) {
     const std::string s = name.string();
     return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos;
@@ -135,6 +130,10 @@ public:
 
 private:
     enum class Kind { kFile, kFolder, kRootFolder, kReplaced };
+    struct FileId {
+        dev_t dev;
+        ino_t ino;
+    };
     struct Made {
         int dirFd;
         std::string name;

@@ -12,6 +12,7 @@
 #include "i18n/text_numbers.h"
 #include "i18n/xstring_file.h"
 #include "project/output_problem.h"
+#include "project/prompt_header.h"
 
 namespace parlo::cli {
 
@@ -109,6 +110,10 @@ std::string JsonString(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+std::string PromptSeconds(std::size_t samples) {
+    return FormatDecimal(static_cast<double>(samples) / kPromptSampleRate, 2) + " s";
 }
 
 }  // namespace parlo::cli

@@ -3,6 +3,7 @@
 // Helpers the file commands share: the texts and maps of the language file
 // chosen at start-up, and printing a problem as one line.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -61,6 +62,9 @@ void Warn(const Problem& problem);
 // Text from a file or the command line, safe to print on a terminal
 // (EscapeForTerminal).
 std::string Safe(const std::string& text);
+
+// The length of `samples` prompt samples (8000 a second): "1.25 s".
+std::string PromptSeconds(std::size_t samples);
 
 // The text as a JSON string literal: valid UTF-8 (invalid bytes become
 // U+FFFD), with every control character (C0, DEL, C1) escaped.

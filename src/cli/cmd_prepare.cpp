@@ -21,10 +21,6 @@ struct PrepareCliOptions {
     bool force = false;
 };
 
-std::string Seconds(std::size_t samples) {
-    return FormatDecimal(static_cast<double>(samples) / kPromptSampleRate, 2) + " s";
-}
-
 int RunPrepare(const PrepareCliOptions& opt) {
     std::vector<std::filesystem::path> inputs(opt.inputs.begin(), opt.inputs.end());
     PrepareOptions options;
@@ -42,7 +38,8 @@ int RunPrepare(const PrepareCliOptions& opt) {
                                report.leftBehind);
     }
     for (const PreparedFile& f : report.files)
-        PrintLine(f.input.string() + " -> " + f.output.string() + " (" + Seconds(f.samples) + ")");
+        PrintLine(f.input.string() + " -> " + f.output.string() + " (" + PromptSeconds(f.samples) +
+                  ")");
     PrintLine(opt.outFolder + Text(kTextPrepared));
     return kExitOk;
 }

@@ -20,10 +20,6 @@ struct SayCliOptions {
     bool force = false;
 };
 
-std::string Seconds(std::size_t samples) {
-    return FormatDecimal(static_cast<double>(samples) / kPromptSampleRate, 2) + " s";
-}
-
 int RunSay(const SayCliOptions& opt) {
     const int id = ChosenLanguageMaps().IdOf(opt.language);
     if (id == 0) return Fail(Problem::Text(kTextUnknownLanguage, opt.language));
@@ -37,7 +33,7 @@ int RunSay(const SayCliOptions& opt) {
     for (std::size_t i = 0; i < report.files.size(); ++i) {
         const PreparedFile& f = report.files[i];
         PrintLine(std::to_string(i + 1) + ": \"" + (*texts)[i] + "\" -> " + f.output.string() +
-                  " (" + Seconds(f.samples) + ")");
+                  " (" + PromptSeconds(f.samples) + ")");
     }
     PrintLine(opt.outFolder + Text(kTextSaid));
     return kExitOk;

@@ -11,8 +11,6 @@
 namespace parlo {
 namespace {
 
-constexpr std::string_view kSection = "Setting";
-
 using Issue = LanguageFileIssue;
 
 template <std::size_t N>
@@ -53,7 +51,7 @@ std::optional<Issue::Kind> UnreadKey(std::string_view section, std::string_view 
             return std::nullopt;
         return Issue::Kind::kUnknownKey;
     }
-    if (!EqualsIgnoreCase(section, kSection)) return Issue::Kind::kUnreadSection;
+    if (!EqualsIgnoreCase(section, kSettingSection)) return Issue::Kind::kUnreadSection;
     if (EqualsIgnoreCase(key, "Language") || EqualsIgnoreCase(key, "LanguageList"))
         return std::nullopt;
     if (text && text->family == "S01" && Contains(kLanguageTextNumbers, text->number))
@@ -78,7 +76,7 @@ bool HasStrayPercent(std::string_view text) {
 void CheckMissingTexts(const IniDocument& doc, LanguageFileCheck& check) {
     const auto missing = [&](int number, bool caption) {
         const std::string key = TextKey(caption ? "S02" : "S01", number);
-        if (!doc.Find(kSection, key).value_or("").empty()) return;
+        if (!doc.Find(kSettingSection, key).value_or("").empty()) return;
         Issue issue;
         issue.kind = Issue::Kind::kMissingText;
         issue.key = key;
@@ -126,9 +124,9 @@ void CheckLines(const std::vector<IniLine>& lines, const std::optional<IniDocume
             check.issues.push_back(issue);
             continue;
         }
-        if (!EqualsIgnoreCase(line.section, kSection)) continue;
+        if (!EqualsIgnoreCase(line.section, kSettingSection)) continue;
         if (reference) {
-            if (const auto model = reference->Find(kSection, line.key)) {
+            if (const auto model = reference->Find(kSettingSection, line.key)) {
                 issue.expected = CountPlaceholders(*model);
                 issue.found = CountPlaceholders(line.value);
                 if (issue.expected != issue.found) {

@@ -16,8 +16,6 @@
 namespace parlo {
 namespace {
 
-constexpr const char* kSection = "Setting";
-
 bool IsLanguageFileName(const std::filesystem::path& p) {
     return EqualsIgnoreCase(p.extension().string(), ".lng");
 }
@@ -150,7 +148,7 @@ void CXStringFile::InitLanguagePaths(const std::filesystem::path& programDir) {
 
 int CXStringFile::ReadLanguageIndex() const {
     const auto value =
-        Files().Read(m_settingsPath).value_or(IniDocument()).Find(kSection, "Language");
+        Files().Read(m_settingsPath).value_or(IniDocument()).Find(kSettingSection, "Language");
     return value ? ParseLeadingInt(*value).value_or(0) : 0;
 }
 
@@ -166,11 +164,11 @@ void CXStringFile::SelectLanguageFile(int languageIndex) {
 bool CXStringFile::SelectLanguageFileIn(const std::filesystem::path& dir, int languageIndex) {
     for (const std::filesystem::path& file : Files().LanguageFilesIn(dir)) {
         IniDocument doc = Files().Read(file).value_or(IniDocument());
-        const std::string name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
-                                                 kNameBufferSize - 1);
+        const std::string name = CutToUtf16Units(
+            doc.Find(kSettingSection, "Language").value_or("English"), kNameBufferSize - 1);
         if (name.empty()) continue;
-        const std::string list =
-            CutToUtf16Units(doc.Find(kSection, "LanguageList").value_or(""), kNameBufferSize - 1);
+        const std::string list = CutToUtf16Units(
+            doc.Find(kSettingSection, "LanguageList").value_or(""), kNameBufferSize - 1);
         std::string entry;
         if (list.empty() || !ListEntry(list, languageIndex, entry)) continue;
         if (entry == name) {
@@ -207,12 +205,12 @@ std::vector<LanguageFileInfo> CXStringFile::ListLanguageFilesIn(
         const IniDocument doc = Files().Read(path).value_or(IniDocument());
         LanguageFileInfo file;
         file.path = path;
-        file.name = CutToUtf16Units(doc.Find(kSection, "Language").value_or("English"),
+        file.name = CutToUtf16Units(doc.Find(kSettingSection, "Language").value_or("English"),
                                     kNameBufferSize - 1);
         file.index = ChoosingIndex(doc);
         if (file.index < 0) continue;
         const auto text = [&](int number) {
-            return doc.Find(kSection, TextKey("S01", number)).value_or("");
+            return doc.Find(kSettingSection, TextKey("S01", number)).value_or("");
         };
         file.languageNames = text(kTextLanguageNames);
         file.foundText = text(kTextFileFound);
@@ -226,16 +224,16 @@ std::vector<LanguageFileInfo> CXStringFile::ListLanguageFilesIn(
 
 int CXStringFile::ChoosingIndex(const IniDocument& languageFile) {
     const std::string name = CutToUtf16Units(
-        languageFile.Find(kSection, "Language").value_or("English"), kNameBufferSize - 1);
+        languageFile.Find(kSettingSection, "Language").value_or("English"), kNameBufferSize - 1);
     const std::string list = CutToUtf16Units(
-        languageFile.Find(kSection, "LanguageList").value_or(""), kNameBufferSize - 1);
+        languageFile.Find(kSettingSection, "LanguageList").value_or(""), kNameBufferSize - 1);
     return name.empty() ? -1 : ListIndexOf(list, name);
 }
 
 void CXStringFile::UseLanguageFile(const std::filesystem::path& file) {
     m_langFilePath = file;
     LoadLanguageFile();
-    m_langName = CutToUtf16Units(m_langTexts->Find(kSection, "Language").value_or("English"),
+    m_langName = CutToUtf16Units(m_langTexts->Find(kSettingSection, "Language").value_or("English"),
                                  kNameBufferSize - 1);
 }
 
@@ -250,7 +248,8 @@ void CXStringFile::LoadLanguageFile() {
 }
 
 std::string CXStringFile::GetLangString(int number, bool captionFamily) const {
-    const auto value = m_langTexts->Find(kSection, TextKey(captionFamily ? "S02" : "S01", number));
+    const auto value =
+        m_langTexts->Find(kSettingSection, TextKey(captionFamily ? "S02" : "S01", number));
     return value ? CutToUtf16Units(*value, kTextBufferSize - 1) : std::string();
 }
 

@@ -15,11 +15,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "i18n/ini_file.h"
 
 namespace parlo {
+
+// The section that language files and Settings.ini keep their values in.
+inline constexpr std::string_view kSettingSection = "Setting";
 
 inline constexpr size_t kNameBufferSize = 100;    // "Language", "LanguageList"
 inline constexpr size_t kTextBufferSize = 25600;  // language and caption texts

@@ -85,10 +85,6 @@ int ReadProgressMaximum(std::size_t length) {
 
 namespace {
 
-int Total(const ProgressPlan& plan) {
-    return plan.reads + plan.erases + plan.writes + plan.verifies;
-}
-
 // The most a write can come to: a read first unless it runs in full without
 // a backup, then the full sequence.
 ProgressPlan WritePlanAtStart(std::size_t length, const WriteOptions& options) {
@@ -251,7 +247,7 @@ StartResult TransferEngine::StartWrite(PortEntry port, std::vector<std::uint8_t>
     m_transferLen = m_image.size();
     m_options = std::move(options);
     SetPlan(WritePlanAtStart(m_transferLen, m_options));
-    m_progressMax = Total(Plan());
+    m_progressMax = Plan().Total();
     return Launch(TransferKind::kWrite, port, std::move(callback), threading);
 }
 

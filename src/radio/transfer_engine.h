@@ -114,6 +114,8 @@ struct ProgressPlan {
     int writes = 0;       // WriteFlash
     int verifies = 0;     // ReadFlash of the verify
     bool backup = false;  // the read before the write is kept as a backup
+    // Every request the plan counts.
+    int Total() const { return reads + erases + writes + verifies; }
     bool operator==(const ProgressPlan&) const = default;
 };
 

@@ -9,13 +9,9 @@
 namespace parlo::radio {
 namespace {
 
-int Total(const ProgressPlan& plan) {
-    return plan.reads + plan.erases + plan.writes + plan.verifies;
-}
-
 // The phase and the position in the whole transfer of a progress message.
 std::optional<ProgressStep> StepOf(int message, int wParam, const ProgressPlan& plan) {
-    const int total = Total(plan);
+    const int total = plan.Total();
     switch (message) {
         case kMsgReadProgress:
             return ProgressStep{TransferPhase::kRead, wParam, total};
@@ -57,7 +53,7 @@ std::optional<ProgressStep> TransferProgress::OnMessage(int message, int wParam)
     std::optional<ProgressStep> step;
     if (IsFinalMessage(message)) {
         if (!IsSuccessMessage(message)) return std::nullopt;
-        const int total = std::max(m_shown ? m_shown->maximum : Total(m_plan()), 1);
+        const int total = std::max(m_shown ? m_shown->maximum : m_plan().Total(), 1);
         const TransferPhase phase = m_shown                    ? m_shown->phase
                                     : message == kMsgWriteDone ? TransferPhase::kWrite
                                                                : TransferPhase::kRead;

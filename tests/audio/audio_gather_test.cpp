@@ -14,12 +14,8 @@ namespace {
 
 using namespace parlo::test;
 
-std::string Str(const std::vector<std::uint8_t>& b) {
-    return {b.begin(), b.end()};
-}
-std::vector<std::uint8_t> Bytes(std::string_view s) {
-    return {s.begin(), s.end()};
-}
+using test::BytesOf;
+using test::Str;
 
 TEST(KeepFirstChannel, KeepsTheLeftSampleOfEachFrame) {
     struct Case {
@@ -37,13 +33,13 @@ TEST(KeepFirstChannel, KeepsTheLeftSampleOfEachFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> out;
-        ASSERT_TRUE(KeepFirstChannel(Bytes(c.block), c.bytesPerSample, out));
+        ASSERT_TRUE(KeepFirstChannel(BytesOf(c.block), c.bytesPerSample, out));
         EXPECT_EQ(Str(out), c.expected);
     }
     std::vector<std::uint8_t> out;
     EXPECT_FALSE(KeepFirstChannel({}, 2, out));
-    EXPECT_FALSE(KeepFirstChannel(Bytes("ab"), 0, out));
-    EXPECT_FALSE(ConvertToMono(Bytes("abcd"), 4));  // under 8 bits a sample cannot be split off
+    EXPECT_FALSE(KeepFirstChannel(BytesOf("ab"), 0, out));
+    EXPECT_FALSE(ConvertToMono(BytesOf("abcd"), 4));  // under 8 bits a sample cannot be split off
 }
 
 TEST(ReadPromptAudio, TakesOnlyTheDataChunk) {

@@ -43,14 +43,14 @@ Samples Join(std::initializer_list<Samples> parts) {
     return all;
 }
 
-std::string Bytes(const Samples& s) {
+std::string PcmBytes(const Samples& s) {
     std::string b;
     for (std::int16_t v : s) b += test::U16(static_cast<std::uint16_t>(v));
     return b;
 }
 
 PromptAnalysis Analyze(const Samples& s) {
-    const std::string b = Bytes(s);
+    const std::string b = PcmBytes(s);
     return AnalyzePackagePrompt({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
 }
 
@@ -156,7 +156,7 @@ TEST(PromptAnalysis, WaveformColumnsKeepEveryPeakAtAnyWidth) {
 
 TEST(PromptAnalysis, BytesFedInPiecesMeasureAsTheWhole) {
     const Samples s = Join({Samples(123, 0), Sine(0.3, 0.7), Samples(77, 1)});
-    const std::string b = Bytes(s);
+    const std::string b = PcmBytes(s);
     const auto* data = reinterpret_cast<const std::uint8_t*>(b.data());
     PromptAnalyzer pieces(8000, 1, s.size());
     for (std::size_t at = 0; at < b.size(); at += 333)
@@ -264,7 +264,7 @@ TEST(PromptAnalysis, MeasuresAsTheDefinitionsSayWhateverTheLayoutAndPieces) {
 // refused with a reason otherwise, never read past their data.
 TEST(PromptAnalysis, PromptFilesAreMeasuredOrRefusedWithAReason) {
     test::TempDir dir;
-    const std::string tone = Bytes(Sine(0.5, 0.5));
+    const std::string tone = PcmBytes(Sine(0.5, 0.5));
     // Stereo: left is the tone, right is full-scale noise that must not count.
     std::string stereo;
     for (std::size_t i = 0; i < tone.size(); i += 2) stereo += tone.substr(i, 2) + test::U16(32767);

@@ -18,9 +18,7 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TempDir;
 
-std::string Str(std::span<const std::uint8_t> b) {
-    return {b.begin(), b.end()};
-}
+using test::Str;
 
 std::string StateText(int number) {
     return number == kTextFileFound ? "Found" : "Missing";

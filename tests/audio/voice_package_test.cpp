@@ -6,6 +6,7 @@
 
 #include "audio/voice_package.h"
 #include "i18n/text_numbers.h"
+#include "support/test_support.h"
 #include "support/wav_fixture.h"
 
 namespace parlo {
@@ -14,12 +15,8 @@ namespace {
 using test::U16;
 using test::U32;
 
-std::string Str(const std::vector<std::uint8_t>& b) {
-    return {b.begin(), b.end()};
-}
-std::vector<std::uint8_t> Bytes(std::string_view s) {
-    return {s.begin(), s.end()};
-}
+using test::BytesOf;
+using test::Str;
 std::string Field(std::string_view text) {
     return std::string(text) + std::string(32 - text.size(), '\0');
 }
@@ -38,7 +35,7 @@ TEST(VoicePackage, OneLanguageMatchesTheLayoutByteForByte) {
     sizes[0][0] = 3;
     sizes[0][15] = 1;
     auto image = AssembleVoicePackage({{"English", 0x409, "English"}}, "V1.00.03.002", "T1.00.01",
-                                      sizes, Bytes("abcd"));
+                                      sizes, BytesOf("abcd"));
     ASSERT_TRUE(image);
     std::string prompts = U32(1) + U32(3) + U32(356);
     for (std::uint32_t p = 2; p <= 16; ++p) prompts += U32(p) + U32(p == 16 ? 1 : 0) + U32(359);

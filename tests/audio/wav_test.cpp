@@ -15,9 +15,7 @@ namespace {
 
 using namespace parlo::test;
 
-std::vector<std::uint8_t> Bytes(std::string_view s) {
-    return {s.begin(), s.end()};
-}
+using test::BytesOf;
 
 struct WalkCase {
     const char* name;
@@ -63,7 +61,7 @@ TEST(WavWalk, FindsTheDataChunkOrRefuses) {
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto bytes = Bytes(c.file);
+        auto bytes = BytesOf(c.file);
         std::span<const std::uint8_t> head(bytes.data(), std::min(bytes.size(), wav::kWalkWindow));
         auto info = WalkWavChunks(head, bytes.size(), c.headerLength);
         ASSERT_EQ(info.has_value(), c.accepted);
@@ -80,7 +78,7 @@ TEST(WavWalk, FormatComesFromTheFormatChunkWherePlaced) {
     // A LIST chunk before "fmt " moves the format away from bytes 20-35.
     const std::string file = Riff(Chunk("LIST", Ramp(26)) + Chunk("fmt ", FmtContent(2, 16000, 8)) +
                                   Chunk("data", Ramp(8)));
-    auto bytes = Bytes(file);
+    auto bytes = BytesOf(file);
     auto info = WalkWavChunks(bytes, bytes.size(), 44);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->format, (WavFormat{1, 2, 16000, 32000, 2, 8}));
@@ -90,7 +88,7 @@ TEST(WavFiles, ProbeChoosesTheLayoutAndMissingFileIsNotARefusal) {
     TempDir dir;
     WriteFile(dir / "a.wav", Riff(Chunk("fmt ", FmtContent(1, 8000, 16, U16(0))) +
                                   Chunk("fact", U32(4)) + Chunk("data", Ramp(4))));
-    EXPECT_EQ(ProbeWavLayout(Bytes(ReadFile(dir / "a.wav"))), WavLayout::kHeader58);
+    EXPECT_EQ(ProbeWavLayout(BytesOf(ReadFile(dir / "a.wav"))), WavLayout::kHeader58);
     const Outcome<WavInfo> parse = ParseWavFile(dir / "a.wav");
     ASSERT_TRUE(parse);
     EXPECT_EQ(parse->header.size(), 58U);
@@ -112,7 +110,7 @@ TEST(WavFiles, ProbeChoosesTheLayoutAndMissingFileIsNotARefusal) {
 
 TEST(WavHeader, PromptFileHasTheFixedCanonicalHeader) {
     const std::string audio = Ramp(6);
-    const auto file = MakePromptWav(Bytes(audio));
+    const auto file = MakePromptWav(BytesOf(audio));
     const std::string expected = std::string("RIFF") + U32(42) + "WAVEfmt " + U32(16) + U16(1) +
                                  U16(1) + U32(8000) + U32(16000) + U16(2) + U16(16) + "data" +
                                  U32(6) + audio;
@@ -122,7 +120,7 @@ TEST(WavHeader, PromptFileHasTheFixedCanonicalHeader) {
     const std::string record =
         Riff(Chunk("fmt ", FmtContent(2, 8000, 16, U16(0))) + Chunk("fact", U32(0)));
     std::array<std::uint8_t, 44> out{};
-    WriteWavHeader(out, Bytes(record.substr(0, 58)), 1036, 1000);
+    WriteWavHeader(out, BytesOf(record.substr(0, 58)), 1036, 1000);
     EXPECT_EQ(std::string(out.begin(), out.end()), std::string("RIFF") + U32(1036) + "WAVEfmt " +
                                                        U32(16) + FmtContent(2, 8000, 16) + "data" +
                                                        U32(1000));

@@ -19,9 +19,7 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-std::vector<std::uint8_t> Bytes(const std::string& text) {
-    return {text.begin(), text.end()};
-}
+using test::BytesOf;
 
 // Every entry below `dir`, as paths relative to it, sorted.
 std::vector<std::string> Tree(const fs::path& dir) {
@@ -40,7 +38,7 @@ OutputBatch PromptBatch(const fs::path& root) {
     const char* texts[] = {"one", "two", "three"};
     for (int p = 0; p < 3; ++p)
         batch.Add(fs::path("Resource") / "English" / (std::to_string(p + 1) + ".wav"),
-                  Bytes(texts[p]));
+                  BytesOf(texts[p]));
     return batch;
 }
 
@@ -158,9 +156,9 @@ TEST(OutputBatch, AFailureRemovesWhatTheBatchCreated) {
     TempDir dir;
     const fs::path root = dir / "a" / "b";
     OutputBatch batch(root);
-    batch.Add(fs::path("Resource") / "English" / "1.wav", Bytes("one"));
-    batch.Add(fs::path("Resource") / "Chinese" / "1.wav", Bytes("yi"));
-    batch.Add("last.ipc", Bytes("project"));
+    batch.Add(fs::path("Resource") / "English" / "1.wav", BytesOf("one"));
+    batch.Add(fs::path("Resource") / "Chinese" / "1.wav", BytesOf("yi"));
+    batch.Add("last.ipc", BytesOf("project"));
     // A non-empty folder where the last file goes: only renaming over it fails.
     fs::create_directories(dir / "a" / "b" / "last.ipc" / "inside");
     OutputBatch::Result result = batch.Commit(true);
@@ -173,8 +171,8 @@ TEST(OutputBatch, AFailureRemovesWhatTheBatchCreated) {
 
     // A root that did not exist is removed again too, with its parents.
     OutputBatch escaping(dir / "new" / "deeper");
-    escaping.Add("1.wav", Bytes("one"));
-    escaping.Add(fs::path("..") / "2.wav", Bytes("two"));  // never outside the root
+    escaping.Add("1.wav", BytesOf("one"));
+    escaping.Add(fs::path("..") / "2.wav", BytesOf("two"));  // never outside the root
     OutputBatch::Result refused = escaping.Commit(false);
     EXPECT_EQ(refused.failure, OutputBatch::Failure::kIo);
     EXPECT_TRUE(refused.leftBehind.empty());

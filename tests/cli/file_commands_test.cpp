@@ -19,9 +19,7 @@ std::string Demo(const char* language) {
 std::string DemoLanguages() {
     return "--language English=" + Demo("English") + " --language Chinese=" + Demo("Chinese");
 }
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using test::Contains;
 
 TEST(FileCommands, DemoConvertsExtractsAndConvertsBackToTheSameBytes) {
     TempDir dir;

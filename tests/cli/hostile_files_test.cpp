@@ -27,9 +27,7 @@ using namespace parlo::test;
 
 constexpr int kTimedOut = 124;  // the exit status of timeout(1)
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using test::Contains;
 
 // Replaces every "{D}" by the case's folder and "{CLI}" by the program.
 std::string Expand(std::string text, const fs::path& dir) {

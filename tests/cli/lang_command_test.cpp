@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // parlo-cli, with the window program it runs to measure captions on Qt's
 // offscreen platform, whatever display the tests have.
-test::CommandResult RunCli(const std::string& args) {
+test::CommandResult RunCliOffscreen(const std::string& args) {
     return test::RunCommand("QT_QPA_PLATFORM=offscreen " + (test::BinDir() / "parlo-cli").string() +
                             " " + args + " 2>&1");
 }
@@ -23,14 +23,14 @@ test::CommandResult RunCli(const std::string& args) {
 TEST(LangCommand, ShippedFilesAreCompleteAndClean) {
     for (const char* file : {"VRL_S.lng", "Chinese.lng"}) {
         SCOPED_TRACE(file);
-        auto run = RunCli("lang --file " + (test::SourceDir() / "lang" / file).string());
+        auto run = RunCliOffscreen("lang --file " + (test::SourceDir() / "lang" / file).string());
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("texts present\n"), std::string::npos) << run.output;
         // No warning either: every caption fits the window.
         EXPECT_EQ(run.output.find("warning"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("note:"), std::string::npos) << run.output;
     }
-    auto chosen = RunCli("lang");
+    auto chosen = RunCliOffscreen("lang");
     EXPECT_EQ(chosen.status, 0) << chosen.output;
     EXPECT_NE(chosen.output.find("Language: English"), std::string::npos);
 }
@@ -38,12 +38,12 @@ TEST(LangCommand, ShippedFilesAreCompleteAndClean) {
 TEST(LangCommand, ReportsMissingTextsAndFails) {
     test::TempDir dir;
     test::WriteFile(dir / "x.lng", "[Setting]\nLanguage=Test\nS0108411=only one\n");
-    auto run = RunCli("lang --file " + (dir / "x.lng").string());
+    auto run = RunCliOffscreen("lang --file " + (dir / "x.lng").string());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("missing language text 8400 (key S0108400)"), std::string::npos);
     EXPECT_EQ(run.output.find("8411 (key"), std::string::npos);
 
-    auto one = RunCli("lang --file " + (dir / "x.lng").string() + " --text 8411");
+    auto one = RunCliOffscreen("lang --file " + (dir / "x.lng").string() + " --text 8411");
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.output, "only one\n");
 }
@@ -104,7 +104,7 @@ TEST(LangCommand, ChecksPlaceholdersKeysAndLinesAgainstTheReference) {
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.what);
         test::WriteFile(dir / "Test.lng", c.change(english));
-        const auto run = RunCli("lang --file " + (dir / "Test.lng").string());
+        const auto run = RunCliOffscreen("lang --file " + (dir / "Test.lng").string());
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_NE(run.output.find(c.reported), std::string::npos) << run.output;
     }
@@ -117,7 +117,7 @@ TEST(LangCommand, ReportsCaptionsTheWindowWouldCutOff) {
     const std::string english = test::ReadFile(test::SourceDir() / "lang" / "VRL_S.lng");
     test::WriteFile(dir / "Long.lng",
                     Replace(english, "S0208416=&Read\n", "S0208416=&Read the whole radio now\n"));
-    const auto run = RunCli("lang --file " + (dir / "Long.lng").string());
+    const auto run = RunCliOffscreen("lang --file " + (dir / "Long.lng").string());
     if (!fs::exists(test::BinDir() / "parlo")) {
         EXPECT_NE(run.output.find("note: the captions were not measured"), std::string::npos);
         GTEST_SKIP() << "the window program is not built";
@@ -168,10 +168,10 @@ TEST(LangCommand, FindsLanguageFilesInTheUsersDataFolder) {
 }
 
 TEST(Cli, VersionUsageAndErrors) {
-    EXPECT_EQ(RunCli("--version").output, "parlo-cli 1.0.3.3 (V1.00.03.003)\n");
-    EXPECT_EQ(RunCli("").status, 2);
-    EXPECT_EQ(RunCli("no-such-command").status, 2);
-    EXPECT_EQ(RunCli("lang --file /nonexistent.lng").status, 1);
+    EXPECT_EQ(RunCliOffscreen("--version").output, "parlo-cli 1.0.3.3 (V1.00.03.003)\n");
+    EXPECT_EQ(RunCliOffscreen("").status, 2);
+    EXPECT_EQ(RunCliOffscreen("no-such-command").status, 2);
+    EXPECT_EQ(RunCliOffscreen("lang --file /nonexistent.lng").status, 1);
 }
 
 }  // namespace

@@ -16,9 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace parlo::test;
 
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using test::Contains;
 
 // A prompt of 0.25 s: a tone at half scale, or, clipped, a square wave at
 // full scale.

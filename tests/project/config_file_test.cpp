@@ -16,12 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace parlo::test;
 
-std::string Str(const std::vector<std::uint8_t>& b) {
-    return {b.begin(), b.end()};
-}
-std::vector<std::uint8_t> Bytes(std::string_view s) {
-    return {s.begin(), s.end()};
-}
+using test::BytesOf;
+using test::Str;
 std::string Utf16(std::string_view ascii) {
     std::string s;
     for (char c : ascii) s += std::string{c, '\0'};
@@ -102,8 +98,8 @@ TEST(ConfigFile, HostileFilesAreRefusedOrCut) {
         records += Utf16(name) + U16(0) + Utf16("p" + std::to_string(i)) +
                    std::string(4 + 15 * 6, '\0') + U16(0);
     }
-    auto bytes = Bytes(std::string(64, '\0') + U16(12) +
-                       U32(static_cast<std::uint32_t>(records.size())) + records);
+    auto bytes = BytesOf(std::string(64, '\0') + U16(12) +
+                         U32(static_cast<std::uint32_t>(records.size())) + records);
     auto back = ReadConfigFile(bytes);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->project.m_nLangCount, 10);

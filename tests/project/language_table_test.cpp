@@ -9,7 +9,7 @@
 namespace parlo {
 namespace {
 
-using Names = std::array<std::string, kLanguageNameEntries>;
+using NameTable = std::array<std::string, kLanguageNameEntries>;
 
 TEST(ParseLanguageNames, TakesThePartAfterTheFirstDot) {
     struct Case {
@@ -26,7 +26,7 @@ TEST(ParseLanguageNames, TakesThePartAfterTheFirstDot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Names names = ParseLanguageNames(c.text);
+        NameTable names = ParseLanguageNames(c.text);
         for (size_t k = 0; k < kLanguageNameEntries; ++k) {
             EXPECT_EQ(names[k], k < c.expectedFirst.size() ? c.expectedFirst[k] : "") << k;
         }
@@ -36,7 +36,7 @@ TEST(ParseLanguageNames, TakesThePartAfterTheFirstDot) {
 TEST(ParseLanguageNames, KeepsSeventeenEntriesAndIgnoresMore) {
     std::string text;
     for (int i = 1; i <= 20; ++i) text += std::to_string(i) + ".L" + std::to_string(i) + ";";
-    Names names = ParseLanguageNames(text);
+    NameTable names = ParseLanguageNames(text);
     EXPECT_EQ(names[0], "L1");
     EXPECT_EQ(names[16], "L17");
     std::vector<LanguageRow> rows = KnownLanguageRows(names);
@@ -47,7 +47,7 @@ TEST(ParseLanguageNames, KeepsSeventeenEntriesAndIgnoresMore) {
 }
 
 TEST(LanguageMaps, FilledInTheFixedOrder) {
-    Names names = ParseLanguageNames(
+    NameTable names = ParseLanguageNames(
         "1.English;2.Chinese;3.Korean;4.Russian;5.German;6.French;7.Greek;8.Polish;"
         "9.Portuguese;10.Spanish;11.Turkish;12.Italian;13.Persian;14.Japanese;15.Thai");
     LanguageMaps maps(names);
@@ -63,18 +63,18 @@ TEST(LanguageMaps, FilledInTheFixedOrder) {
 }
 
 TEST(LanguageMaps, RepeatedNamesKeepTheLaterPositionOfTheFillOrder) {
-    Names names{};
+    NameTable names{};
     names[2] = names[3] = "Same";
     EXPECT_EQ(LanguageMaps(names).m_mapNameToId.at("Same"), 1042);  // position 2 is filled after 3
 
-    LanguageMaps empty(Names{});
+    LanguageMaps empty(NameTable{});
     ASSERT_EQ(empty.m_mapNameToId.size(), 1u);
     EXPECT_EQ(empty.m_mapNameToId.at(""), 1041);
     EXPECT_EQ(empty.m_mapIdToName.size(), 15u);
 }
 
 TEST(LanguageMaps, ChineseDisplayNamesEqualTheKeys) {
-    Names names = ParseLanguageNames("1.英语;2.汉语;3.韩语");
+    NameTable names = ParseLanguageNames("1.英语;2.汉语;3.韩语");
     LanguageMaps maps(names);
     EXPECT_EQ(maps.NativeNameOf("英语"), "English");
     EXPECT_EQ(maps.m_mapNativeName.at("韩语"), "연락처");

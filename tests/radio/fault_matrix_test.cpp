@@ -21,6 +21,7 @@ namespace parlo::radio {
 namespace {
 
 using test::Bytes;
+using test::FlashHolding;
 using test::MessageLog;
 using test::RadioRig;
 
@@ -267,13 +268,6 @@ namespace {
 // A package that fills three blocks and a little of the fourth.
 Bytes OldPackage() {
     return test::OneLanguagePackage(3 * kEraseBlockSize);
-}
-
-// The radio's flash holding `package` as a write leaves it.
-Bytes FlashHolding(const Bytes& package) {
-    Bytes flash(0x100000, 0xFF);
-    std::copy(package.begin(), package.end(), flash.begin());
-    return flash;
 }
 
 // Restarts the radio on the same flash without faults.

@@ -46,7 +46,7 @@ struct Scan {
     std::vector<std::pair<std::string, bool>> ends;  // device name, written
 };
 
-struct Case {
+struct LineCase {
     const char* name;
     ProductionLine::Settings settings;
     std::vector<Scan> scans;
@@ -62,7 +62,7 @@ const PortListEntry DOnAsPort = Radio(0, 3, "D");  // another radio where A was
 const PortListEntry Plain = Radio(3, 1, "");       // no serial number
 const PortListEntry PlainAgain = Radio(3, 2, "");
 
-const Case kCases[] = {
+const LineCase kCases[] = {
     {"three radios, each written once",
      {},
      {{{A, B, C}, {"ttyACM0", "ttyACM1", "ttyACM2"}, {}, {}, {{"ttyACM0", true}}},
@@ -130,7 +130,7 @@ const Case kCases[] = {
 };
 
 TEST(ProductionLine, DecidesFromScans) {
-    for (const Case& c : kCases) {
+    for (const LineCase& c : kCases) {
         SCOPED_TRACE(c.name);
         ProductionLine line(c.settings);
         std::vector<LineRadio> running;

@@ -35,7 +35,7 @@ struct PtyRig {
                           std::chrono::milliseconds(300)};
 };
 
-Bytes Pattern(std::size_t n, std::uint8_t seed) {
+Bytes PtyPattern(std::size_t n, std::uint8_t seed) {
     Bytes b(n);
     for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 7 + i / 253);
     return b;
@@ -45,7 +45,7 @@ Bytes Pattern(std::size_t n, std::uint8_t seed) {
 // verify), each on the window's worker thread over the pseudo-terminal.
 TEST(PtyTransfer, ReadsAndWritesThroughTheVirtualRadioDevice) {
     Bytes flash(0x100000, 0xFF);
-    const Bytes old = Pattern(2 * kEraseBlockSize, 3);
+    const Bytes old = PtyPattern(2 * kEraseBlockSize, 3);
     std::copy(old.begin(), old.end(), flash.begin());
     PtyRig rig({}, flash);
 
@@ -90,7 +90,7 @@ TEST(PtyTransfer, ARadioThatFallsSilentOrVanishesEndsTheWrite) {
         SCOPED_TRACE(c.fault);
         PtyRig rig({"--fail", c.fault}, Bytes(0x100000, 0x00));
         MessageLog log;
-        ASSERT_EQ(rig.engine.StartWrite(rig.Port(), Pattern(5000, 1), log.Callback(),
+        ASSERT_EQ(rig.engine.StartWrite(rig.Port(), PtyPattern(5000, 1), log.Callback(),
                                         TransferEngine::Threading::kWorkerThread, {.full = true}),
                   StartResult::kStarted);
         ASSERT_TRUE(log.WaitForEnd());

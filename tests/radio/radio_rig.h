@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -79,6 +80,14 @@ private:
 inline Bytes Area(const Bytes& flash, std::size_t from, std::size_t length) {
     return Bytes(flash.begin() + static_cast<std::ptrdiff_t>(from),
                  flash.begin() + static_cast<std::ptrdiff_t>(from + length));
+}
+
+// A 1 MiB flash holding `area` from its start (a package as a write leaves
+// it), erased (FF) after it.
+inline Bytes FlashHolding(const Bytes& area) {
+    Bytes flash(0x100000, 0xFF);
+    std::copy(area.begin(), area.end(), flash.begin());
+    return flash;
 }
 
 }  // namespace parlo::test

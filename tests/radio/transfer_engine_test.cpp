@@ -18,10 +18,11 @@ namespace parlo::radio {
 namespace {
 
 using test::Bytes;
+using test::FlashHolding;
 using test::MessageLog;
 using test::RadioRig;
 
-Bytes Pattern(std::size_t n, std::uint8_t seed) {
+Bytes EnginePattern(std::size_t n, std::uint8_t seed) {
     Bytes b(n);
     for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 31 + i / 251);
     return b;
@@ -44,7 +45,7 @@ std::vector<std::pair<int, Bytes>> TracedRequests(const std::filesystem::path& f
 }
 
 TEST(TransferEngine, ReadsTheAreaIn658ChunksAndOneOf400) {
-    const Bytes flash = Pattern(0x100000, 7);
+    const Bytes flash = EnginePattern(0x100000, 7);
     RadioRig rig({}, flash);
     const auto trace = rig.dir / "trace.txt";
     ASSERT_TRUE(SetTraceFile(trace));
@@ -92,7 +93,7 @@ TEST(TransferEngine, WriteErasesSevenBlocksThenWritesChunks) {
     for (const Case c : {Case{100000, 79, 78}, Case{2800, 9, 9}}) {
         SCOPED_TRACE(c.size);
         RadioRig rig({}, Bytes(0x100000, 0x00));
-        const Bytes image = Pattern(c.size, 3);
+        const Bytes image = EnginePattern(c.size, 3);
         MessageLog log;
         ASSERT_EQ(rig.engine->StartWrite(rig.Port(), image, log.Callback(),
                                          TransferEngine::Threading::kWorkerThread,
@@ -124,7 +125,7 @@ TEST(TransferEngine, WriteVerifiesTheWrittenRangeOnItsConnection) {
     RadioRig rig({}, Bytes(0x100000, 0x00));
     const auto trace = rig.dir / "trace.txt";
     ASSERT_TRUE(SetTraceFile(trace));
-    const Bytes image = Pattern(2900, 5);  // two full chunks and one of 100 bytes
+    const Bytes image = EnginePattern(2900, 5);  // two full chunks and one of 100 bytes
     MessageLog log;
     ASSERT_EQ(rig.engine->StartWrite(rig.Port(), image, log.Callback(),
                                      TransferEngine::Threading::kWorkerThread, {.full = true}),
@@ -151,13 +152,6 @@ TEST(TransferEngine, WriteVerifiesTheWrittenRangeOnItsConnection) {
     EXPECT_EQ(requests[17], (std::pair<int, Bytes>{kOpEndConnection, Bytes{0}}));
 }
 
-// The radio's flash holding `area` from its start, and FF after it.
-Bytes FlashHolding(const Bytes& area) {
-    Bytes flash(0x100000, 0xFF);
-    std::copy(area.begin(), area.end(), flash.begin());
-    return flash;
-}
-
 int CountOf(const std::vector<std::pair<int, Bytes>>& requests, int opcode) {
     return static_cast<int>(std::count_if(requests.begin(), requests.end(),
                                           [opcode](const auto& r) { return r.first == opcode; }));
@@ -168,7 +162,7 @@ int CountOf(const std::vector<std::pair<int, Bytes>>& requests, int opcode) {
 // ends as the full sequence leaves it.
 TEST(TransferEngine, ADifferentialWriteLeavesTheFlashOfTheFullOne) {
     constexpr std::size_t kBlock = kEraseBlockSize;
-    const Bytes package = Pattern(4 * kBlock, 1);
+    const Bytes package = EnginePattern(4 * kBlock, 1);
     Bytes lastBlockChanged = package;
     for (std::size_t i = 3 * kBlock; i < package.size(); ++i) lastBlockChanged[i] ^= 0x10;
     struct Case {
@@ -186,7 +180,7 @@ TEST(TransferEngine, ADifferentialWriteLeavesTheFlashOfTheFullOne) {
          Bytes(package.begin(), package.begin() + 3 * kBlock / 2), 3, 48},
         {"growing", FlashHolding(Bytes(package.begin(), package.begin() + kBlock + 300)), package,
          1, 282},
-        {"completely different", FlashHolding(Pattern(4 * kBlock, 77)), package, 4, 375},
+        {"completely different", FlashHolding(EnginePattern(4 * kBlock, 77)), package, 4, 375},
         {"all zero", Bytes(0x100000, 0x00), package, 7, 375},
     };
     for (const Case& c : cases) {
@@ -239,7 +233,7 @@ TEST(TransferEngine, ADifferentialWriteLeavesTheFlashOfTheFullOne) {
 // --no-backup still reads the area for the decision; --full without a backup
 // does not read it at all.
 TEST(TransferEngine, TheAreaIsReadUnlessTheWriteIsFullWithoutABackup) {
-    const Bytes image = Pattern(5000, 4);
+    const Bytes image = EnginePattern(5000, 4);
     struct Case {
         const char* name;
         WriteOptions options;

@@ -31,7 +31,7 @@ struct ProgressCase {
     bool succeeds;
 };
 
-std::vector<ProgressCase> Cases() {
+std::vector<ProgressCase> ProgressCases() {
     auto join = [](std::initializer_list<std::vector<Event>> parts) {
         std::vector<Event> all;
         for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -95,7 +95,7 @@ std::vector<ProgressCase> Cases() {
 }
 
 TEST(TransferProgress, MovesForwardThroughThePhasesAndEndsFullOnlyOnSuccess) {
-    for (const ProgressCase& c : Cases()) {
+    for (const ProgressCase& c : ProgressCases()) {
         SCOPED_TRACE(c.name);
         ProgressPlan plan = c.start;
         TransferProgress progress([&plan] { return plan; });

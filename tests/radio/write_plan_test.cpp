@@ -18,7 +18,7 @@ using enum BlockAction;
 
 constexpr std::size_t kBlock = kEraseBlockSize;
 
-Bytes Pattern(std::size_t n, std::uint8_t seed) {
+Bytes PlanPattern(std::size_t n, std::uint8_t seed) {
     Bytes b(n);
     for (std::size_t i = 0; i < n; ++i)
         b[i] = static_cast<std::uint8_t>((seed + i * 7 + i / 253) & 0x7F);
@@ -66,62 +66,63 @@ Bytes WithDifferentTail(const Bytes& image, std::size_t tail) {
 const std::size_t kFourBlocks = 4 * kBlock;
 const std::size_t kMidBlockEnd = 2 * kBlock + 5000;  // the package ends inside block 3
 
-std::vector<PlanCase> Cases() {
+std::vector<PlanCase> PlanCases() {
     return {
         {"identical package",
-         [] { return Written(Pattern(kFourBlocks, 1)); },
-         [] { return Pattern(kFourBlocks, 1); },
+         [] { return Written(PlanPattern(kFourBlocks, 1)); },
+         [] { return PlanPattern(kFourBlocks, 1); },
          {kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip}},
         {"erased radio",
          [] { return Erased(); },
-         [] { return Pattern(kMidBlockEnd, 1); },
+         [] { return PlanPattern(kMidBlockEnd, 1); },
          {kProgram, kProgram, kProgram, kSkip, kSkip, kSkip, kSkip}},
         {"every block differs",
-         [] { return Written(Pattern(kWritableSize, 9)); },
-         [] { return Pattern(kFourBlocks, 1); },
+         [] { return Written(PlanPattern(kWritableSize, 9)); },
+         [] { return PlanPattern(kFourBlocks, 1); },
          {kEraseAndProgram, kEraseAndProgram, kEraseAndProgram, kEraseAndProgram, kEraseAndProgram,
           kEraseAndProgram, kEraseAndProgram}},
         {"the last 0x20000 bytes differ",
-         [] { return Written(Pattern(kFourBlocks, 1)); },
-         [] { return WithDifferentTail(Pattern(kFourBlocks, 1), kBlock); },
+         [] { return Written(PlanPattern(kFourBlocks, 1)); },
+         [] { return WithDifferentTail(PlanPattern(kFourBlocks, 1), kBlock); },
          {kSkip, kSkip, kSkip, kEraseAndProgram, kSkip, kSkip, kSkip}},
         {"the package ends inside a block, only its last bytes differ",
-         [] { return Written(Pattern(kMidBlockEnd, 1)); },
-         [] { return WithDifferentTail(Pattern(kMidBlockEnd, 1), 10); },
+         [] { return Written(PlanPattern(kMidBlockEnd, 1)); },
+         [] { return WithDifferentTail(PlanPattern(kMidBlockEnd, 1), 10); },
          {kSkip, kSkip, kEraseAndProgram, kSkip, kSkip, kSkip, kSkip}},
         {"the package shrinks: the blocks it leaves are erased",
-         [] { return Written(Pattern(kFourBlocks + 7000, 1)); },
-         [] { return Pattern(kBlock + 300, 1); },
+         [] { return Written(PlanPattern(kFourBlocks + 7000, 1)); },
+         [] { return PlanPattern(kBlock + 300, 1); },
          {kSkip, kEraseAndProgram, kEraseAndProgram, kEraseAndProgram, kEraseAndProgram, kSkip,
           kSkip}},
         {"the package grows into erased blocks",
-         [] { return Written(Pattern(kBlock + 300, 1)); },
-         [] { return Pattern(kFourBlocks + 7000, 1); },
+         [] { return Written(PlanPattern(kBlock + 300, 1)); },
+         [] { return PlanPattern(kFourBlocks + 7000, 1); },
          {kSkip, kEraseAndProgram, kProgram, kProgram, kProgram, kSkip, kSkip}},
         {"a block that only needs bits cleared is still erased",
          [] {
-             Bytes area = Written(Pattern(kBlock, 1));
+             Bytes area = Written(PlanPattern(kBlock, 1));
              area[100] = 0xFF;  // the image has 0x..: only bits to clear
              return area;
          },
-         [] { return Pattern(kBlock, 1); },
+         [] { return PlanPattern(kBlock, 1); },
          {kEraseAndProgram, kSkip, kSkip, kSkip, kSkip, kSkip, kSkip}},
         {"a block of zeros beyond the package is erased",
          [] {
-             Bytes area = Written(Pattern(1000, 1));
+             Bytes area = Written(PlanPattern(1000, 1));
              std::fill_n(area.begin() + 6 * kBlock, kBlock, 0x00);
              return area;
          },
-         [] { return Pattern(1000, 1); },
+         [] { return PlanPattern(1000, 1); },
          {kSkip, kSkip, kSkip, kSkip, kSkip, kSkip, kEraseAndProgram}},
         {"the largest package over different contents",
-         [] { return Written(Pattern(kWritableSize, 3)); },
-         [] { return Pattern(kWritableSize, 4); }, std::vector(kErasedBlocks, kEraseAndProgram)},
+         [] { return Written(PlanPattern(kWritableSize, 3)); },
+         [] { return PlanPattern(kWritableSize, 4); },
+         std::vector(kErasedBlocks, kEraseAndProgram)},
     };
 }
 
 TEST(WritePlan, DecidesEachBlockAndLeavesTheFlashOfTheFullSequence) {
-    for (const PlanCase& c : Cases()) {
+    for (const PlanCase& c : PlanCases()) {
         SCOPED_TRACE(c.name);
         const Bytes current = c.current();
         const Bytes image = c.image();
@@ -147,8 +148,9 @@ TEST(WritePlan, DecidesEachBlockAndLeavesTheFlashOfTheFullSequence) {
 // A chunk that crosses from a block left alone into one that changes is cut
 // at the block's start; worked out by hand: 0x20000 = 93 * 1400 + 872.
 TEST(WritePlan, ChunksAreCutWhereABlockIsLeftAlone) {
-    const Bytes image = Pattern(kBlock + 3000, 1);
-    const Bytes current = Written(Pattern(kBlock, 1));  // block 0 holds its bytes, block 1 is FF
+    const Bytes image = PlanPattern(kBlock + 3000, 1);
+    const Bytes current =
+        Written(PlanPattern(kBlock, 1));  // block 0 holds its bytes, block 1 is FF
     const WritePlan plan = DifferentialWritePlan(current, image);
     EXPECT_TRUE(plan.eraseBlocks.empty());
     EXPECT_EQ(plan.pieces,

@@ -2,9 +2,11 @@
 #pragma once
 // Helpers shared by the test programs.
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,10 @@ private:
 };
 
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+// Bytes as text and text as bytes, to write and compare file contents.
+std::string Str(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> BytesOf(std::string_view text);
+bool Contains(const std::string& text, const std::string& part);
 std::string ReadFile(const std::filesystem::path& file);
 
 // The source tree and the folder of the built programs and language files.
