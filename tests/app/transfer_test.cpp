@@ -47,6 +47,15 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return RadioListed(); })) << PortText();
     }
 
+    // Stops the radio and waits until the window has seen it go, so that a
+    // radio started next is a device the window binds anew, not one it
+    // takes for the radio before (a freed pseudo-terminal is not always
+    // given out again under the same number).
+    void StopRadio() {
+        m_radio.reset();
+        ASSERT_TRUE(WaitUntil([&] { return RadioGone(); })) << PortText();
+    }
+
     std::string PortText() {
         return static_cast<QComboBox*>(Control(IDC_PORT))->currentText().toStdString();
     }
@@ -278,8 +287,7 @@ TEST_F(TransferTest, TheWindowStaysLiveWhileTheRadioIsSlowOrSilent) {
         ExpectMessage(GetLangString(c.message));
         ExpectCleanWindow();
         EXPECT_EQ(w.Project().m_nLangCount, 2);
-        m_radio.reset();
-        ASSERT_TRUE(WaitUntil([&] { return RadioGone(); }));
+        StopRadio();
     }
 }
 
@@ -368,8 +376,7 @@ TEST_F(TransferTest, FailuresAreReportedAndLoseNothing) {
         EXPECT_EQ(w.Project(), project);
         EXPECT_EQ(TabTexts(), (std::vector<std::string>{"English", "Chinese"}));
         ExpectTransferControls(true);
-        m_radio.reset();
-        ASSERT_TRUE(WaitUntil([&] { return RadioGone(); }));
+        StopRadio();
         EXPECT_FALSE(Control(IDC_WRITE)->isEnabled());
     }
     // Write on an empty project: 8403, and nothing is sent.
@@ -429,7 +436,7 @@ TEST_F(TransferTest, BurnChecksTheWholeFileAndVerifies) {
     EXPECT_EQ(ReadFile(m_dir / "flash.bin").substr(0, package.size()), package);
 
     // A radio that acknowledges writes without keeping them is found out.
-    m_radio.reset();
+    StopRadio();
     WriteFile(m_dir / "flash.bin", std::string(0x100000, '\0'));
     StartRadio({"--fail", "lose:write:3"});
     m_prompts->answers.push_back(QString::fromStdString(pack.string()));
@@ -573,7 +580,7 @@ TEST_F(TransferTest, TheBarShowsEachPhaseAndIsFullOnlyOnce) {
     EXPECT_EQ(bar->format().toStdString(), "%p%") << "Convert's bar shows no phase";
 
     full = 0;
-    m_radio.reset();
+    StopRadio();
     StartRadio({"--fail", "status:read:600"});
     Click(IDC_WRITE);
     ASSERT_TRUE(WaitForEnd());
