@@ -2,7 +2,8 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
-# Headers nearly every test includes: compiled once per test program.
+# Headers nearly every test includes: precompiled once per test program
+# when its sources are compiled one by one.
 set(PARLO_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <filesystem> <functional>
     <map> <memory> <optional> <string> <string_view> <vector>)
 
@@ -16,7 +17,10 @@ function(parlo_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
                           parlo_warnings)
-    target_precompile_headers(${T_NAME} PRIVATE ${PARLO_TEST_HEADERS} ${T_HEADERS})
+    # A unity build parses them once per program anyway.
+    if(NOT PARLO_UNITY_BUILD)
+        target_precompile_headers(${T_NAME} PRIVATE ${PARLO_TEST_HEADERS} ${T_HEADERS})
+    endif()
     # The code under test is built as the configuration says; the tests
     # themselves need no more than -Og, which compiles them in half the time
     # of -O2 and keeps what _FORTIFY_SOURCE needs.

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -33,7 +34,6 @@ namespace parlo {
 namespace {
 
 constexpr const char* kProgramVersion = PARLO_PROGRAM_VERSION;
-constexpr int kBrowseButtonWidth = 22;
 // Room left for the window's frame and a panel when the natural size is
 // bounded by the screen.
 constexpr QSize kFrameAllowance(16, 48);

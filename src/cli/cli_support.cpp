@@ -112,6 +112,10 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+std::string Column(const std::string& text, std::size_t width) {
+    return text.size() < width ? text + std::string(width - text.size(), ' ') : text + ' ';
+}
+
 std::string PromptSeconds(std::size_t samples) {
     return FormatDecimal(static_cast<double>(samples) / kPromptSampleRate, 2) + " s";
 }

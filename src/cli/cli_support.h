@@ -63,6 +63,10 @@ void Warn(const Problem& problem);
 // (EscapeForTerminal).
 std::string Safe(const std::string& text);
 
+// The text left-aligned in a column of `width` characters, with at least
+// one space after it, so that a long text never runs into the next column.
+std::string Column(const std::string& text, std::size_t width);
+
 // The length of `samples` prompt samples (8000 a second): "1.25 s".
 std::string PromptSeconds(std::size_t samples);
 

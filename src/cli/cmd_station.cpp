@@ -28,10 +28,6 @@ struct StationOptions {
     bool json = false;
 };
 
-std::string Column(const std::string& text, std::size_t width) {
-    return text.size() < width ? text + std::string(width - text.size(), ' ') : text + ' ';
-}
-
 std::string SecondsText(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", seconds);

@@ -80,11 +80,6 @@ private:
     bool m_drawn = false;
 };
 
-// The text left-aligned in a column of `width` characters.
-std::string Column(const std::string& text, std::size_t width) {
-    return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
-}
-
 void PrintSummary(const std::vector<RadioLine>& lines) {
     PrintLine(Column("Port", 12) + Column("Result", 8) + "Message");
     for (const RadioLine& line : lines) {
